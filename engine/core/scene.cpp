@@ -1,0 +1,116 @@
+#include "engine/core/scene.h"
+
+#include "engine/base/log.h"
+#include "engine/core/scene_file.h"
+#include "engine/core/world.h"
+
+namespace eng {
+
+Scene::~Scene() = default;
+AsyncOperation::AsyncOperation() = default;
+AsyncOperation::~AsyncOperation() = default;
+
+SceneManager::SceneManager(World* world) : world_(world), active_(std::make_unique<Scene>("", -1)) {}
+SceneManager::~SceneManager() = default;
+
+void SceneManager::SetBuildList(std::vector<SceneEntry> scenes) { list_ = std::move(scenes); }
+
+int SceneManager::BuildIndexOf(const std::string& name) const {
+  for (size_t i = 0; i < list_.size(); ++i)
+    if (list_[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+void SceneManager::LoadScene(int buildIndex) {
+  if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) {
+    LogError("LoadScene: no scene with build index {} (the list has {})", buildIndex, list_.size());
+    return;
+  }
+  pendingDirect_ = buildIndex;
+}
+
+void SceneManager::LoadScene(const std::string& name) {
+  int index = BuildIndexOf(name);
+  if (index < 0) {
+    LogError("LoadScene: no scene named '{}' in the build list", name);
+    return;
+  }
+  LoadScene(index);
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
+  auto op = std::make_shared<AsyncOperation>();
+  if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) {
+    LogError("LoadSceneAsync: no scene with build index {} (the list has {})", buildIndex, list_.size());
+    op->done_ = true;  // nothing will happen; waiters must not hang
+    op->progress_ = 1;
+    return op;
+  }
+  op->buildIndex_ = buildIndex;
+  async_.push_back(op);
+  return op;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
+  int index = BuildIndexOf(name);
+  if (index < 0) LogError("LoadSceneAsync: no scene named '{}' in the build list", name);
+  return LoadSceneAsync(index < 0 ? sceneCountInBuildSettings() : index);
+}
+
+bool SceneManager::LoadSceneNow(int buildIndex) {
+  if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) {
+    LogError("LoadScene: no scene with build index {} (the list has {})", buildIndex, list_.size());
+    return false;
+  }
+  Activate(buildIndex, ParseSceneFile(list_[buildIndex].path));
+  return true;
+}
+
+void SceneManager::Activate(int buildIndex, std::unique_ptr<ParsedScene> parsed) {
+  // The old scene's objects get their disabled and destroyed callbacks and
+  // go; survivors live in the persistent scene.
+  if (active_) {
+    for (size_t i = 0; i < active_->roots_.size(); ++i) world_->TeardownTree(active_->roots_[i].get());
+    world_->RunDestroys();
+  }
+  active_ = std::make_unique<Scene>(list_[buildIndex].name, buildIndex);
+  if (parsed) BuildScene(*parsed, *world_, *active_);
+  sceneLoaded.Emit(*active_);
+}
+
+void SceneManager::ProcessEndOfFrame() {
+  if (pendingDirect_ >= 0) {
+    int index = pendingDirect_;
+    pendingDirect_ = -1;
+    Activate(index, ParseSceneFile(list_[index].path));
+    // A direct load supersedes background loads that had not finished.
+    for (auto& op : async_) {
+      op->done_ = true;
+      op->progress_ = 1;
+    }
+    async_.clear();
+    return;
+  }
+  if (async_.empty()) return;
+  auto op = async_.front();
+  switch (op->stage_) {
+    case 0:  // the frame of the request: nothing yet, the caller goes on
+      op->stage_ = 1;
+      op->progress_ = 0.1f;
+      break;
+    case 1:
+      op->parsed_ = ParseSceneFile(list_[op->buildIndex_].path);
+      op->stage_ = 2;
+      op->progress_ = 0.9f;
+      break;
+    default:
+      if (!op->allowSceneActivation) break;
+      async_.erase(async_.begin());
+      Activate(op->buildIndex_, std::move(op->parsed_));
+      op->done_ = true;
+      op->progress_ = 1;
+      break;
+  }
+}
+
+}  // namespace eng

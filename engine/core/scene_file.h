@@ -1,0 +1,53 @@
+// Scenes and templates as data files (XML).
+//
+// A scene file holds object trees; a template file holds one tree that the
+// game instantiates on demand. Objects carry rectangle attributes and
+// components with field values; references name other objects by path.
+// The format is documented in docs/scene-format.md. A fault in a file writes
+// one error line naming the file, the line and the field, skips what it
+// could not read, and never stops the load.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "engine/core/fields.h"
+
+namespace eng {
+
+class GameObject;
+class Scene;
+class World;
+
+// A parsed file, kept so a background load can build it later.
+struct ParsedScene {
+  std::string source;  // file name for messages
+  std::string text;
+  pugi::xml_document doc;
+  bool ok = false;
+};
+
+// Where scene and template files come from: resource path without
+// extension -> file text. Defaults to "<asset dir>/<path>.xml".
+using SceneSource = std::function<std::optional<std::string>(const std::string& path)>;
+void SetSceneSource(SceneSource source);
+
+// Reads and parses a file; errors are logged, and an unreadable or
+// malformed file yields an empty scene.
+std::unique_ptr<ParsedScene> ParseSceneFile(const std::string& path);
+std::unique_ptr<ParsedScene> ParseSceneText(const std::string& text, const std::string& sourceName);
+// Builds the parsed trees into `scene` and runs their set-up.
+void BuildScene(const ParsedScene& parsed, World& world, Scene& scene);
+
+// Instantiates a template under `parent` (nullptr: a root of the active
+// scene). Returns nullptr with a debug line when the template is missing.
+GameObject* Instantiate(const TemplateRef& templ, GameObject* parent = nullptr);
+// Forgets parsed templates (after assets change on disk).
+void ClearTemplateCache();
+
+}  // namespace eng
