@@ -1,0 +1,200 @@
+#include "engine/core/scene_file.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/base/log.h"
+#include "engine/core/fields.h"
+#include "tests/support/world_fixture.h"
+
+namespace eng {
+namespace {
+
+enum class Mode { Calm, Busy };
+
+class Settable : public Component {
+  HA_COMPONENT(Settable)
+ public:
+  int count = 7;
+  float speed = 1;
+  bool flag = false;
+  std::string label = "default";
+  Vec2 offset;
+  Color tint;
+  Mode mode = Mode::Calm;
+  std::vector<std::string> words;
+  std::vector<int> numbers;
+  Ref<GameObject> target;
+  Ref<Settable> peer;
+  std::vector<Ref<GameObject>> items;
+  TemplateRef dialog;
+  int awakeSawCount = -1;
+  bool awakeSawTarget = false;
+
+  void Awake() override {
+    awakeSawCount = count;
+    awakeSawTarget = static_cast<bool>(target);
+  }
+
+  static void DeclareFields(FieldList<Settable>& f) {
+    f.Add("count", &Settable::count)
+        .Add("speed", &Settable::speed)
+        .Add("flag", &Settable::flag)
+        .Add("label", &Settable::label)
+        .Add("offset", &Settable::offset)
+        .Add("tint", &Settable::tint)
+        .AddEnum("mode", &Settable::mode, {{"calm", Mode::Calm}, {"busy", Mode::Busy}})
+        .Add("words", &Settable::words)
+        .Add("numbers", &Settable::numbers)
+        .Add("target", &Settable::target)
+        .Add("peer", &Settable::peer)
+        .Add("items", &Settable::items)
+        .Add("dialog", &Settable::dialog);
+  }
+};
+
+// Serves files from memory, so each test shows its whole fixture.
+class SceneFileTest : public testing::WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    ComponentRegistry::Get().Register<Settable>();
+    SetSceneSource([this](const std::string& path) -> std::optional<std::string> {
+      auto it = files.find(path);
+      if (it == files.end()) return std::nullopt;
+      return it->second;
+    });
+  }
+  void TearDown() override {
+    SetSceneSource(nullptr);
+    WorldTest::TearDown();
+  }
+  void Load(const std::string& text) {
+    files["scenes/t"] = text;
+    world().scenes().SetBuildList({{"T", "scenes/t"}});
+    world().scenes().LoadSceneNow(0);
+  }
+  std::map<std::string, std::string> files;
+};
+
+TEST_F(SceneFileTest, FieldsAndReferencesAreSetBeforeSetUpRuns) {
+  Load(R"(<scene>
+  <object name="Root" size="300 200">
+    <component type="Settable" count="3" speed="2.5" flag="true" label="Hello, world" offset="1 2"
+               tint="#ff000080" mode="busy" words="a; b c; d" numbers="1;2;3"
+               target="Root/Child" peer="./Child" items="Root/Child; Other" dialog="templates/d"/>
+    <object name="Child" anchors="0 0 1 1" offsetMin="10 10" offsetMax="-10 -10" active="false">
+      <component type="Settable"/>
+    </object>
+  </object>
+  <object name="Other" tag="Thing" pos="5 6" rotation="30" scale="2"/>
+</scene>)");
+  GameObject* root = world().Find("Root");
+  ASSERT_NE(root, nullptr);
+  auto* s = root->GetComponent<Settable>();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->count, 3);
+  EXPECT_FLOAT_EQ(s->speed, 2.5f);
+  EXPECT_TRUE(s->flag);
+  EXPECT_EQ(s->label, "Hello, world");
+  EXPECT_EQ(s->offset, Vec2(1, 2));
+  EXPECT_NEAR(s->tint.a, 128 / 255.0f, 1e-6);
+  EXPECT_EQ(s->mode, Mode::Busy);
+  EXPECT_EQ(s->words, (std::vector<std::string>{"a", "b c", "d"}));
+  EXPECT_EQ(s->numbers, (std::vector<int>{1, 2, 3}));
+  GameObject* child = world().FindIncludingInactive("Root/Child");
+  EXPECT_EQ(s->target.get(), child);
+  EXPECT_EQ(s->peer.get(), child->GetComponent<Settable>());
+  ASSERT_EQ(s->items.size(), 2u);
+  EXPECT_EQ(s->items[1].get(), world().Find("Other"));
+  EXPECT_EQ(s->dialog.path, "templates/d");
+  EXPECT_EQ(s->awakeSawCount, 3) << "set-up sees the file's values";
+  EXPECT_TRUE(s->awakeSawTarget) << "set-up sees resolved references";
+  EXPECT_EQ(child->GetComponent<Settable>()->awakeSawCount, -1) << "an inactive object is not set up yet";
+  EXPECT_NEAR(child->rect().rect().width, 280, 1e-3);
+  GameObject* other = world().Find("Other");
+  EXPECT_EQ(other->tag(), "Thing");
+  EXPECT_EQ(other->rect().localScale(), Vec3(2, 2, 1));
+  std::string text;
+  ASSERT_TRUE(GetFieldText(*s, "items", text));
+  EXPECT_EQ(text, "Root/Child; Other") << "fields read back as text, references as paths";
+  ASSERT_TRUE(GetFieldText(*s, "mode", text));
+  EXPECT_EQ(text, "busy");
+}
+
+TEST_F(SceneFileTest, BadFilesGiveOneErrorNamingFileLineAndFieldAndLoadTheRest) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* expectedInError;
+    bool rootLoads;
+  };
+  const Case cases[] = {
+      {"bad number", "<scene>\n<object name=\"Root\">\n<component type=\"Settable\" count=\"many\"/>\n</object>\n</scene>",
+       "scenes/t.xml:3: object 'Root' component 'Settable' field 'count': expected an integer, got 'many'", true},
+      {"unknown field", "<scene>\n<object name=\"Root\">\n<component type=\"Settable\" colour=\"red\"/></object></scene>",
+       "scenes/t.xml:3: object 'Root' component 'Settable' field 'colour'", true},
+      {"unknown component", "<scene><object name=\"Root\"><component type=\"Nope\"/></object></scene>",
+       "unknown component type 'Nope'", true},
+      {"missing reference", "<scene><object name=\"Root\"><component type=\"Settable\" target=\"Ghost\"/></object></scene>",
+       "no object at 'Ghost'", true},
+      {"reference of wrong kind", "<scene><object name=\"Root\"><component type=\"Settable\" peer=\"Plain\"/></object><object name=\"Plain\"/></scene>",
+       "the object has no Settable", true},
+      {"bad enum", "<scene><object name=\"Root\"><component type=\"Settable\" mode=\"angry\"/></object></scene>",
+       "expected one of calm, busy, got 'angry'", true},
+      {"bad rect attribute", "<scene><object name=\"Root\" size=\"wide\"/></scene>",
+       "attribute 'size': cannot read 'wide'", true},
+      {"malformed xml", "<scene>\n<object name=\"Root\">\n</scene>", "scenes/t.xml:3: cannot read the file", false},
+      {"wrong top element", "<level/>", "the top element must be <scene>", false},
+      {"empty file", "", "cannot read the file", false},
+  };
+  for (const auto& c : cases) {
+    LogCapture log;
+    Load(c.text);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u) << c.name << ":\n" << log.Joined();
+    EXPECT_TRUE(log.Contains(c.expectedInError, LogLevel::Error)) << c.name << ": expected '" << c.expectedInError
+                                                                     << "' in:\n" << log.Joined();
+    EXPECT_EQ(world().Find("Root") != nullptr, c.rootLoads) << c.name;
+    if (auto* r = world().Find("Root")) {
+      if (auto* s = r->GetComponent<Settable>()) {
+        EXPECT_EQ(s->count, 7) << c.name << ": defaults stay on errors";
+      }
+    }
+  }
+}
+
+TEST_F(SceneFileTest, TemplatesInstantiateWithTheirOwnReferencesAndNest) {
+  files["templates/button"] = R"(<template><object name="Button" size="80 30">
+      <component type="Settable" target="Button/Label"/>
+      <object name="Label"/></object></template>)";
+  files["templates/dialog"] = R"(<template><object name="Dialog">
+      <use template="templates/button" name="Ok"/>
+      <component type="Settable" target="Dialog/Ok"/></object></template>)";
+  Load("<scene><object name=\"Canvas\"/></scene>");
+  GameObject* canvas = world().Find("Canvas");
+  GameObject* a = Instantiate({"templates/dialog"}, canvas);
+  GameObject* b = Instantiate({"templates/dialog"}, canvas);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  GameObject* okA = a->Find("Ok");
+  ASSERT_NE(okA, nullptr);
+  EXPECT_EQ(a->GetComponent<Settable>()->target.get(), okA);
+  EXPECT_EQ(okA->GetComponent<Settable>()->target.get(), okA->Find("Label"))
+      << "each copy's references point into that copy";
+  EXPECT_NE(b->GetComponent<Settable>()->target.get(), okA);
+  EXPECT_EQ(a->GetComponent<Settable>()->awakeSawCount, 7) << "instances are set up when made";
+
+  LogCapture log;
+  EXPECT_EQ(Instantiate({"templates/none"}, canvas), nullptr);
+  EXPECT_TRUE(log.Contains("templates/none", LogLevel::Error));
+
+  files["templates/loop"] = R"(<template><object name="L"><use template="templates/loop"/></object></template>)";
+  ClearTemplateCache();
+  LogCapture loopLog;
+  EXPECT_NE(Instantiate({"templates/loop"}, canvas), nullptr) << "a template that includes itself still loads";
+  EXPECT_TRUE(loopLog.Contains("includes itself", LogLevel::Error));
+}
+
+}  // namespace
+}  // namespace eng

@@ -1,0 +1,115 @@
+#include "engine/core/scene.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/base/log.h"
+#include "engine/core/scene_file.h"
+#include "tests/support/world_fixture.h"
+
+namespace eng {
+namespace {
+
+class Keeper : public Component {
+  HA_COMPONENT(Keeper)
+ public:
+  std::vector<std::string> loaded;
+  void Awake() override {
+    Listen(world()->scenes().sceneLoaded, [this](Scene& s) { loaded.push_back(s.name()); });
+  }
+  void Start() override { world()->DontDestroyOnLoad(gameObject()); }
+};
+
+class SceneListTest : public testing::WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    ComponentRegistry::Get().Register<Keeper>();
+    files["s/launch"] = R"(<scene><object name="Controller"><component type="Keeper"/></object></scene>)";
+    files["s/menu"] = R"(<scene><object name="Map"/></scene>)";
+    files["s/level"] = R"(<scene><object name="Picture"/></scene>)";
+    SetSceneSource([this](const std::string& path) -> std::optional<std::string> {
+      auto it = files.find(path);
+      return it == files.end() ? std::nullopt : std::optional<std::string>(it->second);
+    });
+    world().scenes().SetBuildList({{"Launch", "s/launch"}, {"MainMenu", "s/menu"}, {"Level", "s/level"}});
+  }
+  void TearDown() override {
+    SetSceneSource(nullptr);
+    WorldTest::TearDown();
+  }
+  SceneManager& scenes() { return world().scenes(); }
+  std::map<std::string, std::string> files;
+};
+
+TEST_F(SceneListTest, FirstSceneNoticeDirectLoadAtEndOfFrameAndSurvivors) {
+  ASSERT_TRUE(scenes().LoadSceneNow(0));
+  auto* keeper = world().Find("Controller")->GetComponent<Keeper>();
+  EXPECT_EQ(keeper->loaded, std::vector<std::string>{"Launch"}) << "the first scene's notice reaches set-up listeners";
+  Frames(1);  // Start marks the controller to survive loads
+  scenes().LoadScene("MainMenu");
+  EXPECT_EQ(scenes().activeSceneName(), "Launch") << "a direct load waits for the end of the frame";
+  Frames(1);
+  EXPECT_EQ(scenes().activeSceneName(), "MainMenu");
+  EXPECT_EQ(scenes().activeSceneIndex(), 1);
+  EXPECT_NE(world().Find("Map"), nullptr);
+  EXPECT_NE(world().Find("Controller"), nullptr) << "a surviving object outlives the load";
+  EXPECT_EQ(keeper->loaded, (std::vector<std::string>{"Launch", "MainMenu"}));
+  scenes().LoadScene(2);
+  Frames(1);
+  EXPECT_EQ(world().Find("Map"), nullptr) << "the old scene's objects are gone";
+  EXPECT_EQ(scenes().sceneCountInBuildSettings(), 3);
+}
+
+Routine LoadAndMark(int index, std::vector<std::string>* marks, std::shared_ptr<AsyncOperation>* opOut) {
+  auto op = World::Current()->scenes().LoadSceneAsync(index);
+  *opOut = op;
+  marks->push_back("requested");
+  while (!op->isDone()) co_await NextFrame();
+  marks->push_back("done:" + World::Current()->scenes().activeSceneName());
+}
+
+TEST_F(SceneListTest, BackgroundLoadSpreadsOverFramesAndAPersistentRoutineSeesItDone) {
+  scenes().LoadSceneNow(0);
+  Frames(1);
+  auto* keeper = world().Find("Controller")->GetComponent<Keeper>();
+  std::vector<std::string> marks;
+  std::shared_ptr<AsyncOperation> op;
+  keeper->StartRoutine(LoadAndMark(2, &marks, &op));
+  int frames = 0;
+  while (!op->isDone() && frames < 10) {
+    EXPECT_EQ(scenes().activeSceneName(), "Launch") << "frame " << frames;
+    Frames(1);
+    ++frames;
+  }
+  EXPECT_GE(frames, 2) << "a background load takes more than one frame";
+  EXPECT_EQ(scenes().activeSceneName(), "Level");
+  Frames(1);
+  EXPECT_EQ(marks, (std::vector<std::string>{"requested", "done:Level"}));
+}
+
+TEST_F(SceneListTest, ActivationCanBeHeldBackAndUnknownScenesChangeNothing) {
+  scenes().LoadSceneNow(0);
+  auto op = scenes().LoadSceneAsync("MainMenu");
+  op->allowSceneActivation = false;
+  Frames(5);
+  EXPECT_FALSE(op->isDone());
+  EXPECT_EQ(scenes().activeSceneName(), "Launch");
+  op->allowSceneActivation = true;
+  Frames(1);
+  EXPECT_TRUE(op->isDone());
+  EXPECT_EQ(scenes().activeSceneName(), "MainMenu");
+
+  LogCapture log;
+  scenes().LoadScene(17);
+  scenes().LoadScene("Nowhere");
+  auto bad = scenes().LoadSceneAsync(-1);
+  EXPECT_TRUE(bad->isDone()) << "a failed request must not leave a waiter hanging";
+  Frames(2);
+  EXPECT_EQ(scenes().activeSceneName(), "MainMenu");
+  EXPECT_EQ(log.Count(LogLevel::Error), 3u) << log.Joined();
+}
+
+}  // namespace
+}  // namespace eng
