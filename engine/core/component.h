@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/core/signal.h"
@@ -37,6 +39,9 @@ class Component : public Object {
   ~Component() override;
 
   virtual const char* TypeName() const = 0;
+  // Adds what a dump of the scene should show of this component ("text",
+  // "picture", "interactable", ...) to the object's entry.
+  virtual void Describe(nlohmann::json& /*entry*/) const {}
 
   GameObject* gameObject() const { return owner_; }
   RectTransform& rect() const;

@@ -1,0 +1,79 @@
+#include "engine/ui/canvas.h"
+
+#include <algorithm>
+
+#include "engine/core/screen.h"
+#include "engine/core/world.h"
+
+namespace eng {
+
+void Canvas::DeclareFields(FieldList<Canvas>& f) {
+  f.AddEnum("renderMode", &Canvas::renderMode,
+            {{"overlay", RenderMode::ScreenSpaceOverlay},
+             {"camera", RenderMode::ScreenSpaceCamera},
+             {"world", RenderMode::WorldSpace}})
+      .Add("worldCamera", &Canvas::worldCamera)
+      .Add("sortingOrder", &Canvas::sortingOrder)
+      .AddCustom(
+          "scaleFactor", "a number",
+          [](Canvas& c, const std::string& text) -> std::string {
+            float v;
+            if (!ParseFloat(text, v) || v <= 0) return "expected a positive number, got '" + text + "'";
+            c.SetScaleFactor(v);
+            return "";
+          },
+          [](const Canvas& c) { return FormatFloat(c.scaleFactor()); });
+}
+
+void Canvas::SetScaleFactor(float factor) {
+  scaleFactor_ = factor > 1e-4f ? factor : 1e-4f;
+  Refresh();
+}
+
+bool Canvas::isRootCanvas() const { return gameObject() && gameObject()->parent() == nullptr; }
+
+const Camera* Canvas::eventCamera() const {
+  if (renderMode == RenderMode::ScreenSpaceOverlay) return nullptr;
+  if (Camera* c = worldCamera.get()) return c;
+  return renderMode == RenderMode::WorldSpace ? Camera::main() : nullptr;
+}
+
+void Canvas::Refresh() {
+  if (!gameObject() || !isRootCanvas() || renderMode == RenderMode::WorldSpace) return;
+  Vec2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+  Vec2 size = screen / scaleFactor_;
+  Vec3 pos{screen * 0.5f, 0};
+  float scale = scaleFactor_;
+  if (renderMode == RenderMode::ScreenSpaceCamera) {
+    if (const Camera* cam = worldCamera.get()) {
+      // Fill the camera's view: one layout unit is scaleFactor pixels there.
+      Rect px = cam->pixelRect();
+      size = px.size() / scaleFactor_;
+      scale = scaleFactor_ * cam->UnitsPerPixel();
+      Vec3 cp = cam->rect().position();
+      pos = {cp.x, cp.y, 0};
+    }
+  }
+  RectTransform& rt = rect();
+  if (rt.drivenByCanvas() && rt.sizeDelta() == size && rt.anchoredPosition() == pos.xy() &&
+      rt.localScale().x == scale)
+    return;
+  rt.DriveAsCanvasRoot(size, scale, pos);
+}
+
+std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
+  std::vector<Canvas*> out;
+  World* w = World::Current();
+  if (!w) return out;
+  for (Canvas* c : w->FindObjectsOfType<Canvas>())
+    if (c->isRootCanvas() && c->isActiveAndEnabled()) out.push_back(c);
+  auto key = [](const Canvas* c) {
+    bool overlay = c->renderMode == RenderMode::ScreenSpaceOverlay || !c->eventCamera();
+    float depth = overlay ? 1e9f : c->eventCamera()->depth;
+    return std::pair<float, int>(depth, c->sortingOrder);
+  };
+  std::stable_sort(out.begin(), out.end(), [&](Canvas* a, Canvas* b) { return key(a) < key(b); });
+  return out;
+}
+
+}  // namespace eng
