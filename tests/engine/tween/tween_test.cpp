@@ -276,15 +276,19 @@ TEST_F(TweenTest, ACompletionMayKillOtherTweensItselfAndItsTarget) {
   Tween tC = make(c, 5, cDone).SetTarget(1);
   tA.OnComplete([&] {
     ++aDone;
+    EXPECT_FALSE(tA.IsActive()) << "inside its completion a tween is already over";
     tB.Kill();
-    tA.Kill(true);  // itself, already completing: nothing more happens
     EXPECT_EQ(tweens.KillTarget(1, true), 2) << "D and C are still live; A is not";
     EXPECT_FALSE(tC.IsActive());
     EXPECT_EQ(c, 10) << "completing C jumps it to its end right away";
+    a = -1;
+    tA.Kill(true);  // itself, already completing: nothing more happens
+    EXPECT_EQ(a, -1) << "completing an ended tween must not write its end value again";
   });
   tweens.Update(0.25f, 0.25f);
   tweens.Update(0.25f, 0.25f);
   EXPECT_EQ(aDone, 1) << "A completes once, though it killed itself inside";
+  EXPECT_EQ(a, -1);
   EXPECT_EQ(bDone, 0) << "B was killed without completing";
   EXPECT_EQ(cDone, 1);
   EXPECT_EQ(dDone, 1);
@@ -379,14 +383,25 @@ TEST_F(TweenTest, KillTargetEndsOnlyThatTargetsTweens) {
   EXPECT_EQ(untargeted, 10);
   EXPECT_EQ(done, 2) << "killed without completing: no completion";
 
+  // Completing them: q's completion starts a follow-up on the same target,
+  // which was made after the call and so survives it.
+  float followUp = 0;
+  Tween next;
   make(p, 1).SetDelay(1);
-  make(q, 1);
+  make(q, 1).OnComplete([&] {
+    ++done;
+    next = tweens.To<float>([&] { return followUp; }, [&](float v) { followUp = v; }, 10, 1)
+               .SetTarget(1);
+  });
   tweens.Update(0.5f, 0.5f);
   p = 3;
   EXPECT_EQ(tweens.KillTarget(1, true), 2);
   EXPECT_EQ(p, 10) << "completing jumps to the end, even from within the delay";
   EXPECT_EQ(q, 10);
   EXPECT_EQ(done, 4);
+  EXPECT_TRUE(next.IsActive()) << "a tween started by a completion during KillTarget lives on";
+  Run(1);
+  EXPECT_EQ(followUp, 10);
 }
 
 TEST_F(TweenTest, KillWithOrWithoutCompletingAndPause) {
