@@ -34,7 +34,9 @@ class Dispatch {
 
 }  // namespace
 
-struct TweenManager::Slot {
+struct alignas(64) TweenManager::Slot {
+  // Read every frame, kept together at the front so a frame touches as few
+  // cache lines per tween as possible.
   uint32_t generation = 1;
   State state = State::Free;
   Ease ease = kDefaultEase;
@@ -48,14 +50,16 @@ struct TweenManager::Slot {
   float elapsed = 0;  // within the current loop
   int loops = 1;      // -1: forever
   int64_t loopIndex = 0;
-  TweenValue given;  // 'to', or 'from' for From; an offset when relative
   TweenValue from, to;
+  TweenSetter setter;
+  std::function<bool()> alive;
+  EaseCurve curve;
+  std::function<void()> onUpdate;
+  // Read at start and end only.
+  TweenValue given;  // 'to', or 'from' for From; an offset when relative
   uint64_t targetId = 0;
   TweenGetter getter;
-  TweenSetter setter;
-  EaseCurve curve;
-  std::function<bool()> alive;
-  std::function<void()> onStart, onUpdate, onComplete;
+  std::function<void()> onStart, onComplete;
 
   bool InPlay() const {
     return state == State::Waiting || state == State::Starting || state == State::Running;
@@ -86,10 +90,10 @@ TweenValue Add(const TweenValue& a, const TweenValue& b) {
   return {{a.c[0] + b.c[0], a.c[1] + b.c[1], a.c[2] + b.c[2], a.c[3] + b.c[3]}};
 }
 
-bool CallbackIsSet(const TweenGetter& g) {
+[[maybe_unused]] bool CallbackIsSet(const TweenGetter& g) {
   return std::visit([](const auto& f) { return static_cast<bool>(f); }, g);
 }
-bool CallbackIsSet(const TweenSetter& s) {
+[[maybe_unused]] bool CallbackIsSet(const TweenSetter& s) {
   return std::visit([](const auto& f) { return static_cast<bool>(f); }, s);
 }
 

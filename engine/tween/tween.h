@@ -34,9 +34,9 @@
 // holding one after its tween ended is safe and every call on it is a no-op.
 // A handle must not outlive its manager (the game's one lives for the run).
 //
-// Storage is a pool of slots in fixed-size chunks plus a dense list of the
-// live ones, so Update allocates nothing and never moves a tween whose
-// callback is running.
+// Main thread only. Storage is a pool of slots in fixed-size chunks plus a
+// dense list of the live ones, so Update allocates nothing and never moves
+// a tween whose callback is running.
 #pragma once
 
 #include "engine/base/math.h"
