@@ -1,5 +1,6 @@
 #include "engine/core/routine.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "engine/base/log.h"
@@ -30,6 +31,7 @@ void SetWait(Routine::Handle h, WaitKind kind, double target, std::function<bool
   st->condition = std::move(condition);
   st->frameSet = Time::frameCount();
   st->serialSet = ++st->scheduler->serial_;
+  st->scheduler->File(*st);
 }
 
 void WaitSeconds::await_suspend(Routine::Handle h) const {
@@ -123,37 +125,103 @@ void Scheduler::Finish(RoutineState& st) {
   if (top) top.destroy();
 }
 
-template <typename Pred>
-void Scheduler::RunPhase(Pred ready) {
-  uint64_t phaseSerial = ++serial_;
-  size_t count = states_.size();  // routines started during the phase wait for the next one
-  for (size_t i = 0; i < count && i < states_.size(); ++i) {
-    RoutineState* st = states_[i].get();
-    if (!st || st->running || st->stopped || st->serialSet >= phaseSerial) continue;
-    if (ready(*st)) Resume(*st);
+void Scheduler::File(RoutineState& st) {
+  WaitEntry e{st.target, st.serialSet, st.index, st.generation};
+  switch (st.wait) {
+    case WaitKind::GameSeconds:
+      gameHeap_.push_back(e);
+      std::push_heap(gameHeap_.begin(), gameHeap_.end(), Later{});
+      break;
+    case WaitKind::RealSeconds:
+      realHeap_.push_back(e);
+      std::push_heap(realHeap_.begin(), realHeap_.end(), Later{});
+      break;
+    case WaitKind::NextFrame: frameWaits_.push_back(e); break;
+    case WaitKind::Until: untilWaits_.push_back(e); break;
+    case WaitKind::EndOfFrame: endOfFrame_.push_back(e); break;
+    case WaitKind::FixedUpdate: fixedWaits_.push_back(e); break;
+    case WaitKind::None: break;
   }
 }
 
+RoutineState* Scheduler::Waiting(const WaitEntry& e) const {
+  if (e.index >= states_.size()) return nullptr;
+  RoutineState* st = states_[e.index].get();
+  if (!st || st->generation != e.generation || st->serialSet != e.serial || st->stopped || st->running)
+    return nullptr;
+  return st;
+}
+
+// Routines due in the same phase continue in the order they began waiting.
+void Scheduler::ResumeInOrder(std::vector<WaitEntry>& due) {
+  // Lists are filed in serial order already; only heap-drained parts need sorting.
+  if (!std::is_sorted(due.begin(), due.end(), [](const WaitEntry& a, const WaitEntry& b) { return a.serial < b.serial; }))
+    std::sort(due.begin(), due.end(), [](const WaitEntry& a, const WaitEntry& b) { return a.serial < b.serial; });
+  for (const WaitEntry& e : due)
+    if (RoutineState* st = Waiting(e)) Resume(*st);
+  due.clear();
+}
+
 void Scheduler::RunFixedStep() {
-  RunPhase([](const RoutineState& st) { return st.wait == WaitKind::FixedUpdate; });
+  std::vector<WaitEntry> due;
+  due.swap(fixedWaits_);
+  ResumeInOrder(due);
 }
 
 void Scheduler::RunFrame() {
+  // Every wait lasts at least until the next frame: entries filed this frame stay.
   const int64_t frame = Time::frameCount();
-  RunPhase([frame](const RoutineState& st) {
-    if (st.frameSet >= frame) return false;
-    switch (st.wait) {
-      case WaitKind::NextFrame: return true;
-      case WaitKind::GameSeconds: return Time::time() >= st.target;
-      case WaitKind::RealSeconds: return Time::realtimeSinceStartup() >= st.target;
-      case WaitKind::Until: return !st.condition || st.condition();
-      default: return false;
+  due_.clear();
+  keep_.clear();
+  for (const WaitEntry& e : frameWaits_) {
+    RoutineState* st = Waiting(e);
+    if (!st) continue;
+    (st->frameSet >= frame ? keep_ : due_).push_back(e);
+  }
+  frameWaits_.swap(keep_);
+  keep_.clear();
+  for (const WaitEntry& e : untilWaits_) {
+    RoutineState* st = Waiting(e);
+    if (!st) continue;
+    if (st->frameSet < frame && (!st->condition || st->condition()))
+      due_.push_back(e);
+    else
+      keep_.push_back(e);
+  }
+  untilWaits_.swap(keep_);
+  keep_.clear();
+  auto drain = [&](std::vector<WaitEntry>& heap, double now) {
+    while (!heap.empty() && heap.front().target <= now) {
+      std::pop_heap(heap.begin(), heap.end(), Later{});
+      WaitEntry e = heap.back();
+      heap.pop_back();
+      RoutineState* st = Waiting(e);
+      if (!st) continue;
+      (st->frameSet >= frame ? keep_ : due_).push_back(e);
     }
-  });
+    for (const WaitEntry& e : keep_) {
+      heap.push_back(e);
+      std::push_heap(heap.begin(), heap.end(), Later{});
+    }
+    keep_.clear();
+  };
+  // Stopped routines leave entries behind; drop them once they pile up.
+  for (auto* heap : {&gameHeap_, &realHeap_}) {
+    if (heap->size() <= 2 * active_ + 64) continue;
+    std::erase_if(*heap, [&](const WaitEntry& e) { return !Waiting(e); });
+    std::make_heap(heap->begin(), heap->end(), Later{});
+  }
+  drain(gameHeap_, Time::time());
+  drain(realHeap_, Time::realtimeSinceStartup());
+  std::vector<WaitEntry> due;
+  due.swap(due_);
+  ResumeInOrder(due);
 }
 
 void Scheduler::RunEndOfFrame() {
-  RunPhase([](const RoutineState& st) { return st.wait == WaitKind::EndOfFrame; });
+  std::vector<WaitEntry> due;
+  due.swap(endOfFrame_);
+  ResumeInOrder(due);
 }
 
 void Scheduler::StopAll() {

@@ -197,13 +197,31 @@ class Scheduler {
   friend struct Routine::ChildAwaiter;
   friend void SetWait(Routine::Handle, WaitKind, double, std::function<bool()>);
 
+  // One waiting routine, filed under the kind of its wait. An entry goes
+  // stale when its routine resumes or stops (its wait serial moves on).
+  struct WaitEntry {
+    double target;
+    uint64_t serial;
+    uint32_t index, generation;
+  };
+  struct Later {
+    bool operator()(const WaitEntry& a, const WaitEntry& b) const {
+      return a.target != b.target ? a.target > b.target : a.serial > b.serial;
+    }
+  };
+
   void Resume(RoutineState& st);
   void Finish(RoutineState& st);
   RoutineState* Get(RoutineHandle h) const;
-  template <typename Pred>
-  void RunPhase(Pred ready);
+  RoutineState* Waiting(const WaitEntry& e) const;
+  void File(RoutineState& st);
+  void ResumeInOrder(std::vector<WaitEntry>& due);
 
   std::vector<std::unique_ptr<RoutineState>> states_;
+  // Waits by kind: time waits in min-heaps so that routines far from their
+  // time cost nothing per frame.
+  std::vector<WaitEntry> gameHeap_, realHeap_, frameWaits_, untilWaits_, endOfFrame_, fixedWaits_;
+  std::vector<WaitEntry> due_, keep_;
   std::vector<uint32_t> freeSlots_;
   std::vector<uint32_t> generations_;
   uint64_t serial_ = 0;
