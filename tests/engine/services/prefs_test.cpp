@@ -1,6 +1,7 @@
 #include "engine/services/prefs.h"
 
 #include "engine/base/log.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::ReadFile;
+using testing_support::ScopedEnv;
 using testing_support::TempDir;
 using testing_support::WriteFile;
 
@@ -403,32 +405,6 @@ TEST_F(SqlitePrefs, OpenPreferenceStoreCreatesTheDataDirectory) {
   EXPECT_TRUE(capture.lines().empty()) << capture.Joined();
   EXPECT_EQ(dir_.Names().size(), 1u) << "no temporary files left behind";
 }
-
-// Sets or clears environment variables and puts them back afterwards.
-class ScopedEnv {
- public:
-  ScopedEnv(std::initializer_list<std::pair<const char*, const char*>> vars) {
-    for (const auto& [name, value] : vars) {
-      const char* old = std::getenv(name);
-      saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-      if (value)
-        setenv(name, value, 1);
-      else
-        unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    for (const auto& [name, value] : saved_) {
-      if (value)
-        setenv(name.c_str(), value->c_str(), 1);
-      else
-        unsetenv(name.c_str());
-    }
-  }
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
 
 TEST(DefaultDataDir, FollowsXdgDataHomeThenHomeAndCreatesTheDirectory) {
   TempDir dir;
