@@ -79,7 +79,6 @@ class PrefValueMap {
   bool Erase(std::string_view key);
   void Clear() { values_.clear(); }
   std::vector<std::pair<std::string, PrefValue>> All() const;
-  const std::map<std::string, PrefValue, std::less<>>& values() const { return values_; }
 
  private:
   std::map<std::string, PrefValue, std::less<>> values_;
