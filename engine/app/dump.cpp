@@ -1,0 +1,64 @@
+#include "engine/app/dump.h"
+
+#include <cmath>
+
+#include "engine/core/camera.h"
+#include "engine/core/screen.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/services/prefs.h"
+#include "engine/ui/canvas.h"
+
+namespace eng {
+namespace {
+
+const Camera* CameraFor(const GameObject& o) {
+  // The root canvas decides how the object reaches the screen; objects
+  // outside canvases are seen through the main camera.
+  const Canvas* root = nullptr;
+  for (const GameObject* p = &o; p; p = p->parent())
+    if (auto* c = p->GetComponent<Canvas>()) root = c;
+  if (root) return root->eventCamera();
+  return Camera::main();
+}
+
+float Round2(float v) { return std::round(v * 100.0f) / 100.0f; }
+
+}  // namespace
+
+nlohmann::json DumpWorld(const World& world, const PreferenceStore* prefs) {
+  using nlohmann::json;
+  json out;
+  World& w = const_cast<World&>(world);
+  out["scene"] = {{"index", w.scenes().activeSceneIndex()}, {"name", w.scenes().activeSceneName()}};
+  out["time"] = Time::time();
+  out["frame"] = Time::frameCount();
+  out["screen"] = {{"width", Screen::width()}, {"height", Screen::height()}};
+  json objects = json::array();
+  const float screenH = static_cast<float>(Screen::height());
+  world.ForEachObject([&](GameObject& o) {
+    json e;
+    e["path"] = o.Path();
+    e["active"] = o.activeInHierarchy();
+    if (o.tag() != "Untagged") e["tag"] = o.tag();
+    Rect r = RectUtil::ScreenRect(o.rect(), CameraFor(o));
+    e["rect"] = {Round2(r.x), Round2(screenH - (r.y + r.height)), Round2(r.width), Round2(r.height)};
+    json types = json::array();
+    for (size_t i = 0; i < o.componentCount(); ++i) {
+      Component* c = o.GetComponentAt(i);
+      types.push_back(c->TypeName());
+      c->Describe(e);
+    }
+    e["components"] = std::move(types);
+    objects.push_back(std::move(e));
+  });
+  out["objects"] = std::move(objects);
+  json p = json::object();
+  if (prefs)
+    for (const auto& [key, value] : prefs->All())
+      std::visit([&](const auto& v) { p[key] = v; }, value);
+  out["prefs"] = std::move(p);
+  return out;
+}
+
+}  // namespace eng
