@@ -1,0 +1,61 @@
+#include "engine/app/dump.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/screen.h"
+#include "engine/services/prefs.h"
+#include "engine/ui/canvas.h"
+#include "tests/support/world_fixture.h"
+
+namespace eng {
+namespace {
+
+class Labelled : public Component {
+  HA_COMPONENT(Labelled)
+ public:
+  void Describe(nlohmann::json& e) const override { e["text"] = "hello"; }
+};
+
+class DumpTest : public testing::WorldTest {};
+
+TEST_F(DumpTest, ObjectsCarryTopLeftRectanglesComponentsAndDescriptionsAndPrefsKeepTheirTypes) {
+  Screen::Set(1280, 720, 96);
+  GameObject* canvas = world().CreateObject("Canvas");
+  canvas->AddComponent<Canvas>();
+  GameObject* label = world().CreateObject("Label", canvas);
+  label->rect().SetAnchors({0, 1}, {0, 1});  // top-left corner of the screen
+  label->rect().SetPivot({0, 1});
+  label->rect().SetAnchoredPosition({10, -20});
+  label->rect().SetSizeDelta({200, 50});
+  label->AddComponent<Labelled>();
+  label->SetTag("Word");
+  GameObject* hidden = world().CreateObject("Hidden", canvas);
+  hidden->SetActive(false);
+
+  MemoryPreferenceStore prefs;
+  prefs.SetInt("Stars_L2", 3);
+  prefs.SetFloat("MusicVolume", 0.5f);
+  prefs.SetString("Name", "Ann");
+
+  nlohmann::json d = DumpWorld(world(), &prefs);
+  EXPECT_EQ(d["scene"]["index"], -1);
+  EXPECT_EQ(d["screen"]["width"], 1280);
+  nlohmann::json labelEntry, hiddenEntry;
+  for (const auto& o : d["objects"]) {
+    if (o["path"] == "Canvas/Label") labelEntry = o;
+    if (o["path"] == "Canvas/Hidden") hiddenEntry = o;
+  }
+  ASSERT_FALSE(labelEntry.is_null()) << d.dump(2);
+  EXPECT_EQ(labelEntry["rect"], nlohmann::json::array({10, 20, 200, 50}))
+      << "rectangles are measured from the top-left, like screenshots";
+  EXPECT_EQ(labelEntry["text"], "hello");
+  EXPECT_EQ(labelEntry["tag"], "Word");
+  EXPECT_EQ(labelEntry["components"], nlohmann::json::array({"Labelled"}));
+  EXPECT_EQ(hiddenEntry["active"], false);
+  EXPECT_EQ(d["prefs"]["Stars_L2"], 3);
+  EXPECT_TRUE(d["prefs"]["MusicVolume"].is_number_float());
+  EXPECT_EQ(d["prefs"]["Name"], "Ann");
+}
+
+}  // namespace
+}  // namespace eng
