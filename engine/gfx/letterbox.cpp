@@ -23,8 +23,6 @@ Letterbox Letterbox::Fit(PixelSize game, PixelSize window) {
 }
 
 Vec2 Letterbox::WindowToGame(float windowX, float windowY) const {
-  // Whole game pixels, so a 1:1 window maps pixel for pixel: the window's
-  // top-left pixel is game pixel (0, height - 1).
   float gx = std::floor((windowX - x) / scale);
   float gyDown = std::floor((windowY - y) / scale);
   return {gx, static_cast<float>(game.height) - 1 - gyDown};

@@ -16,10 +16,15 @@ struct Letterbox {
   PixelSize game;          // the game's output size
 
   static Letterbox Fit(PixelSize game, PixelSize window);
-  // Window pixel (x right, y DOWN from the window's top-left, as windowing
-  // systems report it) to the game pixel under it, y UP from the lower-left.
-  // Points on the bars map outside 0..size.
+  // A point in window coordinates (x right, y DOWN from the window's
+  // top-left, as windowing systems report it) to the whole game pixel under
+  // it, y UP from the lower-left. Points on the bars map outside 0..size.
   Vec2 WindowToGame(float windowX, float windowY) const;
+  // The same for the window pixel (px, py), taken at its centre; a 1:1 window
+  // maps its top-left pixel to game pixel (0, height - 1).
+  Vec2 WindowPixelToGame(int px, int py) const {
+    return WindowToGame(static_cast<float>(px) + 0.5f, static_cast<float>(py) + 0.5f);
+  }
 };
 
 }  // namespace eng

@@ -57,6 +57,7 @@ struct SdlRenderer::Impl {
   bool ok = true;
   bool clipEmpty = false;
   std::vector<SDL_Vertex> scratch;
+  std::function<void()> presentHook;
 
   SDL_Renderer* r() const { return device->renderer; }
 };
@@ -101,6 +102,14 @@ PixelSize SdlRenderer::RealOutputSize() const {
   if (impl_->r()) SDL_GetRendererOutputSize(impl_->r(), &s.width, &s.height);
   return s;
 }
+
+std::string SdlRenderer::DriverName() const {
+  SDL_RendererInfo info;
+  if (!impl_->r() || SDL_GetRendererInfo(impl_->r(), &info) != 0 || !info.name) return {};
+  return info.name;
+}
+
+void SdlRenderer::SetPresentHook(std::function<void()> hook) { impl_->presentHook = std::move(hook); }
 
 PixelSize SdlRenderer::OutputSize() const {
   if (impl_->target) return impl_->offscreen;
@@ -182,6 +191,7 @@ void SdlRenderer::Present() {
   if (!r) return;
   if (!impl_->target) {
     SDL_RenderPresent(r);
+    if (impl_->presentHook) impl_->presentHook();
     return;
   }
   SDL_SetRenderTarget(r, nullptr);
@@ -192,6 +202,7 @@ void SdlRenderer::Present() {
   SDL_Rect dst{box.x, box.y, box.width, box.height};
   SDL_RenderCopy(r, impl_->target, nullptr, &dst);
   SDL_RenderPresent(r);
+  if (impl_->presentHook) impl_->presentHook();
   SDL_SetRenderTarget(r, impl_->target);
   // Switching targets drops the clip; the game's stack still holds.
   Rect clip = CurrentClipRect();

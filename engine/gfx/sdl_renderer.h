@@ -1,12 +1,15 @@
-// The Renderer over an SDL_Renderer (window or software surface).
+// The Renderer over an SDL_Renderer (a window's, or a software one on a
+// surface).
 //
-// Made by the platform backends; game code sees it only as a Renderer. When
-// the device profile differs from the window size, the game draws into an
-// offscreen target of the profile's size and Present shows it scaled and
-// letterboxed, so the game always sees profile pixels.
+// Made by the platform backends; game code sees it only as a Renderer. With
+// an offscreen size the game draws into a target of the device profile's
+// size and Present shows it scaled and letterboxed in the window, so the
+// game always sees profile pixels.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/gfx/renderer.h"
 
@@ -36,9 +39,13 @@ class SdlRenderer final : public Renderer {
   Image ReadPixels() override;
   void Present() override;
 
-  // Where the game image lands in the real output (identity without an
-  // offscreen target).
+  // Size of the SDL renderer's real output (the window), in pixels.
   PixelSize RealOutputSize() const;
+  // SDL's name of the render driver ("software", "opengl", ...).
+  std::string DriverName() const;
+  // Called by Present after the frame is finished, to show it somewhere
+  // (the window backend copies a software frame into the window with it).
+  void SetPresentHook(std::function<void()> hook);
 
   // Destroys every texture's backend handle and the SDL renderer now;
   // textures still held elsewhere stay valid and draw nothing.

@@ -74,6 +74,39 @@ struct SdlPlatform::Impl {
   double lastFrame = 0;
   float dpi = 96;
 
+  // Software drawing goes to a profile-sized surface of our own, copied into
+  // the window surface on Present. (A software window renderer with a
+  // target texture would also work, but SDL then rewrites touch positions
+  // against the target's size.)
+  SDL_Surface* frame = nullptr;
+
+  bool StartSoftware() {
+    frame = SDL_CreateRGBSurfaceWithFormat(0, config.width, config.height, 32,
+                                           SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = frame ? SDL_CreateSoftwareRenderer(frame) : nullptr;
+    if (!r) {
+      LogError("sdl platform: no software renderer: {}", SDL_GetError());
+      return false;
+    }
+    SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
+    renderer = std::make_unique<SdlRenderer>(r);
+    renderer->SetPresentHook([this] { ShowFrame(); });
+    return true;
+  }
+
+  void ShowFrame() {
+    SDL_Surface* shown = SDL_GetWindowSurface(window);  // re-fetched: resizes replace it
+    if (!shown) return;
+    Letterbox box = Letterbox::Fit({frame->w, frame->h}, {shown->w, shown->h});
+    SDL_FillRect(shown, nullptr, SDL_MapRGB(shown->format, 0, 0, 0));
+    SDL_Rect dst{box.x, box.y, box.width, box.height};
+    if (box.width == frame->w && box.height == frame->h)
+      SDL_BlitSurface(frame, nullptr, shown, &dst);
+    else
+      SDL_BlitScaled(frame, nullptr, shown, &dst);
+    SDL_UpdateWindowSurface(window);
+  }
+
   Letterbox Fit() const {
     PixelSize w;
     if (window) SDL_GetWindowSize(window, &w.width, &w.height);
@@ -119,7 +152,8 @@ bool SdlPlatform::Init(const PlatformConfig& config) {
   }
 
   const char* driver = SDL_GetCurrentVideoDriver();
-  const bool dummy = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+  const bool dummy =
+      driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
   SDL_Renderer* r = nullptr;
   if (!dummy) {
     Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
@@ -127,15 +161,14 @@ bool SdlPlatform::Init(const PlatformConfig& config) {
     r = SDL_CreateRenderer(m.window, -1, flags);
     if (!r) LogInfo("sdl platform: no accelerated renderer ({}); using software", SDL_GetError());
   }
-  if (!r) r = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
-  if (!r) {
-    LogError("sdl platform: no renderer at all: {}", SDL_GetError());
+  if (r) {
+    // Always draw offscreen at the profile's size: resizing the window later
+    // then only changes how the frame is shown.
+    m.renderer = std::make_unique<SdlRenderer>(r, PixelSize{config.width, config.height});
+  } else if (!m.StartSoftware()) {
     Shutdown();
     return false;
   }
-  // Always draw offscreen at the profile's size: resizing the window later
-  // then only changes how the frame is shown.
-  m.renderer = std::make_unique<SdlRenderer>(r, PixelSize{config.width, config.height});
 
   m.dpi = config.dpi;
   if (m.dpi <= 0) {
@@ -188,7 +221,7 @@ void SdlPlatform::PollEvents(std::vector<InputEvent>& out) {
         MouseButton b;
         // Touches also arrive as fingers; skip SDL's mouse copies of them.
         if (e.button.which == SDL_TOUCH_MOUSEID || !ButtonFromSdl(e.button.button, b)) break;
-        Vec2 p = box.WindowToGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        Vec2 p = box.WindowPixelToGame(e.button.x, e.button.y);
         out.push_back(e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::MouseDown(p, b)
                                                     : InputEvent::MouseUp(p, b));
         break;
@@ -196,7 +229,7 @@ void SdlPlatform::PollEvents(std::vector<InputEvent>& out) {
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
         out.push_back(InputEvent::MouseMove(
-            box.WindowToGame(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))));
+            box.WindowPixelToGame(e.motion.x, e.motion.y)));
         break;
       case SDL_MOUSEWHEEL: {
         if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
@@ -204,7 +237,7 @@ void SdlPlatform::PollEvents(std::vector<InputEvent>& out) {
         int mx = 0, my = 0;
         SDL_GetMouseState(&mx, &my);
         out.push_back(InputEvent::Wheel(
-            box.WindowToGame(static_cast<float>(mx), static_cast<float>(my)),
+            box.WindowPixelToGame(mx, my),
             sign * e.wheel.preciseY, sign * e.wheel.preciseX));
         break;
       }
@@ -215,9 +248,7 @@ void SdlPlatform::PollEvents(std::vector<InputEvent>& out) {
         PixelSize w = WindowSize();
         float wx = std::clamp(e.tfinger.x, 0.0f, 1.0f) * w.width;
         float wy = std::clamp(e.tfinger.y, 0.0f, 1.0f) * w.height;
-        wx = std::min(wx, static_cast<float>(w.width - 1));
-        wy = std::min(wy, static_cast<float>(w.height - 1));
-        Vec2 p = box.WindowToGame(wx, wy);
+        Vec2 p = box.WindowToGame(std::min(wx, w.width - 0.01f), std::min(wy, w.height - 0.01f));
         int64_t id = static_cast<int64_t>(e.tfinger.fingerId);
         out.push_back(e.type == SDL_FINGERDOWN   ? InputEvent::TouchDown(id, p)
                       : e.type == SDL_FINGERUP ? InputEvent::TouchUp(id, p)
@@ -272,15 +303,14 @@ uint32_t SdlPlatform::WindowId() const {
 }
 
 std::string SdlPlatform::RenderDriverName() const {
-  SDL_Renderer* r = impl_->window ? SDL_GetRenderer(impl_->window) : nullptr;
-  SDL_RendererInfo info;
-  if (!r || SDL_GetRendererInfo(r, &info) != 0) return {};
-  return info.name;
+  return impl_->renderer ? impl_->renderer->DriverName() : std::string();
 }
 
 void SdlPlatform::Shutdown() {
   Impl& m = *impl_;
   m.renderer.reset();
+  if (m.frame) SDL_FreeSurface(m.frame);
+  m.frame = nullptr;
   if (m.window) SDL_DestroyWindow(m.window);
   m.window = nullptr;
   if (m.sdlUp) SDL_QuitSubSystem(kSubsystems);
