@@ -1,0 +1,75 @@
+// Input as the game sees it, whatever the backend: plain values, positions
+// already in game pixels with y UP from the lower-left of the output.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "engine/base/math.h"
+
+namespace eng {
+
+// Keys the game knows; everything else arrives as Key::Unknown.
+enum class Key : int {
+  Unknown = 0,
+  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
+  Escape,
+  Back,  // Android's back button (and the browser-style "AC Back" key)
+  Space, Enter, Backspace, Tab, Delete, Insert, Home, End, PageUp, PageDown,
+  Left, Right, Up, Down,
+  LeftCtrl, RightCtrl, LeftShift, RightShift, LeftAlt, RightAlt,
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  Minus, Equals, Comma, Period, Slash,
+  Count_
+};
+
+// "Escape", "Z", "Num5", ... ; "Unknown" for Key::Unknown.
+const char* KeyName(Key key);
+// The key of a KeyName (exact, case-sensitive); Key::Unknown when none.
+Key KeyFromName(std::string_view name);
+
+enum class MouseButton : int { Left = 0, Right = 1, Middle = 2 };
+
+enum class InputEventType {
+  MouseDown,
+  MouseUp,
+  MouseMove,
+  MouseWheel,
+  TouchDown,
+  TouchMove,
+  TouchUp,
+  KeyDown,
+  KeyUp,
+  FocusLost,
+  FocusGained,
+  Quit,
+  WindowResized
+};
+
+const char* InputEventTypeName(InputEventType type);
+
+struct InputEvent {
+  InputEventType type = InputEventType::MouseMove;
+  Vec2 position;                          // mouse, wheel and touch: game pixels, y up
+  MouseButton button = MouseButton::Left;  // MouseDown/MouseUp
+  int64_t fingerId = 0;                   // touch events
+  float wheelDx = 0, wheelDy = 0;         // MouseWheel: dy > 0 scrolls up/away from the user
+  Key key = Key::Unknown;                 // KeyDown/KeyUp
+  bool repeat = false;                    // KeyDown from holding the key
+  int width = 0, height = 0;              // WindowResized: the window's new size
+
+  static InputEvent MouseDown(Vec2 p, MouseButton b = MouseButton::Left);
+  static InputEvent MouseUp(Vec2 p, MouseButton b = MouseButton::Left);
+  static InputEvent MouseMove(Vec2 p);
+  static InputEvent Wheel(Vec2 p, float dy, float dx = 0);
+  static InputEvent TouchDown(int64_t finger, Vec2 p);
+  static InputEvent TouchMove(int64_t finger, Vec2 p);
+  static InputEvent TouchUp(int64_t finger, Vec2 p);
+  static InputEvent KeyDown(Key k, bool repeat = false);
+  static InputEvent KeyUp(Key k);
+  static InputEvent Simple(InputEventType t);  // FocusLost/FocusGained/Quit
+  static InputEvent Resized(int w, int h);
+};
+
+}  // namespace eng

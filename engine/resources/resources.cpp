@@ -1,0 +1,273 @@
+#include "engine/resources/resources.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/base/log.h"
+
+namespace eng {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Join(const std::vector<std::string>& items, const char* quote = "") {
+  std::string out;
+  for (const auto& s : items) {
+    if (!out.empty()) out += ", ";
+    out += quote;
+    out += s;
+    out += quote;
+  }
+  return out;
+}
+
+std::optional<std::string> ReadFile(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::string SizeKey(const std::string& path, int a, int b) {
+  return path + "@" + std::to_string(a) + "x" + std::to_string(b);
+}
+
+}  // namespace
+
+Resources::Resources() : roots_(DefaultRoots()) {}
+Resources::~Resources() = default;
+
+std::vector<std::string> Resources::DefaultRoots() {
+  return {HA_ASSET_DIR, HA_GENERATED_ASSET_DIR};
+}
+
+void Resources::SetRoots(std::vector<std::string> roots) {
+  roots_ = std::move(roots);
+  Clear();
+}
+
+void Resources::SetRenderer(Renderer* renderer) {
+  if (renderer == renderer_) return;
+  renderer_ = renderer;
+  sprites_.clear();
+}
+
+std::optional<std::string> Resources::Check(std::string_view raw, const char* kind) {
+  std::string path(raw);
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  const bool absolute = !path.empty() && (path[0] == '/' || (path.size() > 1 && path[1] == ':'));
+  bool escapes = false;
+  for (const auto& part : fs::path(path))
+    if (part == "..") escapes = true;
+  if (path.empty() || absolute || escapes) {
+    if (ReportOnce(std::string("refused:") + path))
+      LogWarning("resources: refused {} path '{}': resource paths are relative to the asset "
+                 "roots and may not leave them",
+                 kind, path);
+    return std::nullopt;
+  }
+  while (path.rfind("./", 0) == 0) path.erase(0, 2);
+  return path;
+}
+
+bool Resources::ReportOnce(const std::string& key) { return reported_.insert(key).second; }
+
+std::optional<std::string> Resources::Resolve(const std::string& path,
+                                              const std::vector<std::string>& extensions,
+                                              const char* kind, bool logMissing) {
+  std::error_code ec;
+  for (const auto& root : roots_)
+    for (const auto& ext : extensions) {
+      fs::path candidate = fs::path(root) / (path + ext);
+      if (fs::is_regular_file(candidate, ec)) return candidate.string();
+    }
+  if (logMissing && ReportOnce(std::string("missing:") + kind + ":" + path)) {
+    std::vector<std::string> exts;
+    for (const auto& e : extensions) exts.push_back(e.empty() ? "(as given)" : e);
+    LogDebug("resources: {} '{}' not found (tried {} in roots {})", kind, path, Join(exts),
+             Join(roots_, "'"));
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> Resources::FindFile(std::string_view raw,
+                                               const std::vector<std::string>& extensions) {
+  auto path = Check(raw, "file");
+  if (!path) return std::nullopt;
+  return Resolve(*path, extensions, "file", true);
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view raw) {
+  auto path = Check(raw, "text");
+  if (!path) return std::nullopt;
+  if (auto it = texts_.find(*path); it != texts_.end()) return it->second;
+  auto file = Resolve(*path, {".xml", ".txt", ".json", ".csv", ""}, "text", true);
+  if (!file) return std::nullopt;
+  auto text = ReadFile(*file);
+  if (!text) {
+    if (ReportOnce("unreadable:" + *file)) LogWarning("resources: cannot read '{}'", *file);
+    return std::nullopt;
+  }
+  texts_[*path] = *text;
+  return text;
+}
+
+SpriteBorder Resources::ReadBorder(const std::string& path) {
+  auto file = Resolve(path, {".border"}, "border", false);
+  if (!file) return {};
+  auto text = ReadFile(*file);
+  float v[4];
+  int n = 0;
+  bool ok = text.has_value();
+  if (ok) {
+    std::string token;
+    std::istringstream in(*text);
+    while (in >> token) {
+      for (char& c : token)
+        if (c == ',') c = ' ';
+      std::istringstream parts(token);
+      std::string piece;
+      while (parts >> piece) {
+        if (n >= 4 || !ParseFloat(piece, v[n]) || v[n] < 0) ok = false;
+        ++n;
+      }
+    }
+  }
+  if (!ok || n != 4) {
+    if (ReportOnce("border:" + *file))
+      LogWarning("resources: '{}' should hold four numbers 'left bottom right top' (>= 0)",
+                 *file);
+    return {};
+  }
+  return {v[0], v[1], v[2], v[3]};
+}
+
+std::shared_ptr<Sprite> Resources::MakeSprite(const std::string& path, const Image& image,
+                                              SpriteBorder border) {
+  std::shared_ptr<Texture> tex = renderer_ ? renderer_->CreateTexture(image, keepPixels_)
+                                           : std::make_shared<Texture>(image);
+  if (!tex) return nullptr;
+  auto sprite = Sprite::FromTexture(std::move(tex), path);
+  sprite->border = border;
+  return sprite;
+}
+
+std::shared_ptr<Sprite> Resources::LoadSprite(std::string_view raw) {
+  auto path = Check(raw, "sprite");
+  if (!path) return nullptr;
+  if (auto it = sprites_.find(*path); it != sprites_.end()) return it->second;
+  auto file = Resolve(*path, {".png", ".svg", ""}, "sprite", true);
+  if (!file) return nullptr;
+  std::string error;
+  auto image = DecodeImageFile(*file, &error);
+  if (!image) {
+    if (ReportOnce("undecodable:" + *file))
+      LogWarning("resources: cannot decode sprite '{}': {}", *file, error);
+    return nullptr;
+  }
+  auto sprite = MakeSprite(*path, *image, ReadBorder(*path));
+  if (sprite) sprites_[*path] = sprite;
+  return sprite;
+}
+
+std::shared_ptr<Sprite> Resources::LoadSvgSized(std::string_view raw, int width, int height) {
+  auto path = Check(raw, "svg");
+  if (!path) return nullptr;
+  if (width < 0 || height < 0) {
+    if (ReportOnce(SizeKey("badsize:" + *path, width, height)))
+      LogWarning("resources: svg '{}' asked for at a negative size {}x{}", *path, width, height);
+    return nullptr;
+  }
+  const std::string key = SizeKey("svg:" + *path, width, height);
+  if (auto it = sprites_.find(key); it != sprites_.end()) return it->second;
+  auto file = Resolve(*path, {".svg", ""}, "svg", true);
+  if (!file) return nullptr;
+  std::string error;
+  auto image = DecodeSvgFile(*file, width, height, &error);
+  if (!image) {
+    if (ReportOnce("undecodable:" + *file))
+      LogWarning("resources: cannot rasterise svg '{}': {}", *file, error);
+    return nullptr;
+  }
+  SpriteBorder border = ReadBorder(*path);
+  if (!border.IsZero()) {
+    // The sidecar speaks in the SVG's natural pixels.
+    auto natural = DecodeSvgFile(*file, 0, 0);
+    if (natural && natural->width > 0 && natural->height > 0) {
+      const float sx = static_cast<float>(image->width) / natural->width;
+      const float sy = static_cast<float>(image->height) / natural->height;
+      border = {border.left * sx, border.bottom * sy, border.right * sx, border.top * sy};
+    }
+  }
+  auto sprite = MakeSprite(*path, *image, border);
+  if (sprite) sprites_[key] = sprite;
+  return sprite;
+}
+
+std::shared_ptr<Font> Resources::LoadFont(std::string_view raw, int pixelSize) {
+  auto path = Check(raw, "font");
+  if (!path) return nullptr;
+  if (pixelSize <= 0) {
+    if (ReportOnce(SizeKey("badsize:" + *path, pixelSize, pixelSize)))
+      LogWarning("resources: font '{}' asked for at pixel size {}", *path, pixelSize);
+    return nullptr;
+  }
+  const std::string key = SizeKey(*path, pixelSize, pixelSize);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  auto file = Resolve(*path, {".ttf", ".otf", ""}, "font", true);
+  if (!file) return nullptr;
+  std::string error;
+  auto font = Font::Open(*file, pixelSize, &error);
+  if (!font) {
+    if (ReportOnce("undecodable:" + *file))
+      LogWarning("resources: cannot open font '{}': {}", *file, error);
+    return nullptr;
+  }
+  fonts_[key] = font;
+  return font;
+}
+
+std::shared_ptr<SoundClip> Resources::LoadSound(std::string_view raw) {
+  auto path = Check(raw, "sound");
+  if (!path) return nullptr;
+  if (auto it = sounds_.find(*path); it != sounds_.end()) return it->second;
+  auto file = Resolve(*path, {".wav", ".ogg", ".mp3", ""}, "sound", true);
+  if (!file) return nullptr;
+  auto bytes = ReadFile(*file);
+  if (!bytes || bytes->empty()) {
+    if (ReportOnce("unreadable:" + *file))
+      LogWarning("resources: cannot read sound '{}'", *file);
+    return nullptr;
+  }
+  auto clip = std::make_shared<SoundClip>(*path, std::vector<uint8_t>(bytes->begin(), bytes->end()));
+  sounds_[*path] = clip;
+  return clip;
+}
+
+void Resources::UnloadUnused() {
+  auto sweep = [](auto& cache) {
+    for (auto it = cache.begin(); it != cache.end();)
+      it = it->second.use_count() == 1 ? cache.erase(it) : std::next(it);
+  };
+  sweep(sprites_);
+  sweep(fonts_);
+  sweep(sounds_);
+  texts_.clear();
+}
+
+void Resources::Clear() {
+  texts_.clear();
+  sprites_.clear();
+  fonts_.clear();
+  sounds_.clear();
+  reported_.clear();
+}
+
+size_t Resources::CachedCount() const {
+  return texts_.size() + sprites_.size() + fonts_.size() + sounds_.size();
+}
+
+}  // namespace eng

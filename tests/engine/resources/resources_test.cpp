@@ -1,0 +1,182 @@
+#include "engine/resources/resources.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/base/log.h"
+#include "engine/platform/headless_platform.h"
+
+namespace eng {
+namespace {
+
+const std::string kRoot = HA_TEST_DATA_DIR "/resources";
+const std::string kOverride = HA_TEST_DATA_DIR "/resources_override";
+
+class ResourcesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { res.SetRoots({kRoot, kOverride}); }
+  Resources res;
+};
+
+TEST_F(ResourcesTest, TextIsFoundByExtensionOrderThenRootOrder) {
+  struct Case {
+    const char* path;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"Texts/hello", "hello from txt\n"},
+      {"Texts/both", "<both/>\n"},  // .xml is tried before .txt
+      {"Texts/data", "{\"a\": 1}\n"},
+      {"Texts/notes.md", "plain file with its extension\n"},
+      {"Texts/shared", "first root wins\n"},
+      {"Texts/extra", "only in the second root\n"},
+      {"./Texts/hello", "hello from txt\n"},
+      {"Texts\\hello", "hello from txt\n"},
+  };
+  LogCapture log;
+  for (const Case& c : cases) {
+    auto text = res.LoadText(c.path);
+    ASSERT_TRUE(text.has_value()) << c.path << " should be found; log: " << log.Joined();
+    EXPECT_EQ(*text, c.want) << c.path;
+  }
+  EXPECT_TRUE(log.lines().empty()) << log.Joined();
+}
+
+TEST_F(ResourcesTest, MissingResourceWritesOneDebugLineNamingPathAndRoots) {
+  LogCapture log;
+  for (int frame = 0; frame < 3; ++frame) {
+    EXPECT_FALSE(res.LoadText("Texts/nope").has_value());
+    EXPECT_EQ(res.LoadSprite("UI/nope"), nullptr);
+    EXPECT_EQ(res.LoadSound("Sounds/nope"), nullptr);
+    EXPECT_EQ(res.LoadFont("Fonts/nope", 20), nullptr);
+  }
+  ASSERT_EQ(log.lines().size(), 4u) << "one line per missing path and kind, not per call:\n"
+                                    << log.Joined();
+  EXPECT_EQ(log.Count(LogLevel::Debug), 4u);
+  EXPECT_TRUE(log.Contains("Texts/nope")) << log.Joined();
+  EXPECT_TRUE(log.Contains("UI/nope")) << log.Joined();
+  EXPECT_TRUE(log.Contains(kRoot)) << "the line names the roots: " << log.Joined();
+  EXPECT_TRUE(log.Contains(kOverride)) << log.Joined();
+  EXPECT_TRUE(log.Contains(".png")) << "and what was tried: " << log.Joined();
+  res.Clear();
+  res.LoadText("Texts/nope");
+  EXPECT_EQ(log.lines().size(), 5u) << "Clear forgets what was reported";
+}
+
+TEST_F(ResourcesTest, PathsLeavingTheRootsAreRefusedWithAWarning) {
+  const char* bad[] = {"../resources/Texts/hello",  // exists, but outside the root's tree
+                       "Texts/../../resources/Texts/hello", "/etc/hostname", "C:/Windows/win",
+                       "..\\resources\\Texts\\hello", ""};
+  for (const char* path : bad) {
+    Resources fresh;
+    fresh.SetRoots({kRoot});
+    LogCapture log;
+    EXPECT_FALSE(fresh.LoadText(path).has_value()) << "'" << path << "'";
+    EXPECT_EQ(fresh.LoadSprite(path), nullptr) << "'" << path << "'";
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u)
+        << "one warning for '" << path << "' however often it is asked:\n" << log.Joined();
+    EXPECT_TRUE(log.Contains("refused", LogLevel::Warning)) << log.Joined();
+  }
+  LogCapture log;
+  EXPECT_FALSE(res.LoadText("Texts/..hello").has_value());
+  EXPECT_EQ(log.Count(LogLevel::Warning), 0u) << "'..' inside a name is not a parent step";
+  EXPECT_EQ(log.Count(LogLevel::Debug), 1u) << "it is simply missing: " << log.Joined();
+}
+
+TEST_F(ResourcesTest, SpriteLoadsWithItsBorderAndLowerLeftPixels) {
+  HeadlessPlatform platform;
+  ASSERT_TRUE(platform.Init({}));
+  for (bool withRenderer : {false, true}) {
+    SCOPED_TRACE(withRenderer ? "with a renderer" : "CPU only");
+    res.SetRenderer(withRenderer ? &platform.renderer() : nullptr);
+    auto sprite = res.LoadSprite("UI/panel");
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->name, "UI/panel");
+    EXPECT_EQ(sprite->rect, (Rect{0, 0, 8, 6}));
+    EXPECT_EQ(sprite->border, (SpriteBorder{2, 1, 3, 4}));
+    EXPECT_FLOAT_EQ(sprite->pixelsPerUnit, 100);
+    ASSERT_TRUE(sprite->texture->Readable());
+    EXPECT_EQ(sprite->texture->PixelAt(0, 0).a, 0) << "the transparent pixel is the lower-left";
+    EXPECT_EQ(sprite->texture->PixelAt(1, 0), (Color{0, 0, 1, 1})) << "bottom row is blue";
+    EXPECT_EQ(sprite->texture->PixelAt(3, 5), (Color{1, 0, 0, 1})) << "top row is red";
+    EXPECT_EQ(sprite->texture->NativeHandle() != nullptr, withRenderer);
+    EXPECT_EQ(res.LoadSprite("UI/panel"), sprite) << "cached";
+  }
+  auto before = res.LoadSprite("UI/panel");
+  res.SetRenderer(nullptr);
+  EXPECT_NE(res.LoadSprite("UI/panel"), before) << "a new renderer means new textures";
+  res.SetKeepPixels(false);
+  res.SetRenderer(&platform.renderer());
+  EXPECT_FALSE(res.LoadSprite("UI/panel")->texture->Readable());
+}
+
+TEST_F(ResourcesTest, BadContentLogsOnceAndGivesSafeValues) {
+  LogCapture log;
+  auto plain = res.LoadSprite("UI/plain");
+  ASSERT_TRUE(plain) << "a bad border sidecar does not stop the sprite";
+  EXPECT_TRUE(plain->border.IsZero());
+  EXPECT_EQ(plain->rect.width, 4) << "UI/plain comes from the first root";
+  EXPECT_TRUE(log.Contains("plain.border", LogLevel::Warning)) << log.Joined();
+
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(res.LoadSprite("Broken/picture"), nullptr);
+  EXPECT_TRUE(log.Contains("picture.png", LogLevel::Warning)) << log.Joined();
+  EXPECT_EQ(log.Count(LogLevel::Warning), 2u) << log.Joined();
+
+  EXPECT_EQ(res.LoadFont("Fonts/NotoSans-Regular", 0), nullptr);
+  EXPECT_EQ(res.LoadSvgSized("Icons/badge", -1, 5), nullptr);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 4u) << log.Joined();
+}
+
+TEST_F(ResourcesTest, SvgRasterisesAtEachAskedSizeWithItsBorderScaled) {
+  struct Case {
+    int w, h;
+    PixelSize want;
+    SpriteBorder border;
+  };
+  const Case cases[] = {{40, 20, {40, 20}, {8, 4, 8, 4}},
+                        {10, 0, {10, 5}, {2, 1, 2, 1}},
+                        {0, 0, {20, 10}, {4, 2, 4, 2}}};
+  for (const Case& c : cases) {
+    auto s = res.LoadSvgSized("Icons/badge", c.w, c.h);
+    ASSERT_TRUE(s) << c.w << "x" << c.h;
+    EXPECT_EQ(s->texture->size(), c.want) << c.w << "x" << c.h;
+    EXPECT_EQ(s->border, c.border) << c.w << "x" << c.h;
+    const Texture& t = *s->texture;
+    EXPECT_EQ(t.PixelAt(1, t.height() / 2), (Color{1, 0, 0, 1})) << "left half red";
+    EXPECT_EQ(t.PixelAt(t.width() - 2, t.height() / 2), (Color{0, 0, 1, 1})) << "right half blue";
+    EXPECT_EQ(res.LoadSvgSized("Icons/badge", c.w, c.h), s) << "cached per size";
+  }
+  EXPECT_NE(res.LoadSvgSized("Icons/badge", 40, 20), res.LoadSvgSized("Icons/badge", 80, 40));
+  auto natural = res.LoadSprite("Icons/badge");
+  ASSERT_TRUE(natural) << "LoadSprite falls back to the .svg";
+  EXPECT_EQ(natural->texture->size(), (PixelSize{20, 10}));
+}
+
+TEST_F(ResourcesTest, FontsAndSoundsLoadAndCache) {
+  res.SetRoots(Resources::DefaultRoots());
+  auto font = res.LoadFont("Fonts/NotoSans-Regular", 24);
+  ASSERT_TRUE(font) << "the build copies the game font into the generated assets";
+  EXPECT_GT(font->Height(), 20);
+  EXPECT_EQ(res.LoadFont("Fonts/NotoSans-Regular", 24), font);
+  EXPECT_NE(res.LoadFont("Fonts/NotoSans-Regular", 12), font);
+
+  res.SetRoots({kRoot});
+  auto clip = res.LoadSound("Sounds/click");
+  ASSERT_TRUE(clip);
+  EXPECT_EQ(clip->name(), "Sounds/click");
+  EXPECT_EQ(clip->bytes().size(), 2044u);
+  EXPECT_EQ(res.LoadSound("Sounds/click"), clip);
+}
+
+TEST_F(ResourcesTest, UnloadUnusedKeepsWhatOthersHold) {
+  auto held = res.LoadSprite("UI/panel");
+  res.LoadSprite("UI/plain");
+  res.LoadSound("Sounds/click");
+  ASSERT_EQ(res.CachedCount(), 3u);
+  res.UnloadUnused();
+  EXPECT_EQ(res.CachedCount(), 1u);
+  EXPECT_EQ(res.LoadSprite("UI/panel"), held);
+  EXPECT_EQ(res.FindFile("UI/panel", {".border"}), kRoot + "/UI/panel.border");
+}
+
+}  // namespace
+}  // namespace eng
