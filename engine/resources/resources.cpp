@@ -270,4 +270,11 @@ size_t Resources::CachedCount() const {
   return texts_.size() + sprites_.size() + fonts_.size() + sounds_.size();
 }
 
+namespace {
+Resources* gCurrentResources = nullptr;
+}  // namespace
+
+Resources* Resources::Current() { return gCurrentResources; }
+void Resources::SetCurrent(Resources* resources) { gCurrentResources = resources; }
+
 }  // namespace eng

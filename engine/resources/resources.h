@@ -36,6 +36,10 @@ class Resources {
 
   // The source asset dir and the build's generated asset dir.
   static std::vector<std::string> DefaultRoots();
+  // The cache the running game uses (set by the application; nullptr in
+  // tests that make their own). Not owned.
+  static Resources* Current();
+  static void SetCurrent(Resources* resources);
   // Replaces the roots (first match wins) and empties every cache.
   void SetRoots(std::vector<std::string> roots);
   const std::vector<std::string>& roots() const { return roots_; }
