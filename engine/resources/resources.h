@@ -9,6 +9,7 @@
 // roots (absolute, "..") are refused with a warning.
 //
 // Loaded resources are shared and stay cached until UnloadUnused or Clear.
+// Like the renderer, it is used from the main thread only.
 #pragma once
 
 #include <map>

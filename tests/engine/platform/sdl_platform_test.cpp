@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace eng {
 namespace {
 
@@ -47,12 +49,32 @@ TEST_F(SdlPlatformTest, TabletProfileLargerThanTheDesktopIsShownScaledButDrawnFu
   EXPECT_EQ(img.At(2040, 1530), (Color{0, 1, 0, 1})) << "top-right corner of the profile";
   EXPECT_EQ(img.At(1990, 1530), Color::Black());
   r.Present();
+  if (std::string(SDL_GetCurrentVideoDriver()) == "dummy") {
+    // Software drawing is copied, scaled, into the window surface.
+    SDL_Surface* shown = SDL_GetWindowSurface(SDL_GetWindowFromID(platform.WindowId()));
+    ASSERT_NE(shown, nullptr) << SDL_GetError();
+    ASSERT_EQ(shown->w, win.width);
+    auto shownAt = [&](int x, int y) {
+      Uint32 px = 0;
+      SDL_LockSurface(shown);
+      std::memcpy(&px, static_cast<uint8_t*>(shown->pixels) + y * shown->pitch + x * 4, 4);
+      SDL_UnlockSurface(shown);
+      Uint8 cr, cg, cb;
+      SDL_GetRGB(px, shown->format, &cr, &cg, &cb);
+      return Color{cr / 255.0f, cg / 255.0f, cb / 255.0f, 1};
+    };
+    // The green corner of the profile lands in the window's top-right.
+    const float s = static_cast<float>(win.width) / 2048;
+    EXPECT_EQ(shownAt(static_cast<int>(2030 * s), static_cast<int>(10 * s)), (Color{0, 1, 0, 1}));
+    EXPECT_EQ(shownAt(10, win.height - 10), Color::Black());
+  }
   // Drawing keeps working after a present into the scaled window.
   r.FillRect({0, 0, 4, 4}, {1, 0, 0, 1});
   EXPECT_EQ(r.ReadPixels().At(1, 1), (Color{1, 0, 0, 1}));
   EXPECT_FLOAT_EQ(platform.Dpi(), 132);
-  if (std::string(SDL_GetCurrentVideoDriver()) == "dummy")
+  if (std::string(SDL_GetCurrentVideoDriver()) == "dummy") {
     EXPECT_EQ(platform.RenderDriverName(), "software") << "the dummy driver gets software drawing";
+  }
 }
 
 TEST_F(SdlPlatformTest, MouseAndTouchArriveInProfilePixelsYUp) {
