@@ -234,7 +234,7 @@ TEST_F(AnimatorTest, ActiveTracksStepAtTheirKeysWithoutFightingLaterChanges) {
   Step(0.5);
   EXPECT_FALSE(item->activeSelf()) << "a clip may switch its own object off";
   EXPECT_FALSE(a->IsPlaying());
-  EXPECT_EQ(item->rect().localScale(), Vec3(0, 0, 1)) << "values of the last frame are written before the step";
+  EXPECT_EQ(FormatVec3(item->rect().localScale()), "0 0 1") << "values of the last frame are written before the step";
 }
 
 TEST_F(AnimatorTest, ClipsFollowGameTimeSpeedAndDisabling) {
@@ -402,12 +402,12 @@ TEST_F(AnimatorTest, TargetsDestroyedMidClipAreSkipped) {
   EXPECT_TRUE(a->IsPlaying());
   Step(0.5);
   EXPECT_FALSE(a->IsPlaying()) << "the clip plays to its end without its targets";
-  EXPECT_EQ(item->rect().localScale(), Vec3(0, 0, 1));
+  EXPECT_EQ(FormatVec3(item->rect().localScale()), "0 0 1");
 
   LogCapture log;
   a->SetTrigger("Play");  // the target is gone when the clip starts again
   Step(0.5);
-  EXPECT_EQ(item->rect().localScale(), Vec3(0, 0, 1));
+  EXPECT_EQ(FormatVec3(item->rect().localScale()), "0 0 1");
   EXPECT_EQ(log.lines().size(), 1u) << log.Joined();
   EXPECT_TRUE(log.Contains("no object 'Glow'", LogLevel::Warning)) << log.Joined();
 }
