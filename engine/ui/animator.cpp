@@ -155,14 +155,14 @@ class Parser {
     LogError("{}:{}: {}", out_->source, Line(n), message);
   }
 
-  static bool ReadEase(const pugi::xml_node& n, Ease& out, const Parser& self) {
+  // Reads an `ease` attribute into `out` when there is one.
+  void ReadEase(const pugi::xml_node& n, Ease& out) const {
     pugi::xml_attribute a = n.attribute("ease");
-    if (!a) return false;
+    if (!a) return;
     if (!ParseEase(a.value(), out)) {
-      self.Error(n, fmt::format("unknown ease '{}'; keys are joined in straight lines", a.value()));
+      Error(n, fmt::format("unknown ease '{}'; keys are joined in straight lines", a.value()));
       out = Ease::Linear;
     }
-    return true;
   }
 
   void ReadClip(const pugi::xml_node& n) {
@@ -181,7 +181,7 @@ class Parser {
         Error(n, fmt::format("clip '{}': loop must be true or false, not '{}'", clip.name, a.value()));
     }
     Ease clipEase = Ease::Linear;
-    ReadEase(n, clipEase, *this);
+    ReadEase(n, clipEase);
     clip.next = n.attribute("next").as_string();
 
     float lastKey = 0;
@@ -226,7 +226,7 @@ class Parser {
       return false;
     }
     track.ease = clipEase;
-    ReadEase(n, track.ease, *this);
+    ReadEase(n, track.ease);
     for (pugi::xml_node k : n.children()) {
       if (k.type() != pugi::node_element) continue;
       if (std::string_view(k.name()) != "key") {
