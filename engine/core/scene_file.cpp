@@ -38,6 +38,11 @@ SceneSource& Source() {
   return source;
 }
 
+uint64_t& SourceVersion() {
+  static uint64_t version = 1;
+  return version;
+}
+
 int LineOf(const std::string& text, ptrdiff_t offset) {
   if (offset < 0) return 0;
   int line = 1;
@@ -312,9 +317,15 @@ std::unique_ptr<GameObject> Builder::BuildTemplate(const pugi::xml_node& node, i
 }  // namespace
 
 void SetSceneSource(SceneSource source) {
-  Source() = std::move(source);
+  static const SceneSource defaultSource = Source();
+  Source() = source ? std::move(source) : defaultSource;
+  ++SourceVersion();
   ClearTemplateCache();
 }
+
+std::optional<std::string> ReadAssetText(const std::string& path) { return Source()(path); }
+
+uint64_t AssetSourceVersion() { return SourceVersion(); }
 
 std::unique_ptr<ParsedScene> ParseSceneText(const std::string& text, const std::string& sourceName) {
   auto p = std::make_unique<ParsedScene>();
@@ -337,7 +348,7 @@ std::unique_ptr<ParsedScene> ParseSceneText(const std::string& text, const std::
 }
 
 std::unique_ptr<ParsedScene> ParseSceneFile(const std::string& path) {
-  std::optional<std::string> text = Source()(path);
+  std::optional<std::string> text = ReadAssetText(path);
   if (!text) {
     LogError("{}.xml: no such scene or template file", path);
     auto p = std::make_unique<ParsedScene>();

@@ -8,6 +8,7 @@
 // could not read, and never stops the load.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,7 +36,16 @@ struct ParsedScene {
 // Where scene and template files come from: resource path without
 // extension -> file text. Defaults to "<asset dir>/<path>.xml".
 using SceneSource = std::function<std::optional<std::string>(const std::string& path)>;
+// Replaces the source (nullptr restores the asset directories) and forgets
+// parsed templates.
 void SetSceneSource(SceneSource source);
+// Text of any XML data file (scenes, templates, animations) through the same
+// source; nullopt when there is no such file. Logs nothing: callers name
+// what they were looking for.
+std::optional<std::string> ReadAssetText(const std::string& path);
+// Increments whenever the source is replaced, so other caches of parsed
+// files know to drop what they hold.
+uint64_t AssetSourceVersion();
 
 // Reads and parses a file; errors are logged, and an unreadable or
 // malformed file yields an empty scene.
