@@ -179,4 +179,11 @@ void AudioDevice::ResumeAll() {
   if (open_) Mix_Resume(-1);
 }
 
+namespace {
+AudioDevice* gCurrentAudio = nullptr;
+}  // namespace
+
+AudioDevice* AudioDevice::Current() { return gCurrentAudio; }
+void AudioDevice::SetCurrent(AudioDevice* device) { gCurrentAudio = device; }
+
 }  // namespace eng

@@ -44,6 +44,11 @@ class AudioDevice {
   AudioDevice(const AudioDevice&) = delete;
   AudioDevice& operator=(const AudioDevice&) = delete;
 
+  // The device the running game plays through (set by the application;
+  // nullptr in tests that make their own). Not owned.
+  static AudioDevice* Current();
+  static void SetCurrent(AudioDevice* device);
+
   // Opens the sound device; false (one warning line) means silent mode.
   // Only one device can be open at a time in a process.
   bool Open(const AudioConfig& config = {});
