@@ -148,8 +148,10 @@ void EventSystem::ProcessMouse() {
     p.data.scrollDelta = {};
     Place(p, pos, hits);
     Ref<GameObject> hit = p.data.pointerCurrentRaycast.gameObject;
-    if (Input::GetMouseButtonDown(b)) Press(p);
-    if (b == 0 && Active()) UpdateHover(p.data, hit.get());
+    // Entering comes first: a pointer that jumps onto an object and presses
+    // in one frame enters it before pressing it.
+    if (b == 0) UpdateHover(p.data, hit.get());
+    if (Input::GetMouseButtonDown(b) && Active()) Press(p);
     if (Active()) Drag(p);
     if (Input::GetMouseButtonUp(b) && Active()) Release(p, false);
   }
