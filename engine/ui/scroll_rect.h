@@ -15,6 +15,9 @@
 // decelerationRate of itself per second, in unscaled time so a paused game
 // still scrolls. onValueChanged fires once per frame, in LateUpdate, when
 // the normalized position changed.
+//
+// Scrollbars follow the view: they take its position when it is enabled
+// and whenever it changes; setting a bar's value moves the view at once.
 #pragma once
 
 #include "engine/core/component.h"
