@@ -16,6 +16,7 @@
 //   };
 #pragma once
 
+#include <concepts>
 #include <functional>
 #include <map>
 #include <memory>
@@ -27,6 +28,7 @@
 #include "engine/base/math.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/operations.h"
 
 namespace eng {
 
@@ -45,6 +47,17 @@ struct FieldContext {
   // receives the object at `path` (never null) and returns an error text or "".
   std::function<void(std::string path, std::function<std::string(GameObject*)> apply)> deferRef;
 };
+
+// A member type that converts itself, for values with their own syntax and
+// references inside (a list of bound operations): it reads text for its
+// holder component, writes itself back as text and names its kind.
+template <typename M>
+concept SelfConvertingField =
+    requires(M& m, const M& cm, Component& holder, const std::string& text, FieldContext& ctx) {
+      { m.SetFieldText(holder, text, ctx) } -> std::convertible_to<std::string>;
+      { cm.FieldText() } -> std::convertible_to<std::string>;
+      { M::kFieldTypeName } -> std::convertible_to<const char*>;
+    };
 
 struct FieldDesc {
   std::string name;
@@ -119,7 +132,13 @@ class FieldList {
     using namespace fields_detail;
     FieldDesc d;
     d.name = name;
-    if constexpr (IsRef<M>::value) {
+    if constexpr (SelfConvertingField<M>) {
+      d.typeName = M::kFieldTypeName;
+      d.set = [member](Component& c, const std::string& text, FieldContext& ctx) -> std::string {
+        return (static_cast<C&>(c).*member).SetFieldText(c, text, ctx);
+      };
+      d.get = [member](const Component& c) { return (static_cast<const C&>(c).*member).FieldText(); };
+    } else if constexpr (IsRef<M>::value) {
       using Target = typename IsRef<M>::Target;
       d.typeName = "reference";
       d.set = [member](Component& c, const std::string& text, FieldContext& ctx) -> std::string {
@@ -264,7 +283,8 @@ struct ComponentType {
   const FieldDesc* Field(const std::string& fieldName) const;
 };
 
-// Makes components by type name; every kind that scene files use registers here.
+// Makes components by type name; every kind that scene files use registers
+// here. Kinds with a DeclareOperations register their operations as well.
 class ComponentRegistry {
  public:
   static ComponentRegistry& Get();
@@ -278,6 +298,7 @@ class ComponentRegistry {
       FieldList<T> list(t.fields);
       T::DeclareFields(list);
     }
+    if constexpr (requires(OperationList<T>& o) { T::DeclareOperations(o); }) OperationRegistry::Get().Register<T>();
     types_[t.name] = std::move(t);
   }
   const ComponentType* Find(const std::string& name) const;
