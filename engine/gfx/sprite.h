@@ -37,6 +37,9 @@ struct Sprite {
   std::string name;           // the resource path it was loaded from
   float pixelsPerUnit = 100;  // texture pixels per scene unit
   Vec2 pivot{0.5f, 0.5f};     // 0..1 within rect, (0, 0) = lower-left
+  // Rasterised from an SVG (set by the resource loader): the picture can be
+  // rasterised again at a larger size through Resources::LoadSvgSized(name).
+  bool fromSvg = false;
 
   // A sprite showing the whole texture (null texture gives an empty rect).
   static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<Texture> texture,

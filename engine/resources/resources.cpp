@@ -1,5 +1,6 @@
 #include "engine/resources/resources.h"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -28,6 +29,12 @@ std::optional<std::string> ReadFile(const std::string& file) {
   std::ostringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+bool IsSvgFile(const std::string& file) {
+  std::string ext = fs::path(file).extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".svg";
 }
 
 std::string SizeKey(const std::string& path, int a, int b) {
@@ -169,7 +176,10 @@ std::shared_ptr<Sprite> Resources::LoadSprite(std::string_view raw) {
     return nullptr;
   }
   auto sprite = MakeSprite(*path, *image, ReadBorder(*path));
-  if (sprite) sprites_[*path] = sprite;
+  if (sprite) {
+    sprite->fromSvg = IsSvgFile(*file);
+    sprites_[*path] = sprite;
+  }
   return sprite;
 }
 
@@ -203,7 +213,10 @@ std::shared_ptr<Sprite> Resources::LoadSvgSized(std::string_view raw, int width,
     }
   }
   auto sprite = MakeSprite(*path, *image, border);
-  if (sprite) sprites_[key] = sprite;
+  if (sprite) {
+    sprite->fromSvg = true;
+    sprites_[key] = sprite;
+  }
   return sprite;
 }
 

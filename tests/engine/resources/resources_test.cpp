@@ -144,11 +144,14 @@ TEST_F(ResourcesTest, SvgRasterisesAtEachAskedSizeWithItsBorderScaled) {
     EXPECT_EQ(t.PixelAt(1, t.height() / 2), (Color{1, 0, 0, 1})) << "left half red";
     EXPECT_EQ(t.PixelAt(t.width() - 2, t.height() / 2), (Color{0, 0, 1, 1})) << "right half blue";
     EXPECT_EQ(res.LoadSvgSized("Icons/badge", c.w, c.h), s) << "cached per size";
+    EXPECT_TRUE(s->fromSvg) << "a sized SVG can be rasterised again";
   }
   EXPECT_NE(res.LoadSvgSized("Icons/badge", 40, 20), res.LoadSvgSized("Icons/badge", 80, 40));
   auto natural = res.LoadSprite("Icons/badge");
   ASSERT_TRUE(natural) << "LoadSprite falls back to the .svg";
   EXPECT_EQ(natural->texture->size(), (PixelSize{20, 10}));
+  EXPECT_TRUE(natural->fromSvg) << "the natural-size sprite knows its SVG source";
+  EXPECT_FALSE(res.LoadSprite("UI/panel")->fromSvg) << "a PNG sprite is not from an SVG";
 }
 
 TEST_F(ResourcesTest, FontsAndSoundsLoadAndCache) {

@@ -1,0 +1,101 @@
+// Images: user-interface elements that show a sprite.
+//
+// The picture is named by its resource path (no extension) and loaded
+// through Resources::Current() the first time it is needed, so scene files
+// can set it before the game's resource cache is in place. A missing picture
+// writes one warning naming the object and then draws nothing, unless
+// `drawWithoutPicture` is set: then the rectangle is filled with `color`
+// (dimmers, flat panels, tap blockers that should show). The default is
+// off so that a typo in a picture path never paints a white block over the
+// scene.
+//
+// A simple image stretches the sprite over its rectangle, or with
+// `preserveAspect` fits it inside, centred. A sliced image keeps the
+// sprite's nine-slice borders at their size in layout units and stretches
+// the rest; preserveAspect does not apply to it (a sprite without borders
+// draws as simple).
+//
+// SVG pictures stay sharp under zoom: when the image covers noticeably more
+// screen pixels than its texture has (over 25% more), the SVG is rasterised
+// again at a larger size through Resources::LoadSvgSized. Sizes go up in
+// steps of a factor of sqrt(2) so a zoom animation rasterises a handful of
+// times rather than every frame, and stop at 4096 pixels a side. Hit tests
+// and SetNativeSize always use the natural-size sprite.
+//
+// The scene type name is "Image"; the C++ class is UiImage because
+// eng::Image is the CPU picture of engine/gfx/image.h.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/gfx/sprite.h"
+#include "engine/ui/graphic.h"
+
+namespace eng {
+
+enum class ImageType { Simple, Sliced };
+
+class UiImage : public Graphic {
+ public:
+  static constexpr const char* kTypeName = "Image";
+  const char* TypeName() const override { return kTypeName; }
+
+  ImageType type = ImageType::Simple;
+  bool preserveAspect = false;
+  // Fill the rectangle with `color` when there is no picture to show.
+  bool drawWithoutPicture = false;
+
+  static void DeclareFields(FieldList<UiImage>& f);
+
+  // The natural-size sprite, loading the picture on first use; null when
+  // there is none (no picture, missing file, no resource cache yet).
+  const std::shared_ptr<Sprite>& sprite() const;
+  // Shows `sprite` (shared, may be null); the picture name becomes its name.
+  void SetSprite(std::shared_ptr<Sprite> sprite);
+  // Shows the picture at resource path `path` ("" shows none); loaded lazily.
+  void SetPicture(std::string path);
+  // The resource path of what is shown ("" for none or an unnamed sprite).
+  const std::string& pictureName() const { return picture_; }
+
+  // Sets the rectangle's size to the sprite's size in pixels, one layout
+  // unit a pixel (the canvas scale then applies as to everything else).
+  // Does nothing without a sprite.
+  void SetNativeSize();
+
+  // The part of the rectangle the sprite covers, in the rectangle's local
+  // space (pivot at the origin): the whole rectangle unless preserveAspect
+  // fits a simple image inside it.
+  Rect PictureRect() const;
+
+  // Whether PixelAtLocal can answer: a sprite whose texture kept its pixels.
+  bool ReadablePixels() const;
+  // The sprite pixel drawn at `local`, a point in the rectangle measured
+  // from its LOWER-LEFT corner in layout units (simple, preserveAspect and
+  // sliced mapping as drawn). Color::Clear() outside the picture or when
+  // the pixels are not readable.
+  Color PixelAtLocal(Vec2 local) const;
+  // The same for a screen point (pixels, y up) seen through `camera`.
+  Color PixelAtScreen(Vec2 screen, const Camera* camera) const;
+
+  void Draw(DrawContext& ctx) override;
+  void Describe(nlohmann::json& entry) const override;
+
+  // The sprite the last Draw used: the natural one or a larger SVG raster.
+  const Sprite* drawnSprite() const { return drawn_.get(); }
+
+ private:
+  // The sprite to draw when the screen needs `scale` texture pixels per
+  // natural sprite pixel.
+  std::shared_ptr<Sprite> SpriteForScale(const std::shared_ptr<Sprite>& natural, float scale);
+
+  std::string picture_;
+  mutable std::shared_ptr<Sprite> sprite_;
+  mutable bool loaded_ = true;  // nothing to load until a picture is set
+  std::shared_ptr<Sprite> svgSprite_;
+  float svgStep_ = 0;  // the step svgSprite_ was asked for (0 = none)
+  std::shared_ptr<Sprite> drawn_;
+  Mesh mesh_;
+};
+
+}  // namespace eng
