@@ -1,6 +1,29 @@
-#include "engine/base/log.h"
+// The game executable: a window by default, or the headless runner.
+#include <cstdio>
+#include <string>
+#include <vector>
 
-int main() {
-  eng::LogInfo("Hidden Atlas: the engine layer is being built");
-  return 0;
+#include "app/demo.h"
+#include "engine/app/application.h"
+#include "engine/app/options.h"
+#include "engine/ui/register.h"
+#include "game/register.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto options = eng::ParseOptions(args, error);
+  if (!options) {
+    std::fprintf(stderr, "hidden-atlas: %s\n%s", error.c_str(), eng::OptionsUsage());
+    return 2;
+  }
+  if (options->help) {
+    std::fputs(eng::OptionsUsage(), stdout);
+    return 0;
+  }
+  eng::RegisterEngineComponents();
+  game::RegisterGameComponents();
+  demo::RegisterDemoComponents();
+  eng::Application app(*options);
+  return app.Run();
 }

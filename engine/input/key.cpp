@@ -6,6 +6,7 @@ namespace eng {
 namespace {
 
 constexpr const char* kNames[kKeyCount] = {
+    "Unknown",
     "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U",
     "V", "W", "X", "Y", "Z",
     "Num0", "Num1", "Num2", "Num3", "Num4", "Num5", "Num6", "Num7", "Num8", "Num9",
@@ -35,9 +36,9 @@ const char* KeyName(Key key) {
 Key KeyFromName(std::string_view name) {
   if (name.size() == 1 && name[0] >= '0' && name[0] <= '9')
     return static_cast<Key>(static_cast<int>(Key::Num0) + (name[0] - '0'));
-  for (int i = 0; i < kKeyCount; ++i)
+  for (int i = 1; i < kKeyCount; ++i)
     if (SameIgnoringCase(name, kNames[i])) return static_cast<Key>(i);
-  return Key::Count_;
+  return Key::Unknown;
 }
 
 }  // namespace eng

@@ -10,6 +10,7 @@
 namespace eng {
 
 enum class Key {
+  Unknown = 0,  // a key the game has no name for
   A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
   Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
   Escape, Back, Space, Enter, Backspace, Tab, Delete, Insert, Home, End, PageUp, PageDown,
@@ -26,7 +27,7 @@ constexpr int kKeyCount = static_cast<int>(Key::Count_);
 // "?" for Key::Count_.
 const char* KeyName(Key key);
 // The key named `name`, ignoring case; a lone digit names Num0..Num9.
-// Unknown names give Key::Count_.
+// Unknown names give Key::Unknown.
 Key KeyFromName(std::string_view name);
 
 }  // namespace eng

@@ -1,33 +1,6 @@
 #include "engine/platform/input_event.h"
 
 namespace eng {
-namespace {
-
-constexpr const char* kKeyNames[] = {
-    "Unknown", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P",
-    "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z", "Num0", "Num1", "Num2", "Num3", "Num4",
-    "Num5", "Num6", "Num7", "Num8", "Num9", "Escape", "Back", "Space", "Enter", "Backspace",
-    "Tab", "Delete", "Insert", "Home", "End", "PageUp", "PageDown", "Left", "Right", "Up", "Down",
-    "LeftCtrl", "RightCtrl", "LeftShift", "RightShift", "LeftAlt", "RightAlt", "F1", "F2", "F3",
-    "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12", "Minus", "Equals", "Comma",
-    "Period", "Slash"};
-static_assert(sizeof(kKeyNames) / sizeof(kKeyNames[0]) == static_cast<size_t>(Key::Count_),
-              "every key needs a name");
-
-}  // namespace
-
-const char* KeyName(Key key) {
-  int i = static_cast<int>(key);
-  if (i < 0 || i >= static_cast<int>(Key::Count_)) return "Unknown";
-  return kKeyNames[i];
-}
-
-Key KeyFromName(std::string_view name) {
-  for (int i = 1; i < static_cast<int>(Key::Count_); ++i)
-    if (name == kKeyNames[i]) return static_cast<Key>(i);
-  return Key::Unknown;
-}
-
 const char* InputEventTypeName(InputEventType type) {
   switch (type) {
     case InputEventType::MouseDown: return "MouseDown";

@@ -6,28 +6,9 @@
 #include <string_view>
 
 #include "engine/base/math.h"
+#include "engine/input/key.h"
 
 namespace eng {
-
-// Keys the game knows; everything else arrives as Key::Unknown.
-enum class Key : int {
-  Unknown = 0,
-  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-  Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
-  Escape,
-  Back,  // Android's back button (and the browser-style "AC Back" key)
-  Space, Enter, Backspace, Tab, Delete, Insert, Home, End, PageUp, PageDown,
-  Left, Right, Up, Down,
-  LeftCtrl, RightCtrl, LeftShift, RightShift, LeftAlt, RightAlt,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-  Minus, Equals, Comma, Period, Slash,
-  Count_
-};
-
-// "Escape", "Z", "Num5", ... ; "Unknown" for Key::Unknown.
-const char* KeyName(Key key);
-// The key of a KeyName (exact, case-sensitive); Key::Unknown when none.
-Key KeyFromName(std::string_view name);
 
 enum class MouseButton : int { Left = 0, Right = 1, Middle = 2 };
 

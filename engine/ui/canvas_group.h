@@ -9,11 +9,12 @@
 
 #include "engine/core/component.h"
 #include "engine/core/fields.h"
+#include "engine/ui/alpha_group.h"
 #include "engine/ui/graphic.h"
 
 namespace eng {
 
-class CanvasGroup : public Component, public RaycastFilter {
+class CanvasGroup : public Component, public RaycastFilter, public AlphaGroup {
   HA_COMPONENT(CanvasGroup)
  public:
   float alpha = 1;  // 0..1
@@ -25,6 +26,10 @@ class CanvasGroup : public Component, public RaycastFilter {
 
   // A group that does not block lets every point through to what lies below.
   bool IsRaycastLocationValid(Vec2 screenPoint, const Camera* eventCamera) override;
+
+  // Drawing multiplies everything below by this group's alpha.
+  float GroupAlpha() const override { return alpha; }
+  bool IgnoresParentGroups() const override { return ignoreParentGroups; }
 
   // Product of the alphas of the enabled groups on `object` and its parents,
   // up to and including the first group that ignores its parents; 1 for none.

@@ -6,6 +6,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/register_anim.h"
+#include "engine/ui/register_draw.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/scrollbar.h"
 
@@ -20,6 +22,8 @@ void RegisterEngineComponents() {
   r.Register<Button>();
   r.Register<Scrollbar>();
   r.Register<ScrollRect>();
+  RegisterDrawComponents();
+  RegisterAnimationComponents();
 }
 
 }  // namespace eng

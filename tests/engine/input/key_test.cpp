@@ -18,7 +18,7 @@ TEST(KeyNames, EveryKeyReadsBackFromItsNameAndUnknownNamesAreRejected) {
   };
   const Case cases[] = {
       {"escape", Key::Escape}, {"PAGEDOWN", Key::PageDown}, {"7", Key::Num7}, {"f12", Key::F12},
-      {"", Key::Count_},       {"Esc", Key::Count_},         {"F13", Key::Count_}, {"77", Key::Count_},
+      {"", Key::Unknown},       {"Esc", Key::Unknown},         {"F13", Key::Unknown}, {"77", Key::Unknown},
   };
   for (const auto& c : cases)
     EXPECT_EQ(KeyFromName(c.text), c.expected) << "'" << c.text << "' read as '" << KeyName(KeyFromName(c.text))

@@ -1,0 +1,355 @@
+#include "engine/app/application.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "engine/app/dump.h"
+#include "engine/audio/audio.h"
+#include "engine/base/log.h"
+#include "engine/core/random.h"
+#include "engine/core/scene_file.h"
+#include "engine/core/screen.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/platform/headless_platform.h"
+#include "engine/platform/platform.h"
+#include "engine/resources/resources.h"
+#include "engine/services/analytics.h"
+#include "engine/services/device.h"
+#include "engine/services/prefs.h"
+#include "engine/services/services.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/ui_renderer.h"
+
+namespace eng {
+namespace {
+
+// The build list: assets/scenes/build.xml, one <scene name=".." path=".."/> per build index.
+std::vector<SceneEntry> ReadBuildList(Resources& res) {
+  std::vector<SceneEntry> out;
+  auto text = res.LoadText("scenes/build");
+  if (!text) {
+    LogError("scenes/build.xml: the scene list is missing; nothing can load");
+    return out;
+  }
+  pugi::xml_document doc;
+  if (!doc.load_string(text->c_str())) {
+    LogError("scenes/build.xml: cannot read the scene list");
+    return out;
+  }
+  for (pugi::xml_node n : doc.document_element().children("scene")) {
+    std::string name = n.attribute("name").as_string();
+    std::string path = n.attribute("path").as_string();
+    if (name.empty() || path.empty()) {
+      LogError("scenes/build.xml: a scene needs a name and a path; entry {} is skipped", out.size());
+      continue;
+    }
+    out.push_back({name, path});
+  }
+  return out;
+}
+
+}  // namespace
+
+Application::Application(Options options) : options_(std::move(options)) {
+  frameDt_ = 1.0 / options_.fps;
+}
+
+Application::~Application() { Shutdown(); }
+
+bool Application::Start() {
+  Random::Seed(options_.seed);
+  Time::Reset();
+
+  DeviceProfile profile;  // desktop unless asked
+  bool touch = false;
+  if (!options_.device.empty()) {
+    if (!ParseDeviceProfile(options_.device, profile)) {
+      LogError("--device '{}' is not phone, tablet, desktop or WxH@DPI", options_.device);
+      return false;
+    }
+    touch = options_.device != "desktop";
+  }
+
+  std::filesystem::path dataDir = options_.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options_.dataDir);
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir, ec);
+  prefs_ = OpenPreferenceStore(dataDir);
+  if (options_.fresh) {
+    prefs_->DeleteAll();
+    prefs_->Save();
+  }
+  analytics_ = OpenAnalytics(dataDir);
+  DesktopDeviceOptions devOpts;
+  devOpts.languageOverride = options_.lang;
+  device_ = std::make_unique<DesktopDevice>(devOpts);
+  device_->ApplyProfile(profile);
+  device_->SetQuitHandler([this] { Quit(); });
+  Services::SetPrefs(prefs_.get());
+  Services::SetAnalytics(analytics_.get());
+  Services::SetDevice(device_.get());
+
+  PlatformConfig config;
+  config.width = profile.width;
+  config.height = profile.height;
+  config.dpi = profile.dpi;
+  config.hasMouse = !touch;
+  if (options_.headless) {
+    auto h = std::make_unique<HeadlessPlatform>();
+    headless_ = h.get();
+    platform_ = std::move(h);
+  } else {
+    platform_ = CreateSdlPlatform();
+  }
+  if (!platform_->Init(config)) return false;
+  PixelSize size = platform_->ScreenSize();
+  Screen::Set(size.width, size.height, platform_->Dpi());
+
+  resources_ = std::make_unique<Resources>();
+  resources_->SetRenderer(&platform_->renderer());
+  Resources::SetCurrent(resources_.get());
+  SetSceneSource([this](const std::string& path) { return resources_->LoadText(path); });
+  audio_ = std::make_unique<AudioDevice>();
+  audio_->Open();  // without a sound card the game runs silent
+  AudioDevice::SetCurrent(audio_.get());
+
+  Input::Reset();
+  Input::SetMousePresent(!touch);
+  world_ = std::make_unique<World>();
+  EventSystem::Install(*world_);
+  world_->AddSystem(Phase::Late, [] { Tweens().Update(Time::deltaTime(), Time::unscaledDeltaTime()); });
+  world_->AddSystem(Phase::Draw, [this] { Draw(); });
+  world_->scenes().SetBuildList(ReadBuildList(*resources_));
+  started_ = true;
+
+  if (openFirstScene)
+    openFirstScene(*this);
+  else if (!OpenScene(options_.scene.empty() ? "0" : options_.scene))
+    return false;
+  return true;
+}
+
+bool Application::OpenScene(const std::string& nameOrIndex) {
+  SceneManager& scenes = world_->scenes();
+  int index = -1;
+  if (!ParseInt(nameOrIndex, index)) index = scenes.BuildIndexOf(nameOrIndex);
+  if (index < 0 || index >= scenes.sceneCountInBuildSettings()) {
+    LogError("no scene '{}' in the scene list ({} scenes)", nameOrIndex, scenes.sceneCountInBuildSettings());
+    return false;
+  }
+  return scenes.LoadSceneNow(index);
+}
+
+void Application::Shutdown() {
+  if (!started_) return;
+  started_ = false;
+  if (world_) world_->SendQuit();
+  if (prefs_) prefs_->Save();
+  world_.reset();
+  Tweens().Clear();
+  SetSceneSource(nullptr);
+  Resources::SetCurrent(nullptr);
+  resources_.reset();
+  AudioDevice::SetCurrent(nullptr);
+  audio_.reset();
+  if (platform_) platform_->Shutdown();
+  Services::Reset();
+}
+
+void Application::Feed(const InputEvent& e) {
+  switch (e.type) {
+    case InputEventType::MouseDown:
+    case InputEventType::MouseUp:
+      pointer_ = e.position;
+      Input::MouseButton(static_cast<int>(e.button), e.type == InputEventType::MouseDown, e.position);
+      break;
+    case InputEventType::MouseMove:
+      pointer_ = e.position;
+      Input::MouseMove(e.position);
+      break;
+    case InputEventType::MouseWheel: Input::Wheel(e.wheelDy, e.wheelDx); break;
+    case InputEventType::TouchDown: Input::Touch(static_cast<int>(e.fingerId), TouchAction::Down, e.position); break;
+    case InputEventType::TouchMove: Input::Touch(static_cast<int>(e.fingerId), TouchAction::Move, e.position); break;
+    case InputEventType::TouchUp: Input::Touch(static_cast<int>(e.fingerId), TouchAction::Up, e.position); break;
+    case InputEventType::KeyDown:
+      if (!e.repeat) Input::KeyEvent(e.key, true);
+      break;
+    case InputEventType::KeyUp: Input::KeyEvent(e.key, false); break;
+    case InputEventType::FocusLost: world_->SendFocus(false); break;
+    case InputEventType::FocusGained: world_->SendFocus(true); break;
+    case InputEventType::Quit: Quit(); break;
+    case InputEventType::WindowResized: {
+      PixelSize s = platform_->ScreenSize();
+      Screen::Set(s.width, s.height, platform_->Dpi());
+      break;
+    }
+  }
+}
+
+void Application::Draw() {
+  Renderer& r = platform_->renderer();
+  UiRenderer::DrawWorld(r);
+}
+
+void Application::Frame(double dt, const std::vector<InputEvent>& injected) {
+  Input::BeginFrame();
+  if (headless_)
+    for (const auto& e : injected) headless_->Inject(e);
+  std::vector<InputEvent> events;
+  platform_->PollEvents(events);
+  for (const auto& e : events) Feed(e);
+  world_->Tick(dt);
+}
+
+int Application::RunWindow() {
+  double last = platform_->RealTimeSeconds();
+  while (!quit_) {
+    double now = platform_->RealTimeSeconds();
+    Frame(now - last);
+    last = now;
+    platform_->renderer().Present();
+    int fps = Time::targetFrameRate();
+    platform_->SleepUntilNextFrame(fps > 0 ? 1.0 / fps : 1.0 / 60);
+  }
+  return 0;
+}
+
+bool Application::WriteOutput(const std::string& file, const std::string& text, const char* what) {
+  if (file == "-") {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    return true;
+  }
+  std::error_code ec;
+  std::filesystem::path p(file);
+  if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
+  std::ofstream out(p, std::ios::binary);
+  out << text << '\n';
+  if (!out) {
+    LogError("cannot write the {} '{}'", what, file);
+    return false;
+  }
+  return true;
+}
+
+bool Application::RunCommand(const ScriptCommand& c) {
+  const float H = static_cast<float>(Screen::height());
+  auto at = [&](size_t i) { return Vec2(c.numbers[i], H - c.numbers[i + 1]); };  // top-left -> y up
+  auto framesFor = [&](float seconds) { return static_cast<int>(std::lround(seconds / frameDt_)); };
+  switch (c.kind) {
+    case CommandKind::Wait:
+      for (int i = 0, n = framesFor(c.numbers[0]); i < n && !quit_; ++i) Frame(frameDt_);
+      break;
+    case CommandKind::Frames:
+      for (int i = 0, n = static_cast<int>(c.numbers[0]); i < n && !quit_; ++i) Frame(frameDt_);
+      break;
+    case CommandKind::Tap:
+      Frame(frameDt_, {InputEvent::MouseMove(at(0)), InputEvent::MouseDown(at(0))});
+      Frame(frameDt_, {InputEvent::MouseUp(at(0))});
+      break;
+    case CommandKind::Down: Frame(frameDt_, {InputEvent::MouseMove(at(0)), InputEvent::MouseDown(at(0))}); break;
+    case CommandKind::Move: Frame(frameDt_, {InputEvent::MouseMove(at(0))}); break;
+    case CommandKind::Up: Frame(frameDt_, {InputEvent::MouseMove(at(0)), InputEvent::MouseUp(at(0))}); break;
+    case CommandKind::Drag: {
+      Vec2 a = at(0), b = at(2);
+      int n = std::max(1, framesFor(c.numbers[4]));
+      Frame(frameDt_, {InputEvent::MouseMove(a), InputEvent::MouseDown(a)});
+      for (int i = 1; i <= n; ++i) Frame(frameDt_, {InputEvent::MouseMove(Vec2::Lerp(a, b, float(i) / n))});
+      Frame(frameDt_, {InputEvent::MouseUp(b)});
+      break;
+    }
+    case CommandKind::Pinch: {
+      // Two fingers (1 and 2; 0 is the mouse's) on a horizontal line through the centre.
+      Vec2 centre = at(0);
+      float from = c.numbers[2], to = c.numbers[3];
+      int n = std::max(1, framesFor(c.numbers[4]));
+      auto ends = [&](float d) { return std::pair(centre - Vec2(d / 2, 0), centre + Vec2(d / 2, 0)); };
+      auto [a0, b0] = ends(from);
+      Frame(frameDt_, {InputEvent::TouchDown(1, a0), InputEvent::TouchDown(2, b0)});
+      for (int i = 1; i <= n; ++i) {
+        auto [a, b] = ends(Lerp(from, to, float(i) / n));
+        Frame(frameDt_, {InputEvent::TouchMove(1, a), InputEvent::TouchMove(2, b)});
+      }
+      auto [a1, b1] = ends(to);
+      Frame(frameDt_, {InputEvent::TouchUp(1, a1), InputEvent::TouchUp(2, b1)});
+      break;
+    }
+    case CommandKind::Wheel: Frame(frameDt_, {InputEvent::Wheel(pointer_, c.numbers[0])}); break;
+    case CommandKind::Key: {
+      Key k = KeyFromName(c.text);
+      if (k == Key::Unknown) {
+        LogError("script line {}: unknown key '{}'", c.line, c.text);
+        break;
+      }
+      Frame(frameDt_, {InputEvent::KeyDown(k)});
+      Frame(frameDt_, {InputEvent::KeyUp(k)});
+      break;
+    }
+    case CommandKind::Focus:
+      Frame(frameDt_, {InputEvent::Simple(c.text == "lost" ? InputEventType::FocusLost : InputEventType::FocusGained)});
+      break;
+    case CommandKind::Screenshot:
+      if (!platform_->renderer().SavePng(c.text)) LogError("script line {}: cannot write '{}'", c.line, c.text);
+      break;
+    case CommandKind::Dump: {
+      nlohmann::json d = DumpWorld(*world_, prefs_.get());
+      WriteOutput(c.text, c.text == "-" ? d.dump() : d.dump(2), "dump");
+      break;
+    }
+    case CommandKind::Quit: return false;
+  }
+  return !quit_;
+}
+
+int Application::RunHeadless() {
+  if (options_.script.empty()) {
+    Frame(frameDt_);
+    return 0;
+  }
+  int errors = 0;
+  auto runLine = [&](const std::string& line, int n) -> bool {
+    std::string err;
+    auto cmd = ParseScriptLine(line, n, err);
+    if (!err.empty()) {
+      LogError("script: {}", err);
+      ++errors;
+    }
+    return !cmd || RunCommand(*cmd);
+  };
+  if (options_.script == "-") {
+    // Commands arrive as an outside program sends them.
+    std::string line;
+    int n = 0;
+    while (std::getline(std::cin, line))
+      if (!runLine(line, ++n)) break;
+  } else {
+    std::ifstream in(options_.script);
+    if (!in) {
+      LogError("cannot read the script '{}'", options_.script);
+      return 2;
+    }
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line))
+      if (!runLine(line, ++n)) break;
+  }
+  return errors ? 1 : 0;
+}
+
+int Application::Run() {
+  if (!Start()) {
+    Shutdown();
+    return 2;
+  }
+  int code = options_.headless ? RunHeadless() : RunWindow();
+  Shutdown();
+  return code;
+}
+
+}  // namespace eng

@@ -1,0 +1,89 @@
+// The application: options, services, the platform and the frame loop.
+//
+// One Application runs the game in a window or headless. It opens the
+// preference store, analytics and the device; starts the platform backend;
+// makes the world, feeds it input each frame and draws it. Headless runs
+// step a fixed frame time and play a script (see docs/headless-runner.md),
+// so a run with the same seed and script is the same run.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/options.h"
+#include "engine/app/script.h"
+#include "engine/base/math.h"
+
+namespace eng {
+
+class World;
+class Platform;
+class HeadlessPlatform;
+class Resources;
+class PreferenceStore;
+class Analytics;
+class DesktopDevice;
+class AudioDevice;
+struct InputEvent;
+
+class Application {
+ public:
+  explicit Application(Options options);
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // Chooses what opens after start-up: by default the scene named by
+  // --scene, else build index 0. The game may replace it.
+  std::function<void(Application&)> openFirstScene;
+
+  // Runs until quit; returns the process exit code.
+  int Run();
+  // Start-up only: services, platform, world and the first scene; false
+  // (with an error line) when the game cannot start. Run() calls it.
+  bool Start();
+  // Stops the world, saves the store and closes the platform; Run() calls it.
+  void Shutdown();
+
+  // Asks the loop to stop after this frame.
+  void Quit() { quit_ = true; }
+
+  World& world() { return *world_; }
+  Platform& platform() { return *platform_; }
+  Resources& resources() { return *resources_; }
+  PreferenceStore& prefs() { return *prefs_; }
+  const Options& options() const { return options_; }
+  // Loads a scene by name or build index text; false with an error line when unknown.
+  bool OpenScene(const std::string& nameOrIndex);
+
+  // Headless: runs one script command (frames, input, screenshots, dumps).
+  // Returns false once the script asked to quit.
+  bool RunCommand(const ScriptCommand& command);
+  // One frame of `dt` seconds with the given input events.
+  void Frame(double dt, const std::vector<InputEvent>& injected = {});
+
+ private:
+  void Feed(const InputEvent& e);
+  void Draw();
+  int RunWindow();
+  int RunHeadless();
+  bool WriteOutput(const std::string& file, const std::string& text, const char* what);
+
+  Options options_;
+  std::unique_ptr<PreferenceStore> prefs_;
+  std::unique_ptr<Analytics> analytics_;
+  std::unique_ptr<DesktopDevice> device_;
+  std::unique_ptr<Platform> platform_;
+  HeadlessPlatform* headless_ = nullptr;
+  std::unique_ptr<Resources> resources_;
+  std::unique_ptr<AudioDevice> audio_;
+  std::unique_ptr<World> world_;
+  bool quit_ = false;
+  bool started_ = false;
+  double frameDt_ = 1.0 / 60;
+  Vec2 pointer_;  // last pointer position, screen pixels (y up)
+};
+
+}  // namespace eng

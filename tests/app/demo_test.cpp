@@ -1,0 +1,135 @@
+// Plays the demo scene through the real executable, headless, as a person
+// or a bot would drive it, and checks what the dump and the screenshot show.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <nlohmann/json.hpp>
+
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+struct RunResult {
+  int exitCode;
+  std::string output;
+};
+
+RunResult RunGame(const std::string& args, const std::string& input = "") {
+  std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + HA_GAME_EXE + " " + args + " 2>&1";
+  if (!input.empty()) cmd = "printf '%s' '" + input + "' | " + cmd;
+  FILE* p = popen(cmd.c_str(), "r");
+  RunResult r{-1, ""};
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+  int status = pclose(p);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+nlohmann::json ReadJson(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return nlohmann::json::parse(ss.str(), nullptr, false);
+}
+
+const nlohmann::json* FindObject(const nlohmann::json& dump, const std::string& path) {
+  for (const auto& o : dump["objects"])
+    if (o["path"] == path) return &o;
+  return nullptr;
+}
+
+class DemoRun : public ::testing::Test {
+ protected:
+  testing_support::TempDir dir;
+  std::string Path(const std::string& name) { return (dir.path() / name).string(); }
+  void WriteScript(const std::string& text) {
+    std::ofstream(Path("script.txt")) << text;
+  }
+};
+
+TEST_F(DemoRun, TappingTheButtonChangesTheTextAndTheScreenshotShowsTheScene) {
+  // The button sits at the centre, 220 layout units below it: (640, 360 + 220) from the top-left.
+  WriteScript("wait 0.5\n"
+              "dump " + Path("before.json") + "\n"
+              "tap 640 580\n"
+              "tap 640 580\n"
+              "wait 0.25\n"
+              "screenshot " + Path("shot.png") + "\n"
+              "dump " + Path("after.json") + "\n");
+  RunResult r = RunGame("--headless --scene Demo --fresh --data-dir " + Path("data") + " --script " + Path("script.txt"));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+
+  nlohmann::json before = ReadJson(Path("before.json")), after = ReadJson(Path("after.json"));
+  ASSERT_FALSE(before.is_discarded()) << r.output;
+  ASSERT_FALSE(after.is_discarded()) << r.output;
+  EXPECT_EQ(after["scene"]["name"], "Demo");
+  EXPECT_EQ(after["scene"]["index"], 0);
+  const nlohmann::json* counterBefore = FindObject(before, "Canvas/Counter");
+  const nlohmann::json* counterAfter = FindObject(after, "Canvas/Counter");
+  ASSERT_TRUE(counterBefore && counterAfter) << after.dump(1);
+  EXPECT_EQ((*counterBefore)["text"], "Taps: 0");
+  EXPECT_EQ((*counterAfter)["text"], "Taps: 2") << "each tap on the button counts once";
+  const nlohmann::json* button = FindObject(after, "Canvas/Button");
+  ASSERT_TRUE(button);
+  EXPECT_EQ((*button)["interactable"], true);
+  EXPECT_EQ((*button)["rect"], nlohmann::json::array({520, 540, 240, 80}));
+  const nlohmann::json* compassBefore = FindObject(before, "Canvas/Compass");
+  const nlohmann::json* compassAfter = FindObject(after, "Canvas/Compass");
+  ASSERT_TRUE(compassBefore && compassAfter);
+  EXPECT_NE((*compassBefore)["rect"], (*compassAfter)["rect"]) << "the routine moves the compass";
+  EXPECT_EQ((*compassAfter)["picture"], "Images/demo/compass");
+
+  SDL_Surface* shot = IMG_Load(Path("shot.png").c_str());
+  ASSERT_NE(shot, nullptr) << "the screenshot must be a PNG";
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(shot);
+  ASSERT_EQ(rgba->w, 1280);
+  ASSERT_EQ(rgba->h, 720);
+  auto pixel = [&](int x, int y) {
+    const uint8_t* p = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  auto corner = pixel(5, 5);
+  EXPECT_EQ(corner, (std::array<int, 3>{0x1d, 0x2b, 0x3a})) << "the camera's background fills the empty corner";
+  auto inButton = pixel(640, 545);  // inside the button's top border, away from its label
+  EXPECT_GT(inButton[1], inButton[0]) << "the green button is drawn where the dump says it is";
+  SDL_FreeSurface(rgba);
+}
+
+TEST_F(DemoRun, CommandsFromStandardInputAnswerDumpsOnOneLine) {
+  RunResult r = RunGame("--headless --scene 0 --data-dir " + Path("data") + " --script -",
+                        "frames 2\\ndump -\\nquit\\nwait 100\\n");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::string jsonLine;
+  std::istringstream lines(r.output);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty() && line[0] == '{') jsonLine = line;
+  nlohmann::json d = nlohmann::json::parse(jsonLine, nullptr, false);
+  ASSERT_FALSE(d.is_discarded()) << r.output;
+  EXPECT_EQ(d["frame"], 3) << "the scene load's frame, then two frames";
+}
+
+TEST_F(DemoRun, BadOptionsAndScriptLinesAreReported) {
+  RunResult bad = RunGame("--headless --bogus");
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_NE(bad.output.find("unknown option '--bogus'"), std::string::npos) << bad.output;
+
+  WriteScript("frames 1\njump 3\n");
+  RunResult script = RunGame("--headless --data-dir " + Path("data") + " --script " + Path("script.txt"));
+  EXPECT_EQ(script.exitCode, 1);
+  EXPECT_NE(script.output.find("line 2: unknown command 'jump'"), std::string::npos) << script.output;
+
+  RunResult scene = RunGame("--headless --scene Nowhere --data-dir " + Path("data"));
+  EXPECT_EQ(scene.exitCode, 2);
+  EXPECT_NE(scene.output.find("no scene 'Nowhere'"), std::string::npos) << scene.output;
+}
+
+}  // namespace
