@@ -14,7 +14,9 @@
 //    pressed, Ended on release. While LeftCtrl is held, a left-drag adds
 //    finger 1 at the mirror image of the pointer around the point where the
 //    button went down, so moving the mouse pinches (towards that point) or
-//    spreads (away from it). Releasing LeftCtrl lifts finger 1.
+//    spreads (away from it). With LeftCtrl already held at the press both
+//    fingers begin on the same point; pressing it mid-drag puts finger 1
+//    down at the mirror point at once. Releasing LeftCtrl lifts finger 1.
 //  - Escape reports as Escape and as Back: the game listens for the device
 //    back key, which a desktop lacks.
 #pragma once

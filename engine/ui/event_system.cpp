@@ -48,12 +48,19 @@ EventSystem* EventSystem::EnsureCurrent() {
 void EventSystem::Awake() { instances_.emplace_back(this); }
 
 void EventSystem::OnEnable() {
+  EventSystem* previous = current();
   std::erase(enabled_, Ref<EventSystem>(this));
   enabled_.emplace_back(this);
+  // The one that sent events so far lets go of its presses and hovers.
+  if (previous && previous != this) previous->StopSending();
 }
 
 void EventSystem::OnDisable() {
   std::erase(enabled_, Ref<EventSystem>(this));
+  StopSending();
+}
+
+void EventSystem::StopSending() {
   // Cancelling while events are being sent would pull the pointer states
   // from under the sender; it waits for the end of Process.
   if (processing_)

@@ -105,6 +105,8 @@ class EventSystem : public Component {
   // went away or when the system stops.
   void Cancel(Pointer& p);
   void CancelAll();
+  // CancelAll now, or at the end of Process when events are being sent.
+  void StopSending();
 
   std::map<int, Pointer> pointers_;
   bool processing_ = false;

@@ -11,6 +11,7 @@
 //  - elastic: it may be pulled past an edge against a growing resistance
 //    and springs back (in about `elasticity` seconds) when let go;
 //  - unrestricted: no limits.
+// The wheel never takes the content past an edge, elastic or not.
 // After a drag the content glides on (inertia), its speed falling to
 // decelerationRate of itself per second, in unscaled time so a paused game
 // still scrolls. onValueChanged fires once per frame, in LateUpdate, when

@@ -369,6 +369,19 @@ TEST_F(EventSystemTest, OneIsMadeWhenNoSceneHasOneAndASceneOwnedOneTakesOver) {
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->gameObject()->scene(), &world().persistentScene()) << "it survives scene loads";
 
+  // Another event system taking over ends the first one's press and hover.
+  Press({150, 150});
+  EXPECT_EQ(Events(), "A.Down");
+  auto* second = world().CreateObject("Second")->AddComponent<EventSystem>();
+  EXPECT_EQ(EventSystem::current(), second);
+  EXPECT_EQ(Events(), "A.Up") << "the press ends when the first system stops sending";
+  Release({150, 150});
+  EXPECT_EQ(Events(), "") << "the new system never saw the press";
+  world().DestroyImmediate(second->gameObject());
+  EXPECT_EQ(EventSystem::current(), made);
+  Tap({150, 150});
+  EXPECT_EQ(Events(), "A.Down A.Up A.Click") << "the first one starts afresh";
+
   RegisterEngineComponents();
   std::map<std::string, std::string> files{
       {"s/own", R"(<scene><object name="Events"><component type="EventSystem" pixelDragThreshold="40"/></object>
