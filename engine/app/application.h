@@ -15,6 +15,7 @@
 #include "engine/app/options.h"
 #include "engine/app/script.h"
 #include "engine/base/math.h"
+#include "engine/platform/input_event.h"
 
 namespace eng {
 
@@ -26,7 +27,6 @@ class PreferenceStore;
 class Analytics;
 class DesktopDevice;
 class AudioDevice;
-struct InputEvent;
 
 class Application {
  public:

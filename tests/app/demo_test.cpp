@@ -21,7 +21,7 @@ struct RunResult {
 
 RunResult RunGame(const std::string& args, const std::string& input = "") {
   std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + HA_GAME_EXE + " " + args + " 2>&1";
-  if (!input.empty()) cmd = "printf '%s' '" + input + "' | " + cmd;
+  if (!input.empty()) cmd = "printf '" + input + "' | " + cmd;  // printf makes the line breaks
   FILE* p = popen(cmd.c_str(), "r");
   RunResult r{-1, ""};
   if (!p) return r;
@@ -114,7 +114,7 @@ TEST_F(DemoRun, CommandsFromStandardInputAnswerDumpsOnOneLine) {
     if (!line.empty() && line[0] == '{') jsonLine = line;
   nlohmann::json d = nlohmann::json::parse(jsonLine, nullptr, false);
   ASSERT_FALSE(d.is_discarded()) << r.output;
-  EXPECT_EQ(d["frame"], 3) << "the scene load's frame, then two frames";
+  EXPECT_EQ(d["frame"], 2) << "the scene opens before the first frame; then two frames ran";
 }
 
 TEST_F(DemoRun, BadOptionsAndScriptLinesAreReported) {

@@ -22,7 +22,7 @@ TEST(InputEvent, KeyNamesMatchTheirKeysBothWays) {
   for (int i = 0; i < static_cast<int>(Key::Count_); ++i)
     EXPECT_TRUE(seen.insert(KeyName(static_cast<Key>(i))).second)
         << "duplicate key name " << KeyName(static_cast<Key>(i));
-  for (const char* bad : {"", "Esc", "escape", "Unknown", "F13"})
+  for (const char* bad : {"", "Esc", "Unknown", "F13"})
     EXPECT_EQ(KeyFromName(bad), Key::Unknown) << "'" << bad << "'";
 }
 

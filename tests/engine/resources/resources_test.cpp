@@ -171,6 +171,7 @@ TEST_F(ResourcesTest, FontsAndSoundsLoadAndCache) {
 }
 
 TEST_F(ResourcesTest, UnloadUnusedKeepsWhatOthersHold) {
+  LogCapture quiet;  // UI/plain's border file is malformed on purpose
   auto held = res.LoadSprite("UI/panel");
   res.LoadSprite("UI/plain");
   res.LoadSound("Sounds/click");
