@@ -29,10 +29,13 @@ inline std::string Str(Color c) {
   return fmt::format("({:.3f} {:.3f} {:.3f} {:.3f})", c.r, c.g, c.b, c.a);
 }
 
+inline bool Close(Color got, Color want, float tol = 3.0f / 255) {
+  return std::fabs(got.r - want.r) <= tol && std::fabs(got.g - want.g) <= tol &&
+         std::fabs(got.b - want.b) <= tol && std::fabs(got.a - want.a) <= tol;
+}
+
 inline ::testing::AssertionResult Near(Color got, Color want, float tol = 3.0f / 255) {
-  if (std::fabs(got.r - want.r) <= tol && std::fabs(got.g - want.g) <= tol &&
-      std::fabs(got.b - want.b) <= tol && std::fabs(got.a - want.a) <= tol)
-    return ::testing::AssertionSuccess();
+  if (Close(got, want, tol)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "expected " << Str(want) << ", got " << Str(got);
 }
 
@@ -42,7 +45,7 @@ inline Rect LitBox(const eng::Image& shot, Color background = kBlack) {
   int x0 = shot.width, y0 = shot.height, x1 = -1, y1 = -1;
   for (int y = 0; y < shot.height; ++y)
     for (int x = 0; x < shot.width; ++x)
-      if (!Near(shot.At(x, y), background, 8.0f / 255)) {
+      if (!Close(shot.At(x, y), background, 8.0f / 255)) {
         x0 = std::min(x0, x);
         y0 = std::min(y0, y);
         x1 = std::max(x1, x);
