@@ -41,10 +41,14 @@ TEST_F(CanvasScalerTest, EachModeGivesItsScaleOnEveryScreen) {
   const Case cases[] = {
       // Made for 1280x720: a phone, a 4:3 tablet and a portrait phone.
       {kWithScreen, 0, 1280, 720, 96, 1},        {kWithScreen, 0.5f, 1280, 720, 96, 1},
-      {kWithScreen, 1, 1280, 720, 96, 1},        {kWithScreen, 0, 2048, 1536, 96, 1.6f},
-      {kWithScreen, 0.5f, 2048, 1536, 96, 1.847521f}, {kWithScreen, 1, 2048, 1536, 96, 2.133333f},
-      {kWithScreen, 0, 720, 1280, 96, 0.5625f},  {kWithScreen, 0.5f, 720, 1280, 96, 1},
-      {kWithScreen, 1, 720, 1280, 96, 1.777778f}, {kWithScreen, 2, 720, 1280, 96, 1.777778f},  // match clamps
+      {kWithScreen, 1, 1280, 720, 96, 1},
+      {kWithScreen, 0, 2048, 1536, 96, 1.6f},
+      {kWithScreen, 0.5f, 2048, 1536, 96, 1.847521f},
+      {kWithScreen, 1, 2048, 1536, 96, 2.133333f},
+      {kWithScreen, 0, 720, 1280, 96, 0.5625f},
+      {kWithScreen, 0.5f, 720, 1280, 96, 1},
+      {kWithScreen, 1, 720, 1280, 96, 1.777778f},
+      {kWithScreen, 2, 720, 1280, 96, 1.777778f},  // match clamps to 1
       {ScaleMode::ConstantPixelSize, 0, 2048, 1536, 96, 1.5f},
       {ScaleMode::ConstantPhysicalSize, 0, 1280, 720, 320, 2},
       {ScaleMode::ConstantPhysicalSize, 0, 1280, 720, 0, 1},  // unknown DPI: the fallback

@@ -93,9 +93,12 @@ TEST_F(ImageTest, MissingPictureWarnsOnceAndDrawsOnlyWhenAskedTo) {
   img->color = kGreen;
   EXPECT_TRUE(Near(Shot().At(20, 20), kBlack)) << "a missing picture draws nothing by default";
   Shot();
-  EXPECT_EQ(log.Count(LogLevel::Warning), 1u) << "one warning however many frames: " << log.Joined();
-  EXPECT_TRUE(log.Contains("'Canvas/Image'", LogLevel::Warning)) << "names the object: " << log.Joined();
-  EXPECT_TRUE(log.Contains("'Nope/missing'", LogLevel::Warning)) << "names the picture: " << log.Joined();
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1u)
+      << "one warning however many frames: " << log.Joined();
+  EXPECT_TRUE(log.Contains("'Canvas/Image'", LogLevel::Warning))
+      << "names the object: " << log.Joined();
+  EXPECT_TRUE(log.Contains("'Nope/missing'", LogLevel::Warning))
+      << "names the picture: " << log.Joined();
   EXPECT_EQ(img->pictureName(), "Nope/missing") << "the name stays for the dump";
 
   img->drawWithoutPicture = true;
@@ -131,7 +134,8 @@ TEST_F(ImageTest, SlicedImageKeepsItsCornersAtTheirSizeAsTheCanvasScales) {
     canvas->SetScaleFactor(scale);
     eng::Image shot = Shot();
     for (const Case& c : cases) {
-      const int sx = static_cast<int>((10 + c.x) * scale), sy = static_cast<int>((10 + c.y) * scale);
+      const int sx = static_cast<int>((10 + c.x) * scale),
+                sy = static_cast<int>((10 + c.y) * scale);
       EXPECT_TRUE(Near(shot.At(sx, sy), c.want)) << c.what << " at canvas scale " << scale;
       EXPECT_TRUE(Near(img->PixelAtLocal({c.x, c.y}), c.want))
           << c.what << ": the hit test reads the pixel that is drawn";
@@ -152,25 +156,27 @@ TEST_F(ImageTest, PixelAtLocalMapsPointsAsTheyAreDrawn) {
     Vec2 size, at;
     Color want;
   };
+  constexpr ImageType S = ImageType::Simple, N = ImageType::Sliced;
+  constexpr Color kNone = Color::Clear();
   const Case cases[] = {
-      {"simple lower-left", "quad", ImageType::Simple, false, {40, 20}, {5, 5}, kRed},
-      {"simple stretched upper-right", "quad", ImageType::Simple, false, {40, 20}, {35, 15}, kWhite},
-      {"simple lower edge of the upper half", "quad", ImageType::Simple, false, {40, 20}, {5, 10}, kBlue},
-      {"simple far corner counts as inside", "quad", ImageType::Simple, false, {40, 20}, {40, 20}, kWhite},
-      {"outside the rectangle", "quad", ImageType::Simple, false, {40, 20}, {41, 5}, Color::Clear()},
-      {"negative point", "quad", ImageType::Simple, false, {40, 20}, {-1, 5}, Color::Clear()},
-      {"stretched wide picture fills the height", "wide", ImageType::Simple, false, {40, 40}, {5, 5}, kRed},
-      {"aspect: below the fitted picture", "wide", ImageType::Simple, true, {40, 40}, {5, 5}, Color::Clear()},
-      {"aspect: inside the fitted picture", "wide", ImageType::Simple, true, {40, 40}, {5, 15}, kRed},
-      {"aspect: right half", "wide", ImageType::Simple, true, {40, 40}, {35, 25}, kGreen},
-      {"aspect: above the fitted picture", "wide", ImageType::Simple, true, {40, 40}, {35, 35}, Color::Clear()},
-      {"aspect in a wide rectangle: left margin", "quad", ImageType::Simple, true, {80, 20}, {20, 5}, Color::Clear()},
-      {"aspect in a wide rectangle: centred", "quad", ImageType::Simple, true, {80, 20}, {32, 5}, kRed},
-      {"sliced corner keeps its pixels", "slice", ImageType::Sliced, false, {90, 90}, {2, 2}, kRed},
-      {"sliced edge stretches", "slice", ImageType::Sliced, false, {90, 90}, {45, 2}, kGreen},
-      {"sliced centre", "slice", ImageType::Sliced, false, {90, 90}, {10, 10}, kBlue},
-      {"sliced ignores preserveAspect", "slice", ImageType::Sliced, true, {90, 30}, {10, 1}, kGreen},
-      {"sliced borders shrink to fit a small rectangle", "slice", ImageType::Sliced, false, {4, 4}, {1.9f, 1.9f}, kRed},
+      {"simple lower-left", "quad", S, false, {40, 20}, {5, 5}, kRed},
+      {"simple stretched upper-right", "quad", S, false, {40, 20}, {35, 15}, kWhite},
+      {"simple lower edge of the upper half", "quad", S, false, {40, 20}, {5, 10}, kBlue},
+      {"simple far corner counts as inside", "quad", S, false, {40, 20}, {40, 20}, kWhite},
+      {"outside the rectangle", "quad", S, false, {40, 20}, {41, 5}, kNone},
+      {"negative point", "quad", S, false, {40, 20}, {-1, 5}, kNone},
+      {"stretched wide picture fills the height", "wide", S, false, {40, 40}, {5, 5}, kRed},
+      {"aspect: below the fitted picture", "wide", S, true, {40, 40}, {5, 5}, kNone},
+      {"aspect: inside the fitted picture", "wide", S, true, {40, 40}, {5, 15}, kRed},
+      {"aspect: right half", "wide", S, true, {40, 40}, {35, 25}, kGreen},
+      {"aspect: above the fitted picture", "wide", S, true, {40, 40}, {35, 35}, kNone},
+      {"aspect in a wide rectangle: left margin", "quad", S, true, {80, 20}, {20, 5}, kNone},
+      {"aspect in a wide rectangle: centred", "quad", S, true, {80, 20}, {32, 5}, kRed},
+      {"sliced corner keeps its pixels", "slice", N, false, {90, 90}, {2, 2}, kRed},
+      {"sliced edge stretches", "slice", N, false, {90, 90}, {45, 2}, kGreen},
+      {"sliced centre", "slice", N, false, {90, 90}, {10, 10}, kBlue},
+      {"sliced ignores preserveAspect", "slice", N, true, {90, 30}, {10, 1}, kGreen},
+      {"sliced borders shrink to fit", "slice", N, false, {4, 4}, {1.9f, 1.9f}, kRed},
   };
   for (const Case& c : cases) {
     auto* img = Element(c.what, {0, 0, c.size.x, c.size.y})->AddComponent<UiImage>();
@@ -201,7 +207,8 @@ TEST_F(ImageTest, PixelAtScreenAgreesWithTheScreenshotOfATurnedScaledImage) {
         boundary |= img->PixelAtScreen(at + d, nullptr) != hit;
       if (boundary) continue;
       ++compared;
-      EXPECT_TRUE(Near(shot.At(x, y), hit.a > 0 ? hit : kBlack)) << "screen pixel (" << x << "," << y << ")";
+      EXPECT_TRUE(Near(shot.At(x, y), hit.a > 0 ? hit : kBlack))
+          << "screen pixel (" << x << "," << y << ")";
     }
   EXPECT_GT(compared, 1000) << "most of the screen should be compared";
 }
@@ -212,7 +219,8 @@ TEST_F(ImageTest, PixelAtScreenFollowsRotationAndTheCanvasCamera) {
   cam->rect().SetLocalPosition({500, 300, 0});
   auto* camera = cam->AddComponent<Camera>();
   camera->orthographicSize = kH;  // half a pixel per world unit
-  for (const Camera* through : {static_cast<const Camera*>(nullptr), static_cast<const Camera*>(camera)}) {
+  for (const Camera* through :
+       {static_cast<const Camera*>(nullptr), static_cast<const Camera*>(camera)}) {
     if (through) {
       canvas->renderMode = RenderMode::ScreenSpaceCamera;
       canvas->worldCamera = camera;
@@ -225,8 +233,9 @@ TEST_F(ImageTest, PixelAtScreenFollowsRotationAndTheCanvasCamera) {
       Vec2 local;  // from the rectangle's lower-left corner
       Color want;
     };
-    const Case cases[] = {{{12, 7}, kRed},    {{28, 7}, kGreen},         {{12, 23}, kBlue},
-                          {{28, 23}, kWhite}, {{2, 15}, Color::Clear()}, {{38, 15}, Color::Clear()}};
+    const Case cases[] = {{{12, 7}, kRed},           {{28, 7}, kGreen},
+                          {{12, 23}, kBlue},         {{28, 23}, kWhite},
+                          {{2, 15}, Color::Clear()}, {{38, 15}, Color::Clear()}};
     for (const Case& c : cases) {
       const Vec3 world = img->rect().TransformPoint(Vec3{c.local + img->rect().rect().min(), 0});
       const Vec2 screen = RectUtil::WorldToScreen(world, through);
@@ -286,7 +295,8 @@ TEST_F(ImageTest, SvgPictureIsRasterisedAgainWhenDrawnMuchLarger) {
     img->rect().SetSizeDelta({c.side, c.side});
     Shot();
     ASSERT_NE(img->drawnSprite(), nullptr);
-    EXPECT_EQ(img->drawnSprite()->texture->width(), c.wantWidth) << "drawn " << c.side << " units wide";
+    EXPECT_EQ(img->drawnSprite()->texture->width(), c.wantWidth)
+        << "drawn " << c.side << " units wide";
   }
 
   img->rect().SetSizeDelta({40, 40});
@@ -304,10 +314,12 @@ TEST_F(ImageTest, SvgPictureIsRasterisedAgainWhenDrawnMuchLarger) {
   img->rect().SetSizeDelta({4, 4});
   canvas->SetScaleFactor(10);
   Shot();
-  EXPECT_EQ(img->drawnSprite()->texture->width(), 45) << "the canvas scale counts as much as the size";
+  EXPECT_EQ(img->drawnSprite()->texture->width(), 45)
+      << "the canvas scale counts as much as the size";
   canvas->SetScaleFactor(1);
 
-  File("strip.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="1000" height="10" viewBox="0 0 1000 10">
+  File("strip.svg",
+       R"(<svg xmlns="http://www.w3.org/2000/svg" width="1000" height="10" viewBox="0 0 1000 10">
   <rect x="0" y="0" width="1000" height="10" fill="#00ff00"/></svg>)");
   UiImage* strip = AddImage("strip", {0, 100, 8000, 80});
   Shot();

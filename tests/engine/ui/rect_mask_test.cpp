@@ -48,7 +48,8 @@ TEST_F(RectMaskTest, ClipsEverythingBelowItAndNothingAfterIt) {
 
   mask->SetEnabled(true);
   canvas->SetScaleFactor(0.5f);
-  EXPECT_EQ(LitBox(Shot()), (Rect{0, 0, 55, 45})) << "the clip follows the canvas scale (After included)";
+  EXPECT_EQ(LitBox(Shot()), (Rect{0, 0, 55, 45}))
+      << "the clip follows the canvas scale (After included)";
 }
 
 TEST_F(RectMaskTest, AnEmptyMaskDrawsNothingBelowIt) {

@@ -41,7 +41,8 @@ TEST_F(UiTextTest, PreferredSizeGrowsWithTheText) {
     EXPECT_EQ(t->preferredHeight(), oneLine) << "'" << s << "' is one line when not wrapped";
     t->horizontalOverflow = HorizontalOverflow::Wrap;
   }
-  EXPECT_GT(t->preferredHeight(), 2 * oneLine) << "wrapped at 60 units the long text takes 3+ lines";
+  EXPECT_GT(t->preferredHeight(), 2 * oneLine)
+      << "wrapped at 60 units the long text takes 3+ lines";
   EXPECT_GT(t->preferredWidth(), 60) << "the preferred width ignores the rectangle";
   t->rect().SetSizeDelta({1000, 100});
   EXPECT_EQ(t->preferredHeight(), oneLine) << "wide enough, it is one line again";
@@ -62,9 +63,19 @@ TEST_F(UiTextTest, BestFitTakesTheLargestSizeThatFitsAndNeverGoesBelowMin) {
   };
   const Case cases[] = {
       {"short text takes the maximum", "Hi", {200, 100}, 10, 40, 40},
-      {"long text shrinks", "The lighthouse keeper left his lamp burning all night", {120, 60}, 8, 40, 0},
+      {"long text shrinks",
+       "The lighthouse keeper left his lamp burning all night",
+       {120, 60},
+       8,
+       40,
+       0},
       {"a wide long line shrinks too", "Acknowledgements", {60, 100}, 6, 40, 0},
-      {"nothing fits: the minimum", "An impossibly long sentence for a stamp", {10, 10}, 12, 40, 12},
+      {"nothing fits: the minimum",
+       "An impossibly long sentence for a stamp",
+       {10, 10},
+       12,
+       40,
+       12},
       {"minimum above the maximum: the minimum", "Hi", {200, 100}, 30, 20, 30},
   };
   for (const Case& c : cases) {

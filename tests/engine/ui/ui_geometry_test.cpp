@@ -33,7 +33,8 @@ TEST_F(UiGeometryTest, PixelsPerUnitCombineCanvasScaleLocalScaleAndCameraZoom) {
       {"camera canvas fills the view whatever the zoom", 2, {1, 1, 1}, 0, true, 300, {2, 2}},
   };
   for (const Case& c : cases) {
-    canvas->renderMode = c.throughCamera ? RenderMode::ScreenSpaceCamera : RenderMode::ScreenSpaceOverlay;
+    canvas->renderMode =
+        c.throughCamera ? RenderMode::ScreenSpaceCamera : RenderMode::ScreenSpaceOverlay;
     canvas->worldCamera = c.throughCamera ? camera : nullptr;
     if (c.throughCamera) camera->orthographicSize = c.orthographicSize;
     canvas->SetScaleFactor(c.canvasScale);

@@ -55,7 +55,8 @@ TEST_F(UiRendererTest, ClearsToTheMainCameraThenFillsCameraViewportsByDepth) {
   EXPECT_TRUE(Near(shot.At(150, 140), kGreen)) << "the deeper camera fills over the other";
   EXPECT_TRUE(Near(shot.At(20, 140), kBlue));
   EXPECT_TRUE(Near(shot.At(150, 10), kGreen));
-  EXPECT_TRUE(Near(shot.At(20, 10), kRed)) << "a camera that does not clear leaves its viewport alone";
+  EXPECT_TRUE(Near(shot.At(20, 10), kRed))
+      << "a camera that does not clear leaves its viewport alone";
 }
 
 TEST_F(UiRendererTest, LaterSiblingsAndChildrenCoverEarlierOnes) {
