@@ -347,7 +347,9 @@ TEST_F(ImageTest, SceneFieldsSetThePictureAndTheDumpNamesIt) {
     EXPECT_EQ(SetFieldText(*img, c.field, c.value), "") << c.field;
     std::string back;
     ASSERT_TRUE(GetFieldText(*img, c.field, back)) << c.field;
-    if (std::string(c.field) != "color") EXPECT_EQ(back, c.value) << c.field;
+    if (std::string(c.field) != "color") {  // colours read back as numbers
+      EXPECT_EQ(back, c.value) << c.field;
+    }
   }
   EXPECT_EQ(img->type, ImageType::Sliced);
   EXPECT_TRUE(img->preserveAspect);

@@ -178,13 +178,25 @@ TEST_F(UiTextTest, AlignmentPlacesTheBlockInTheRectangle) {
     ASSERT_GT(lit.width, 0) << what;
     // The glyph box sits inside the line box: side bearings of a few
     // pixels, the ascent's leading above and the descent below.
-    if (c.h == 0) EXPECT_NEAR(lit.x, box.x, 4) << what;
-    if (c.h == 0.5f) EXPECT_NEAR(lit.x + lit.width / 2, box.x + box.width / 2, 3) << what;
-    if (c.h == 1) EXPECT_NEAR(lit.x + lit.width, box.x + box.width, 4) << what;
+    if (c.h == 0) {
+      EXPECT_NEAR(lit.x, box.x, 4) << what;
+    }
+    if (c.h == 0.5f) {
+      EXPECT_NEAR(lit.x + lit.width / 2, box.x + box.width / 2, 3) << what;
+    }
+    if (c.h == 1) {
+      EXPECT_NEAR(lit.x + lit.width, box.x + box.width, 4) << what;
+    }
     const float top = lit.y + lit.height, boxTop = box.y + box.height;
-    if (c.v == 1) EXPECT_TRUE(top <= boxTop && top > boxTop - 14) << what << ": top " << top;
-    if (c.v == 0.5f) EXPECT_NEAR(lit.y + lit.height / 2, box.y + box.height / 2, 6) << what;
-    if (c.v == 0) EXPECT_TRUE(lit.y >= box.y && lit.y < box.y + 14) << what << ": bottom " << lit.y;
+    if (c.v == 1) {
+      EXPECT_TRUE(top <= boxTop && top > boxTop - 14) << what << ": top " << top;
+    }
+    if (c.v == 0.5f) {
+      EXPECT_NEAR(lit.y + lit.height / 2, box.y + box.height / 2, 6) << what;
+    }
+    if (c.v == 0) {
+      EXPECT_TRUE(lit.y >= box.y && lit.y < box.y + 14) << what << ": bottom " << lit.y;
+    }
   }
 }
 
