@@ -332,6 +332,27 @@ TEST_F(ImageTest, SvgPictureIsRasterisedAgainWhenDrawnMuchLarger) {
   EXPECT_EQ(png->drawnSprite(), png->sprite().get()) << "a PNG has nothing to rasterise again";
 }
 
+TEST_F(ImageTest, SlicedSvgRasterisedLargerKeepsItsCornersInLayoutUnits) {
+  // 9x9: red 3x3 corners, green edges, blue centre; borders of 3.
+  File("frame.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="9" height="9" viewBox="0 0 9 9">
+  <rect width="9" height="9" fill="#00ff00"/><rect x="3" y="3" width="3" height="3" fill="#0000ff"/>
+  <rect width="3" height="3" fill="#ff0000"/><rect x="6" width="3" height="3" fill="#ff0000"/>
+  <rect y="6" width="3" height="3" fill="#ff0000"/><rect x="6" y="6" width="3" height="3" fill="#ff0000"/>
+</svg>)");
+  File("frame.border", "3 3 3 3");
+  UiImage* img = AddImage("frame", {0, 0, 40, 30});
+  img->type = ImageType::Sliced;
+  canvas->SetScaleFactor(4);  // corners of 3 units are 12 pixels
+  eng::Image shot = Shot();
+  ASSERT_NE(img->drawnSprite(), nullptr);
+  EXPECT_EQ(img->drawnSprite()->texture->width(), 36) << "rasterised at 4x for 4x borders";
+  EXPECT_EQ(img->drawnSprite()->border, (SpriteBorder{12, 12, 12, 12}));
+  EXPECT_TRUE(Near(shot.At(10, 5), kRed, 6.0f / 255)) << "inside the corner";
+  EXPECT_TRUE(Near(shot.At(14, 5), kGreen, 6.0f / 255)) << "past the 12-pixel corner";
+  EXPECT_TRUE(Near(shot.At(80, 60), kBlue, 6.0f / 255)) << "the centre";
+  EXPECT_TRUE(Near(img->PixelAtLocal({3.5f, 1.25f}), kGreen, 6.0f / 255)) << "hit tests agree";
+}
+
 TEST_F(ImageTest, SceneFieldsSetThePictureAndTheDumpNamesIt) {
   RegisterDrawComponents();
   Picture("quad", Quadrants());
