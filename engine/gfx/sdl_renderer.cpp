@@ -44,6 +44,18 @@ class SdlTexture final : public Texture {
   SDL_Texture* handle_;
 };
 
+// SDL's software renderer works in whole texels, truncating uv * size: a
+// coordinate a rounding error short of a texel boundary (1 - 6/9 of 9
+// texels is 2.9999998) takes in the texel before it, so a nine-slice edge
+// would show a row of its corner. Coordinates that close to a boundary are
+// put on it as k / size, which multiplies back to exactly k; elsewhere the
+// change is far below what any backend can show.
+float SnapToTexel(float uv, int size) {
+  const float n = static_cast<float>(size);
+  const float k = std::round(uv * n);
+  return std::fabs(uv * n - k) < 1e-3f ? k / n : uv;
+}
+
 SDL_Color ToSdl(Color c) {
   return {Color::ToByte(c.r), Color::ToByte(c.g), Color::ToByte(c.b), Color::ToByte(c.a)};
 }
@@ -140,7 +152,9 @@ void SdlRenderer::DrawTriangles(const Texture* texture, const Vertex* vertices, 
     const Vertex& v = vertices[i];
     out[i].position = {v.pos.x, height - v.pos.y};
     out[i].color = ToSdl(v.color);
-    out[i].tex_coord = {v.uv.x, v.uv.y};
+    out[i].tex_coord = texture ? SDL_FPoint{SnapToTexel(v.uv.x, texture->width()),
+                                            SnapToTexel(v.uv.y, texture->height())}
+                               : SDL_FPoint{v.uv.x, v.uv.y};
   }
   SDL_RenderGeometry(impl_->r(), handle, out.data(), count, indices, indices ? indexCount : 0);
 }

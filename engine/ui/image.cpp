@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/base/log.h"
@@ -47,7 +46,8 @@ void UiImage::DeclareFields(FieldList<UiImage>& f) {
          return "";
        },
        [](const UiImage& i) { return i.pictureName(); })
-      .AddEnum("type", &UiImage::type, {{"simple", ImageType::Simple}, {"sliced", ImageType::Sliced}})
+      .AddEnum("type", &UiImage::type,
+               {{"simple", ImageType::Simple}, {"sliced", ImageType::Sliced}})
       .Add("preserveAspect", &UiImage::preserveAspect)
       .Add("drawWithoutPicture", &UiImage::drawWithoutPicture);
 }
@@ -146,14 +146,16 @@ Color UiImage::PixelAtScreen(Vec2 screen, const Camera* camera) const {
 
 std::shared_ptr<Sprite> UiImage::SpriteForScale(const std::shared_ptr<Sprite>& natural,
                                                 float scale) {
-  if (!natural->fromSvg || natural->name.empty() || !natural->texture || scale <= kRasterThreshold) {
+  if (!natural->fromSvg || natural->name.empty() || !natural->texture ||
+      scale <= kRasterThreshold) {
     svgSprite_.reset();
     svgStep_ = 0;
     return natural;
   }
   // Steps of sqrt(2): 1.41, 2, 2.83, 4, ... (never below what is needed).
   float step = std::pow(2.0f, std::ceil(2 * std::log2(scale) - 1e-3f) / 2);
-  const float side = static_cast<float>(std::max(natural->texture->width(), natural->texture->height()));
+  const float side =
+      static_cast<float>(std::max(natural->texture->width(), natural->texture->height()));
   if (side <= 0) return natural;
   step = std::min(step, kMaxRasterSide / side);
   if (step <= 1) return natural;
@@ -190,9 +192,9 @@ void UiImage::Draw(DrawContext& ctx) {
   // Texture pixels the screen wants per natural sprite pixel: a sliced
   // image's borders are drawn at one layout unit a sprite pixel, a simple
   // image's whole sprite is stretched over the destination.
-  const float need = sliced ? std::max(ppu.x, ppu.y)
-                            : std::max(dest.Width() / natural->rect.width,
-                                       dest.Height() / natural->rect.height);
+  const float need =
+      sliced ? std::max(ppu.x, ppu.y)
+             : std::max(dest.Width() / natural->rect.width, dest.Height() / natural->rect.height);
   drawn_ = SpriteForScale(natural, need);
   if (sliced) {
     const float raster = drawn_->rect.width / natural->rect.width;

@@ -4,7 +4,9 @@
 
 namespace eng {
 
-Rect RectMask::ScreenClipRect(const Camera* camera) const { return RectUtil::ScreenRect(rect(), camera); }
+Rect RectMask::ScreenClipRect(const Camera* camera) const {
+  return RectUtil::ScreenRect(rect(), camera);
+}
 
 bool RectMask::IsRaycastLocationValid(Vec2 screenPoint, const Camera* eventCamera) {
   if (!isActiveAndEnabled()) return true;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/game_object.h"
@@ -27,11 +26,14 @@ TextAlign HorizontalOf(TextAnchor a) {
   switch (a) {
     case TextAnchor::UpperCenter:
     case TextAnchor::MiddleCenter:
-    case TextAnchor::LowerCenter: return TextAlign::Center;
+    case TextAnchor::LowerCenter:
+      return TextAlign::Center;
     case TextAnchor::UpperRight:
     case TextAnchor::MiddleRight:
-    case TextAnchor::LowerRight: return TextAlign::Right;
-    default: return TextAlign::Left;
+    case TextAnchor::LowerRight:
+      return TextAlign::Right;
+    default:
+      return TextAlign::Left;
   }
 }
 
@@ -40,11 +42,14 @@ float VerticalOf(TextAnchor a) {
   switch (a) {
     case TextAnchor::UpperLeft:
     case TextAnchor::UpperCenter:
-    case TextAnchor::UpperRight: return 1;
+    case TextAnchor::UpperRight:
+      return 1;
     case TextAnchor::MiddleLeft:
     case TextAnchor::MiddleCenter:
-    case TextAnchor::MiddleRight: return 0.5f;
-    default: return 0;
+    case TextAnchor::MiddleRight:
+      return 0.5f;
+    default:
+      return 0;
   }
 }
 
@@ -136,8 +141,8 @@ int Text::BestFitSize(TextRenderer& tr, Vec2 rectSize) const {
 
 void Text::EnsureLayout() const {
   const Vec2 size = gameObject() ? rect().size() : Vec2{};
-  LayoutKey key{text_,      font,     fontSize,           minSize,          maxSize,
-                bestFit,    size,     horizontalOverflow, verticalOverflow, alignment,
+  LayoutKey key{text_,      font, fontSize,           minSize,          maxSize,
+                bestFit,    size, horizontalOverflow, verticalOverflow, alignment,
                 lineSpacing};
   if (layoutValid_ && key == layoutKey_) return;
   TextRenderer* tr = SharedRenderer();
@@ -191,7 +196,8 @@ void Text::Draw(DrawContext& ctx) {
   const float scale = std::max(ppu.x, ppu.y);
   if (scale <= 0) return;
   const Outline* outline = gameObject()->GetComponent<Outline>();
-  if (outline && (!outline->isActiveAndEnabled() || outline->effectDistance <= 0)) outline = nullptr;
+  if (outline && (!outline->isActiveAndEnabled() || outline->effectDistance <= 0))
+    outline = nullptr;
 
   // Glyphs are baked white and tinted by the vertex colour, unless an
   // outline is baked in too: then both keep their colours and the vertex
@@ -201,7 +207,8 @@ void Text::Draw(DrawContext& ctx) {
   key.textRenderer = tr;
   key.renderer = Resources::Current() ? Resources::Current()->renderer() : nullptr;
   key.pixelSize = std::max(1, static_cast<int>(std::lround(sizeUsed_ * scale)));
-  key.outlineWidth = outline ? std::max(1, static_cast<int>(std::lround(outline->effectDistance * scale))) : 0;
+  key.outlineWidth =
+      outline ? std::max(1, static_cast<int>(std::lround(outline->effectDistance * scale))) : 0;
   key.glyphs = outline ? color.WithAlpha(1) : Color::White();
   key.outline = outline ? outline->effectColor : Color::Clear();
   const Color vertex = outline ? Color::White().WithAlpha(alpha) : color.WithAlpha(alpha);

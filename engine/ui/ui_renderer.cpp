@@ -62,7 +62,8 @@ void ClearScreen(Renderer& r) {
   std::vector<Camera*> cams;
   for (Camera* c : w->FindObjectsOfType<Camera>())
     if (c->enabled() && c->clearColor) cams.push_back(c);
-  std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  std::stable_sort(cams.begin(), cams.end(),
+                   [](Camera* a, Camera* b) { return a->depth < b->depth; });
   for (Camera* c : cams) r.FillRect(c->pixelRect(), c->backgroundColor.WithAlpha(1));
 }
 
@@ -123,7 +124,9 @@ void UiRenderer::DrawWorld(Renderer& renderer) {
   gTriangles = r.triangles;
 }
 
-void UiRenderer::DrawCanvas(Renderer& renderer, Canvas& canvas) { DrawCanvasInto(renderer, canvas); }
+void UiRenderer::DrawCanvas(Renderer& renderer, Canvas& canvas) {
+  DrawCanvasInto(renderer, canvas);
+}
 
 int UiRenderer::lastDrawCalls() { return gDrawCalls; }
 int UiRenderer::lastTriangles() { return gTriangles; }

@@ -115,6 +115,30 @@ TEST_F(SdlRendererTest, TextureTopRowShowsAtTheTopAndPixelAtIsLowerLeft) {
   EXPECT_EQ(unread->PixelAt(0, 0), Color::Clear());
 }
 
+TEST_F(SdlRendererTest, TextureSubRectangleOnThirdsTakesOnlyItsOwnTexels) {
+  // 9x9, top row first: three rows red, three green, three blue.
+  std::vector<uint8_t> px;
+  for (int row = 0; row < 9; ++row)
+    for (int col = 0; col < 9; ++col) {
+      const uint8_t c[4] = {uint8_t(row < 3 ? 255 : 0), uint8_t(row >= 3 && row < 6 ? 255 : 0),
+                            uint8_t(row >= 6 ? 255 : 0), 255};
+      px.insert(px.end(), c, c + 4);
+    }
+  auto tex = r().CreateTexture(9, 9, px.data(), false);
+  ASSERT_TRUE(tex);
+  // The middle rows as nine-slicing computes them: 1 - 6/9 lands a rounding
+  // error below texel 3.
+  const float vTop = 1 - 6 / 9.0f, vBottom = 1 - 3 / 9.0f;
+  ASSERT_LT(vTop * 9, 3.0f) << "the fixture needs the rounding error";
+  r().Clear(Color::Black());
+  Mesh mesh;
+  AppendQuad(mesh, Quad::FromRect({10, 10, 6, 48}), {0, vBottom, 1 / 3.0f, vTop}, Color::White());
+  mesh.Draw(r(), tex.get());
+  Image img = r().ReadPixels();
+  for (int y = 10; y < 58; ++y)
+    ASSERT_TRUE(Near(img.At(12, y), kGreen)) << "row " << y << " stretched from the green band only";
+}
+
 TEST_F(SdlRendererTest, VertexColourTintsAndAlphaBlendsStraight) {
   const uint8_t white[4] = {255, 255, 255, 255};
   auto tex = r().CreateTexture(1, 1, white, false);
