@@ -97,7 +97,7 @@ bool Application::Start() {
   PlatformConfig config;
   config.width = profile.width;
   config.height = profile.height;
-  config.dpi = profile.dpi;
+  config.dpi = options_.device.empty() ? 0 : profile.dpi;  // 0: the display's own density
   config.hasMouse = !touch;
   if (options_.headless) {
     auto h = std::make_unique<HeadlessPlatform>();
@@ -109,6 +109,9 @@ bool Application::Start() {
   if (!platform_->Init(config)) return false;
   PixelSize size = platform_->ScreenSize();
   Screen::Set(size.width, size.height, platform_->Dpi());
+  device_->SetScreenSize(size.width, size.height);
+  device_->SetDpi(platform_->Dpi());
+  device_->SetLinkOpener([this](const std::string& url) { return platform_->OpenUrl(url); });
 
   resources_ = std::make_unique<Resources>();
   resources_->SetRenderer(&platform_->renderer());
@@ -186,6 +189,7 @@ void Application::Feed(const InputEvent& e) {
     case InputEventType::WindowResized: {
       PixelSize s = platform_->ScreenSize();
       Screen::Set(s.width, s.height, platform_->Dpi());
+      device_->SetScreenSize(s.width, s.height);
       break;
     }
   }

@@ -82,6 +82,11 @@ bool HeadlessPlatform::HasMouse() const { return impl_->config.hasMouse; }
 
 void HeadlessPlatform::SetTitle(const std::string& title) { impl_->config.title = title; }
 
+bool HeadlessPlatform::OpenUrl(const std::string& url) {
+  LogInfo("headless: would open {}", url);
+  return true;
+}
+
 const std::string& HeadlessPlatform::title() const { return impl_->config.title; }
 
 void HeadlessPlatform::Inject(const InputEvent& event) { impl_->queue.push_back(event); }

@@ -26,6 +26,7 @@ class HeadlessPlatform final : public Platform {
   float Dpi() const override;
   bool HasMouse() const override;
   void SetTitle(const std::string& title) override;
+  bool OpenUrl(const std::string& url) override;
   void Shutdown() override;
 
   // Queues an event for the next PollEvents.

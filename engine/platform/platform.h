@@ -50,6 +50,9 @@ class Platform {
   // Whether a pointer that can hover exists (false for touch profiles).
   virtual bool HasMouse() const = 0;
   virtual void SetTitle(const std::string& title) = 0;
+  // Opens an already checked link with the system's browser or store;
+  // headless only logs it. True when it was handed over.
+  virtual bool OpenUrl(const std::string& url) = 0;
   // Closes everything; textures still held elsewhere become inert. Safe to
   // call twice; the destructor calls it too.
   virtual void Shutdown() = 0;

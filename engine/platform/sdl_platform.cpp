@@ -287,6 +287,13 @@ float SdlPlatform::Dpi() const { return impl_->dpi; }
 
 bool SdlPlatform::HasMouse() const { return impl_->config.hasMouse; }
 
+bool SdlPlatform::OpenUrl(const std::string& url) {
+  // SDL hands the link to the desktop's opener directly, without a shell.
+  if (SDL_OpenURL(url.c_str()) == 0) return true;
+  LogWarning("cannot open '{}': {}", url, SDL_GetError());
+  return false;
+}
+
 void SdlPlatform::SetTitle(const std::string& title) {
   impl_->config.title = title;
   if (impl_->window) SDL_SetWindowTitle(impl_->window, title.c_str());

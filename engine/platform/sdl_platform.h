@@ -25,6 +25,7 @@ class SdlPlatform final : public Platform {
   float Dpi() const override;
   bool HasMouse() const override;
   void SetTitle(const std::string& title) override;
+  bool OpenUrl(const std::string& url) override;
   void Shutdown() override;
 
   // The window's size in window coordinates (what mouse events use).

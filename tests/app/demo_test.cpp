@@ -104,6 +104,40 @@ TEST_F(DemoRun, TappingTheButtonChangesTheTextAndTheScreenshotShowsTheScene) {
   SDL_FreeSurface(rgba);
 }
 
+TEST_F(DemoRun, DeviceProfilesSizeTheScreenAndTouchProfilesTapWithTheMouse) {
+  struct Case {
+    const char* device;
+    int width, height;
+    const char* tap;  // the button's centre in that screen's pixels
+  };
+  // The canvas scales with the screen (reference 1280x720, halfway between width and height).
+  const Case cases[] = {{"phone", 1280, 720, "640 580"}, {"tablet", 2048, 1536, "1024 1173"}};
+  for (const auto& c : cases) {
+    WriteScript(std::string("frames 2\ntap ") + c.tap + "\nframes 1\ndump " + Path("d.json") + "\n");
+    RunResult r = RunGame(std::string("--headless --device ") + c.device + " --data-dir " + Path("data") +
+                          " --script " + Path("script.txt"));
+    ASSERT_EQ(r.exitCode, 0) << c.device << ": " << r.output;
+    nlohmann::json d = ReadJson(Path("d.json"));
+    EXPECT_EQ(d["screen"]["width"], c.width) << c.device;
+    EXPECT_EQ(d["screen"]["height"], c.height) << c.device;
+    const nlohmann::json* counter = FindObject(d, "Canvas/Counter");
+    ASSERT_TRUE(counter) << c.device;
+    EXPECT_EQ((*counter)["text"], "Taps: 1") << c.device << ": on a touch profile the mouse is the first finger";
+  }
+}
+
+TEST_F(DemoRun, TheSameSeedAndScriptGiveTheSameRun) {
+  WriteScript("wait 0.3\ntap 640 580\ndrag 100 100 300 200 0.2\nwait 0.4\ndump -\n");
+  auto run = [&] {
+    RunResult r = RunGame("--headless --seed 9 --fresh --data-dir " + Path("data") + " --script " + Path("script.txt"));
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    return r.output;
+  };
+  std::string first = run(), second = run();
+  EXPECT_FALSE(first.empty());
+  EXPECT_EQ(first, second);
+}
+
 TEST_F(DemoRun, CommandsFromStandardInputAnswerDumpsOnOneLine) {
   RunResult r = RunGame("--headless --scene 0 --data-dir " + Path("data") + " --script -",
                         "frames 2\\ndump -\\nquit\\nwait 100\\n");
