@@ -1,5 +1,7 @@
 #include "engine/core/scene.h"
 
+#include "engine/core/game_object.h"
+
 #include "engine/base/log.h"
 #include "engine/core/scene_file.h"
 #include "engine/core/world.h"
@@ -7,6 +9,16 @@
 namespace eng {
 
 Scene::~Scene() = default;
+
+std::unique_ptr<GameObject> Scene::TakeRoot(GameObject* root) {
+  for (auto it = roots_.begin(); it != roots_.end(); ++it)
+    if (it->get() == root) {
+      auto owned = std::move(*it);
+      roots_.erase(it);
+      return owned;
+    }
+  return nullptr;
+}
 AsyncOperation::AsyncOperation() = default;
 AsyncOperation::~AsyncOperation() = default;
 

@@ -32,6 +32,8 @@ class Scene {
   int buildIndex() const { return buildIndex_; }
   size_t rootCount() const { return roots_.size(); }
   GameObject* GetRoot(size_t i) const { return roots_[i].get(); }
+  // Removes `root` from the roots and hands it over; nullptr if it is not one.
+  std::unique_ptr<GameObject> TakeRoot(GameObject* root);
 
  private:
   friend class World;

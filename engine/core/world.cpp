@@ -168,13 +168,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   if (parent_) {
     self = parent_->DetachChild(this);
   } else if (scene_) {
-    auto& roots = scene_->roots_;
-    for (auto it = roots.begin(); it != roots.end(); ++it)
-      if (it->get() == this) {
-        self = std::move(*it);
-        roots.erase(it);
-        break;
-      }
+    self = scene_->TakeRoot(this);
   }
   if (!self) {
     LogError("SetParent: '{}' is not owned by a scene", Path());
@@ -389,13 +383,7 @@ void World::DestroyNow(GameObject* object) {
   if (object->parent_) {
     owned = object->parent_->DetachChild(object);
   } else if (Scene* s = object->scene_) {
-    auto& roots = s->roots_;
-    for (auto it = roots.begin(); it != roots.end(); ++it)
-      if (it->get() == object) {
-        owned = std::move(*it);
-        roots.erase(it);
-        break;
-      }
+    owned = s->TakeRoot(object);
   }
   owned.reset();
 }
@@ -428,16 +416,7 @@ void World::DontDestroyOnLoad(GameObject* object) {
   }
   Scene* from = object->scene_;
   if (from == persistent_.get()) return;
-  std::unique_ptr<GameObject> owned;
-  if (from) {
-    auto& roots = from->roots_;
-    for (auto it = roots.begin(); it != roots.end(); ++it)
-      if (it->get() == object) {
-        owned = std::move(*it);
-        roots.erase(it);
-        break;
-      }
-  }
+  std::unique_ptr<GameObject> owned = from ? from->TakeRoot(object) : nullptr;
   if (!owned) return;
   AdoptRoot(std::move(owned), persistent_.get());
 }

@@ -8,6 +8,7 @@
 #include "engine/core/fields.h"
 #include "engine/core/scene_file.h"
 #include "tests/support/world_fixture.h"
+#include "tests/support/memory_assets.h"
 
 namespace eng {
 namespace {
@@ -62,13 +63,8 @@ class OperationsTest : public testing::WorldTest {
     ComponentRegistry::Get().Register<Controller>();
     ComponentRegistry::Get().Register<Trigger>();
     ComponentRegistry::Get().Register<Plain>();
-    SetSceneSource([this](const std::string& path) -> std::optional<std::string> {
-      auto it = files.find(path);
-      return it == files.end() ? std::nullopt : std::optional<std::string>(it->second);
-    });
   }
   void TearDown() override {
-    SetSceneSource(nullptr);
     WorldTest::TearDown();
   }
   void Load(const std::string& text) {
@@ -76,7 +72,8 @@ class OperationsTest : public testing::WorldTest {
     world().scenes().SetBuildList({{"T", "scenes/t"}});
     world().scenes().LoadSceneNow(0);
   }
-  std::map<std::string, std::string> files;
+  testing::MemoryAssets assets;
+  std::map<std::string, std::string>& files = assets.files;
 };
 
 TEST_F(OperationsTest, CallsByNameParseTheArgumentOrSayWhatIsWrong) {

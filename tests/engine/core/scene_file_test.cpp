@@ -7,6 +7,7 @@
 #include "engine/base/log.h"
 #include "engine/core/fields.h"
 #include "tests/support/world_fixture.h"
+#include "tests/support/memory_assets.h"
 
 namespace eng {
 namespace {
@@ -60,14 +61,8 @@ class SceneFileTest : public testing::WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     ComponentRegistry::Get().Register<Settable>();
-    SetSceneSource([this](const std::string& path) -> std::optional<std::string> {
-      auto it = files.find(path);
-      if (it == files.end()) return std::nullopt;
-      return it->second;
-    });
   }
   void TearDown() override {
-    SetSceneSource(nullptr);
     WorldTest::TearDown();
   }
   void Load(const std::string& text) {
@@ -75,7 +70,8 @@ class SceneFileTest : public testing::WorldTest {
     world().scenes().SetBuildList({{"T", "scenes/t"}});
     world().scenes().LoadSceneNow(0);
   }
-  std::map<std::string, std::string> files;
+  testing::MemoryAssets assets;
+  std::map<std::string, std::string>& files = assets.files;
 };
 
 TEST_F(SceneFileTest, FieldsAndReferencesAreSetBeforeSetUpRuns) {

@@ -7,6 +7,7 @@
 #include "engine/base/log.h"
 #include "engine/core/scene_file.h"
 #include "tests/support/world_fixture.h"
+#include "tests/support/memory_assets.h"
 
 namespace eng {
 namespace {
@@ -29,18 +30,14 @@ class SceneListTest : public testing::WorldTest {
     files["s/launch"] = R"(<scene><object name="Controller"><component type="Keeper"/></object></scene>)";
     files["s/menu"] = R"(<scene><object name="Map"/></scene>)";
     files["s/level"] = R"(<scene><object name="Picture"/></scene>)";
-    SetSceneSource([this](const std::string& path) -> std::optional<std::string> {
-      auto it = files.find(path);
-      return it == files.end() ? std::nullopt : std::optional<std::string>(it->second);
-    });
     world().scenes().SetBuildList({{"Launch", "s/launch"}, {"MainMenu", "s/menu"}, {"Level", "s/level"}});
   }
   void TearDown() override {
-    SetSceneSource(nullptr);
     WorldTest::TearDown();
   }
   SceneManager& scenes() { return world().scenes(); }
-  std::map<std::string, std::string> files;
+  testing::MemoryAssets assets;
+  std::map<std::string, std::string>& files = assets.files;
 };
 
 TEST_F(SceneListTest, FirstSceneNoticeDirectLoadAtEndOfFrameAndSurvivors) {

@@ -14,6 +14,7 @@
 #include "engine/ui/grid_layout.h"
 #include "engine/ui/register_anim.h"
 #include "tests/support/world_fixture.h"
+#include "tests/support/memory_assets.h"
 
 namespace eng {
 namespace {
@@ -39,15 +40,8 @@ class AnimatorTest : public testing::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    SetSceneSource([this](const std::string& path) -> std::optional<std::string> {
-      ++reads[path];
-      auto it = files.find(path);
-      if (it == files.end()) return std::nullopt;
-      return it->second;
-    });
   }
   void TearDown() override {
-    SetSceneSource(nullptr);
     WorldTest::TearDown();
   }
 
@@ -64,8 +58,9 @@ class AnimatorTest : public testing::WorldTest {
   }
   void Step(double seconds) { Frames(static_cast<int>(seconds / kFrame + 0.5), kFrame); }
 
-  std::map<std::string, std::string> files;
-  std::map<std::string, int> reads;
+  testing::MemoryAssets assets;
+  std::map<std::string, std::string>& files = assets.files;
+  std::map<std::string, int>& reads = assets.reads;
   GameObject* root = nullptr;
   GameObject* item = nullptr;
   GameObject* glow = nullptr;

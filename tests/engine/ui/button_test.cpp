@@ -9,6 +9,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/register.h"
 #include "tests/support/ui_fixture.h"
+#include "tests/support/memory_assets.h"
 
 namespace eng {
 namespace {
@@ -112,14 +113,9 @@ class ButtonSceneTest : public testing::UiTest {
     RegisterEngineComponents();
     ComponentRegistry::Get().Register<LevelMenu>();
     ComponentRegistry::Get().Register<testing::Box>();
-    SetSceneSource([this](const std::string& p) -> std::optional<std::string> {
-      auto it = files.find(p);
-      return it == files.end() ? std::nullopt : std::optional<std::string>(it->second);
-    });
     world().scenes().SetBuildList({{"Menu", "s/menu"}});
   }
   void TearDown() override {
-    SetSceneSource(nullptr);
     UiTest::TearDown();
   }
   void Load(const std::string& onClick) {
@@ -135,7 +131,8 @@ class ButtonSceneTest : public testing::UiTest {
 </scene>)";
     world().scenes().LoadSceneNow(0);
   }
-  std::map<std::string, std::string> files;
+  testing::MemoryAssets assets;
+  std::map<std::string, std::string>& files = assets.files;
 };
 
 TEST_F(ButtonSceneTest, ATapCallsTheOperationsTheSceneBoundToTheButton) {

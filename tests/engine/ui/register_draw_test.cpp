@@ -14,6 +14,7 @@
 #include "engine/ui/outline.h"
 #include "engine/ui/rect_mask.h"
 #include "tests/support/ui_draw_fixture.h"
+#include "tests/support/memory_assets.h"
 
 namespace eng {
 namespace {
@@ -27,16 +28,12 @@ class RegisterDrawTest : public UiDrawTest {
     world().DestroyImmediate(canvasObject);  // the scene brings its own
     RegisterDrawComponents();
     ComponentRegistry::Get().Register<Canvas>();
-    SetSceneSource([this](const std::string& path) -> std::optional<std::string> {
-      auto it = files.find(path);
-      return it == files.end() ? std::nullopt : std::optional<std::string>(it->second);
-    });
   }
   void TearDown() override {
-    SetSceneSource(nullptr);
     UiDrawTest::TearDown();
   }
-  std::map<std::string, std::string> files;
+  testing::MemoryAssets assets;
+  std::map<std::string, std::string>& files = assets.files;
 };
 
 TEST_F(RegisterDrawTest, SceneFileBuildsDrawsAndDumpsTheUi) {
