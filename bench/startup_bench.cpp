@@ -1,5 +1,6 @@
 // Time from start to the first drawn frame: services, the headless
-// platform, fonts and pictures, the scene file, and one frame with drawing.
+// platform, sound, fonts and pictures, the scene file, and one frame with
+// drawing. Shutdown is not counted.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -27,7 +28,10 @@ void StartToFirstFrame(benchmark::State& state) {
       break;
     }
     app.Frame(1.0 / 60);
+    // Closing waits for the sound thread to wind down; that is not start-up.
+    state.PauseTiming();
     app.Shutdown();
+    state.ResumeTiming();
   }
   std::filesystem::remove_all(dir);
 }
