@@ -7,6 +7,7 @@
 #include "engine/app/application.h"
 #include "engine/app/options.h"
 #include "engine/ui/register.h"
+#include "game/core/startup.h"
 #include "game/register.h"
 
 int main(int argc, char** argv) {
@@ -25,5 +26,6 @@ int main(int argc, char** argv) {
   game::RegisterGameComponents();
   demo::RegisterDemoComponents();
   eng::Application app(*options);
+  app.openFirstScene = game::OpenFirstScene;
   return app.Run();
 }

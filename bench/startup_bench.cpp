@@ -20,7 +20,7 @@ void StartToFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
     eng::Options o;
     o.headless = true;
-    o.scene = "Demo";
+    o.scene = "scenes/demo";
     o.dataDir = dir.string();
     eng::Application app(o);
     if (!app.Start()) {

@@ -130,15 +130,18 @@ bool Application::Start() {
   world_->scenes().SetBuildList(ReadBuildList(*resources_));
   started_ = true;
 
-  if (openFirstScene)
-    openFirstScene(*this);
-  else if (!OpenScene(options_.scene.empty() ? "0" : options_.scene))
-    return false;
-  return true;
+  if (openFirstScene) return openFirstScene(*this);
+  return OpenScene(options_.scene.empty() ? "0" : options_.scene);
 }
 
 bool Application::OpenScene(const std::string& nameOrIndex) {
   SceneManager& scenes = world_->scenes();
+  if (nameOrIndex.find('/') != std::string::npos) {
+    // A scene file outside the list, named by its path ("scenes/demo").
+    if (scenes.LoadSceneFileNow(nameOrIndex)) return true;
+    LogError("no scene file '{}'", nameOrIndex);
+    return false;
+  }
   int index = -1;
   if (!ParseInt(nameOrIndex, index)) index = scenes.BuildIndexOf(nameOrIndex);
   if (index < 0 || index >= scenes.sceneCountInBuildSettings()) {

@@ -36,8 +36,9 @@ class Application {
   Application& operator=(const Application&) = delete;
 
   // Chooses what opens after start-up: by default the scene named by
-  // --scene, else build index 0. The game may replace it.
-  std::function<void(Application&)> openFirstScene;
+  // --scene, else build index 0. The game may replace it; false stops the
+  // start with exit code 2.
+  std::function<bool(Application&)> openFirstScene;
 
   // Runs until quit; returns the process exit code.
   int Run();

@@ -78,14 +78,26 @@ bool SceneManager::LoadSceneNow(int buildIndex) {
   return true;
 }
 
+bool SceneManager::LoadSceneFileNow(const std::string& path) {
+  auto parsed = ParseSceneFile(path);
+  if (!parsed->ok) return false;
+  size_t slash = path.rfind('/');
+  Activate(slash == std::string::npos ? path : path.substr(slash + 1), -1, std::move(parsed));
+  return true;
+}
+
 void SceneManager::Activate(int buildIndex, std::unique_ptr<ParsedScene> parsed) {
+  Activate(list_[buildIndex].name, buildIndex, std::move(parsed));
+}
+
+void SceneManager::Activate(std::string name, int buildIndex, std::unique_ptr<ParsedScene> parsed) {
   // The old scene's objects get their disabled and destroyed callbacks and
   // go; survivors live in the persistent scene.
   if (active_) {
     for (size_t i = 0; i < active_->roots_.size(); ++i) world_->TeardownTree(active_->roots_[i].get());
     world_->RunDestroys();
   }
-  active_ = std::make_unique<Scene>(list_[buildIndex].name, buildIndex);
+  active_ = std::make_unique<Scene>(std::move(name), buildIndex);
   if (parsed) BuildScene(*parsed, *world_, *active_);
   sceneLoaded.Emit(*active_);
 }

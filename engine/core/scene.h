@@ -88,6 +88,9 @@ class SceneManager {
   std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
   // Replaces the scene now; for start-up and tools, not from inside a frame.
   bool LoadSceneNow(int buildIndex);
+  // Opens a scene file that is not in the build list (a demo, a test
+  // scene) now; it gets build index -1 and the file's last path part as name.
+  bool LoadSceneFileNow(const std::string& path);
 
   Scene* activeScene() const { return active_.get(); }
   int activeSceneIndex() const { return active_ ? active_->buildIndex() : -1; }
@@ -103,6 +106,7 @@ class SceneManager {
  private:
   friend class World;
   void Activate(int buildIndex, std::unique_ptr<ParsedScene> parsed);
+  void Activate(std::string name, int buildIndex, std::unique_ptr<ParsedScene> parsed);
 
   World* world_;
   std::vector<SceneEntry> list_;

@@ -64,14 +64,14 @@ TEST_F(DemoRun, TappingTheButtonChangesTheTextAndTheScreenshotShowsTheScene) {
               "wait 0.25\n"
               "screenshot " + Path("shot.png") + "\n"
               "dump " + Path("after.json") + "\n");
-  RunResult r = RunGame("--headless --scene Demo --fresh --data-dir " + Path("data") + " --script " + Path("script.txt"));
+  RunResult r = RunGame("--headless --scene scenes/demo --fresh --data-dir " + Path("data") + " --script " + Path("script.txt"));
   ASSERT_EQ(r.exitCode, 0) << r.output;
 
   nlohmann::json before = ReadJson(Path("before.json")), after = ReadJson(Path("after.json"));
   ASSERT_FALSE(before.is_discarded()) << r.output;
   ASSERT_FALSE(after.is_discarded()) << r.output;
-  EXPECT_EQ(after["scene"]["name"], "Demo");
-  EXPECT_EQ(after["scene"]["index"], 0);
+  EXPECT_EQ(after["scene"]["name"], "demo");
+  EXPECT_EQ(after["scene"]["index"], -1) << "the demo is a scene file outside the scene list";
   const nlohmann::json* counterBefore = FindObject(before, "Canvas/Counter");
   const nlohmann::json* counterAfter = FindObject(after, "Canvas/Counter");
   ASSERT_TRUE(counterBefore && counterAfter) << after.dump(1);
@@ -114,7 +114,7 @@ TEST_F(DemoRun, DeviceProfilesSizeTheScreenAndTouchProfilesTapWithTheMouse) {
   const Case cases[] = {{"phone", 1280, 720, "640 580"}, {"tablet", 2048, 1536, "1024 1173"}};
   for (const auto& c : cases) {
     WriteScript(std::string("frames 2\ntap ") + c.tap + "\nframes 1\ndump " + Path("d.json") + "\n");
-    RunResult r = RunGame(std::string("--headless --device ") + c.device + " --data-dir " + Path("data") +
+    RunResult r = RunGame(std::string("--headless --scene scenes/demo --device ") + c.device + " --data-dir " + Path("data") +
                           " --script " + Path("script.txt"));
     ASSERT_EQ(r.exitCode, 0) << c.device << ": " << r.output;
     nlohmann::json d = ReadJson(Path("d.json"));
@@ -129,7 +129,7 @@ TEST_F(DemoRun, DeviceProfilesSizeTheScreenAndTouchProfilesTapWithTheMouse) {
 TEST_F(DemoRun, TheSameSeedAndScriptGiveTheSameRun) {
   WriteScript("wait 0.3\ntap 640 580\ndrag 100 100 300 200 0.2\nwait 0.4\ndump -\n");
   auto run = [&] {
-    RunResult r = RunGame("--headless --seed 9 --fresh --data-dir " + Path("data") + " --script " + Path("script.txt"));
+    RunResult r = RunGame("--headless --scene scenes/demo --seed 9 --fresh --data-dir " + Path("data") + " --script " + Path("script.txt"));
     EXPECT_EQ(r.exitCode, 0) << r.output;
     return r.output;
   };
@@ -139,7 +139,7 @@ TEST_F(DemoRun, TheSameSeedAndScriptGiveTheSameRun) {
 }
 
 TEST_F(DemoRun, CommandsFromStandardInputAnswerDumpsOnOneLine) {
-  RunResult r = RunGame("--headless --scene 0 --data-dir " + Path("data") + " --script -",
+  RunResult r = RunGame("--headless --scene scenes/demo --data-dir " + Path("data") + " --script -",
                         "frames 2\\ndump -\\nquit\\nwait 100\\n");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   std::string jsonLine;

@@ -1,0 +1,26 @@
+#include "game/core/startup.h"
+
+#include "engine/app/application.h"
+#include "engine/base/log.h"
+#include "engine/core/world.h"
+
+namespace game {
+
+bool OpenFirstScene(eng::Application& app) {
+  const std::string& wanted = app.options().scene;
+  if (wanted.find('/') != std::string::npos) return app.OpenScene(wanted);
+  eng::SceneManager& scenes = app.world().scenes();
+  int index = 0;
+  if (!wanted.empty() && !eng::ParseInt(wanted, index)) index = scenes.BuildIndexOf(wanted);
+  if (index < 0 || index >= scenes.sceneCountInBuildSettings()) {
+    eng::LogError("no scene '{}' in the scene list ({} scenes)", wanted, scenes.sceneCountInBuildSettings());
+    return false;
+  }
+  if (!app.OpenScene("0")) return false;
+  // The controller marks its object to survive loads when the launch scene
+  // starts, in the first frame; this load happens at that frame's end.
+  if (index != 0) scenes.LoadScene(index);
+  return true;
+}
+
+}  // namespace game
