@@ -2,7 +2,6 @@
 // or a bot would drive it, and checks what the dump and the screenshot show.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -10,41 +9,15 @@
 #include <SDL2/SDL_image.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/run_game.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-struct RunResult {
-  int exitCode;
-  std::string output;
-};
-
-RunResult RunGame(const std::string& args, const std::string& input = "") {
-  std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + HA_GAME_EXE + " " + args + " 2>&1";
-  if (!input.empty()) cmd = "printf '" + input + "' | " + cmd;  // printf makes the line breaks
-  FILE* p = popen(cmd.c_str(), "r");
-  RunResult r{-1, ""};
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-  int status = pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
-
-nlohmann::json ReadJson(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return nlohmann::json::parse(ss.str(), nullptr, false);
-}
-
-const nlohmann::json* FindObject(const nlohmann::json& dump, const std::string& path) {
-  for (const auto& o : dump["objects"])
-    if (o["path"] == path) return &o;
-  return nullptr;
-}
+using eng::testing::FindObject;
+using eng::testing::ReadJson;
+using eng::testing::RunGame;
+using eng::testing::RunResult;
 
 class DemoRun : public ::testing::Test {
  protected:

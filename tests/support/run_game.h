@@ -1,0 +1,51 @@
+// Runs the game executable headless, as a person or a bot drives it, and
+// reads back what it wrote.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace eng::testing {
+
+struct RunResult {
+  int exitCode;
+  std::string output;  // standard output and error together
+};
+
+// `args` follow the executable; `input` (printf escapes allowed) is piped to it.
+inline RunResult RunGame(const std::string& args, const std::string& input = "") {
+  std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + HA_GAME_EXE + " " + args + " 2>&1";
+  if (!input.empty()) cmd = "printf '" + input + "' | " + cmd;
+  FILE* p = popen(cmd.c_str(), "r");
+  RunResult r{-1, ""};
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+  int status = pclose(p);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+// The JSON in `path`; a discarded value when it is missing or malformed.
+inline nlohmann::json ReadJson(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return nlohmann::json::parse(ss.str(), nullptr, false);
+}
+
+// The dump's entry for the object at `path`, or nullptr.
+inline const nlohmann::json* FindObject(const nlohmann::json& dump, const std::string& path) {
+  for (const auto& o : dump["objects"])
+    if (o["path"] == path) return &o;
+  return nullptr;
+}
+
+}  // namespace eng::testing
