@@ -1,0 +1,106 @@
+// Drives the game executable step by step over its standard input, the way
+// a bot or a level designer's tool does: send commands, read dumps, tap
+// objects by name where the last dump shows them.
+#pragma once
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/run_game.h"
+
+namespace eng::testing {
+
+class GameDriver {
+ public:
+  // Starts `hidden-atlas --headless --script - <args>`.
+  explicit GameDriver(const std::string& args) {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
+    pid_ = fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      close(in[1]);
+      close(out[0]);
+      setenv("SDL_VIDEODRIVER", "dummy", 1);
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      std::string cmd = std::string("exec ") + HA_GAME_EXE + " --headless --script - " + args + " 2>/dev/null";
+      execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    toGame_ = fdopen(in[1], "w");
+    fromGame_ = fdopen(out[0], "r");
+  }
+  ~GameDriver() { Finish(); }
+  GameDriver(const GameDriver&) = delete;
+  GameDriver& operator=(const GameDriver&) = delete;
+
+  // Sends one script command.
+  void Send(const std::string& command) {
+    if (!toGame_) return;
+    std::fprintf(toGame_, "%s\n", command.c_str());
+    std::fflush(toGame_);
+  }
+  // Asks for a dump and waits for its line; a discarded value if the game ended.
+  nlohmann::json Dump() {
+    Send("dump -");
+    std::string line;
+    int c;
+    while (fromGame_ && (c = std::fgetc(fromGame_)) != EOF) {
+      if (c == '\n') {
+        if (!line.empty() && line[0] == '{') break;
+        line.clear();
+        continue;
+      }
+      line += static_cast<char>(c);
+    }
+    last_ = nlohmann::json::parse(line, nullptr, false);
+    return last_;
+  }
+  // Taps the centre of the active object at `path` as the last dump shows
+  // it; false when the dump has no such active object.
+  bool TapObject(const std::string& path) {
+    const nlohmann::json* o = FindObject(last_, path);
+    if (!o || !(*o)["active"].get<bool>()) return false;
+    const auto& r = (*o)["rect"];
+    float x = r[0].get<float>() + r[2].get<float>() / 2, y = r[1].get<float>() + r[3].get<float>() / 2;
+    Send("tap " + std::to_string(x) + " " + std::to_string(y));
+    return true;
+  }
+  const nlohmann::json& last() const { return last_; }
+
+  // Ends the run; returns the exit code.
+  int Finish() {
+    if (pid_ <= 0) return exitCode_;
+    Send("quit");
+    if (toGame_) std::fclose(toGame_);
+    toGame_ = nullptr;
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    if (fromGame_) std::fclose(fromGame_);
+    fromGame_ = nullptr;
+    pid_ = -1;
+    exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return exitCode_;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  FILE* toGame_ = nullptr;
+  FILE* fromGame_ = nullptr;
+  nlohmann::json last_;
+  int exitCode_ = -1;
+};
+
+}  // namespace eng::testing
