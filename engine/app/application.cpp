@@ -20,8 +20,10 @@
 #include "engine/resources/resources.h"
 #include "engine/services/analytics.h"
 #include "engine/services/device.h"
+#include "engine/services/http_remote_config.h"
 #include "engine/services/prefs.h"
 #include "engine/services/services.h"
+#include "engine/services/settings.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_renderer.h"
@@ -54,13 +56,42 @@ std::vector<SceneEntry> ReadBuildList(Resources& res) {
   return out;
 }
 
+constexpr int kDefaultRemoteTimeoutSeconds = 10;
+
+// The remote values service the settings name; nullptr (the built-in values
+// only) when they name none.
+std::unique_ptr<RemoteConfig> MakeRemoteConfig(const Settings& settings) {
+  std::string url = settings.GetString("remoteConfig.url");
+  if (url.empty()) {
+    LogInfo("settings: no remoteConfig.url; the game uses its built-in values");
+    return nullptr;
+  }
+  int timeout = settings.GetInt("remoteConfig.timeoutSeconds", kDefaultRemoteTimeoutSeconds);
+  if (timeout <= 0) {
+    LogWarning("settings: remoteConfig.timeoutSeconds {} is not positive; using {}", timeout,
+               kDefaultRemoteTimeoutSeconds);
+    timeout = kDefaultRemoteTimeoutSeconds;
+  }
+  HttpRemoteConfigOptions options;
+  options.url = url;
+  options.timeout = std::chrono::seconds(timeout);
+  options.baseDir = HA_ASSET_DIR;
+  return std::make_unique<HttpRemoteConfig>(options);
+}
+
 }  // namespace
 
 Application::Application(Options options) : options_(std::move(options)) {
   frameDt_ = 1.0 / options_.fps;
 }
 
-Application::~Application() { Shutdown(); }
+Application::~Application() {
+  Shutdown();
+  // A start that failed half way never reached Shutdown's reset: leave no
+  // service pointing into this application.
+  if (remoteConfig_ && &Services::remoteConfig() == remoteConfig_.get()) Services::SetRemoteConfig(nullptr);
+  if (settings_ && &Settings::Current() == settings_.get()) Settings::SetCurrent(nullptr);
+}
 
 bool Application::Start() {
   Random::Seed(options_.seed);
@@ -76,6 +107,12 @@ bool Application::Start() {
     touch = options_.device != "desktop";
   }
 
+  // A settings file that cannot be used is one error line; the game then
+  // runs on the built-in values.
+  settings_ = std::make_unique<Settings>();
+  settings_->Load(settingsFile.empty() ? Settings::DefaultPath() : settingsFile);
+  Settings::SetCurrent(settings_.get());
+
   std::filesystem::path dataDir = options_.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options_.dataDir);
   std::error_code ec;
   std::filesystem::create_directories(dataDir, ec);
@@ -87,12 +124,15 @@ bool Application::Start() {
   analytics_ = OpenAnalytics(dataDir);
   DesktopDeviceOptions devOpts;
   devOpts.languageOverride = options_.lang;
+  devOpts.packageId = settings_->GetString("packageId", devOpts.packageId);
   device_ = std::make_unique<DesktopDevice>(devOpts);
   device_->ApplyProfile(profile);
   device_->SetQuitHandler([this] { Quit(); });
   Services::SetPrefs(prefs_.get());
   Services::SetAnalytics(analytics_.get());
   Services::SetDevice(device_.get());
+  remoteConfig_ = MakeRemoteConfig(*settings_);
+  Services::SetRemoteConfig(remoteConfig_.get());
 
   PlatformConfig config;
   config.width = profile.width;
@@ -165,6 +205,8 @@ void Application::Shutdown() {
   audio_.reset();
   if (platform_) platform_->Shutdown();
   Services::Reset();
+  remoteConfig_.reset();  // cancels a fetch in flight and joins its thread
+  Settings::SetCurrent(nullptr);
 }
 
 void Application::Feed(const InputEvent& e) {

@@ -1,12 +1,14 @@
 // The application: options, services, the platform and the frame loop.
 //
-// One Application runs the game in a window or headless. It opens the
-// preference store, analytics and the device; starts the platform backend;
+// One Application runs the game in a window or headless. It reads the build
+// settings; opens the preference store, analytics, the device and the remote
+// values service (from the settings' "remoteConfig"); starts the platform backend;
 // makes the world, feeds it input each frame and draws it. Headless runs
 // step a fixed frame time and play a script (see docs/headless-runner.md),
 // so a run with the same seed and script is the same run.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +29,8 @@ class PreferenceStore;
 class Analytics;
 class DesktopDevice;
 class AudioDevice;
+class Settings;
+class RemoteConfig;
 
 class Application {
  public:
@@ -39,6 +43,8 @@ class Application {
   // --scene, else build index 0. The game may replace it; false stops the
   // start with exit code 2.
   std::function<bool(Application&)> openFirstScene;
+  // The build settings file read at start; empty: Settings::DefaultPath().
+  std::filesystem::path settingsFile;
 
   // Runs until quit; returns the process exit code.
   int Run();
@@ -73,6 +79,8 @@ class Application {
   bool WriteOutput(const std::string& file, const std::string& text, const char* what);
 
   Options options_;
+  std::unique_ptr<Settings> settings_;
+  std::unique_ptr<RemoteConfig> remoteConfig_;
   std::unique_ptr<PreferenceStore> prefs_;
   std::unique_ptr<Analytics> analytics_;
   std::unique_ptr<DesktopDevice> device_;

@@ -22,11 +22,13 @@ class RemoteConfig {
 
   virtual ~RemoteConfig() = default;
 
-  // Finds out asynchronously whether the backend can be used; calls back once on the main thread.
+  // Finds out asynchronously whether the backend can be used; calls back once, possibly on
+  // the backend's own thread (callers must not assume the main thread).
   virtual void CheckReady(ReadyCallback onChecked) = 0;
   // Replaces the values used for keys no activated fetch has provided.
   virtual void SetDefaults(const std::map<std::string, std::string>& defaults) = 0;
-  // Fetches new values unless the last fetch is younger than `maxCacheAge`; calls back once.
+  // Fetches new values unless the last fetch is younger than `maxCacheAge`; calls back once,
+  // possibly on the backend's own thread.
   virtual void Fetch(std::chrono::seconds maxCacheAge, FetchCallback onDone) = 0;
   // Makes the last fetched values current; false if there was nothing new to activate.
   virtual bool Activate() = 0;
