@@ -103,6 +103,7 @@ SoundHandle AudioDevice::Start(int channel, const std::shared_ptr<SoundClip>& cl
   c.serial = nextSerial_++;
   c.volume = Clamp01(volume);
   c.bus = bus;
+  c.paused = false;
   ApplyVolume(ch);
   return {ch, c.serial};
 }
@@ -141,6 +142,20 @@ void AudioDevice::Stop(SoundHandle h) {
 
 bool AudioDevice::IsPlaying(SoundHandle h) const { return Live(h) != nullptr; }
 
+void AudioDevice::Pause(SoundHandle h) {
+  if (!Live(h)) return;
+  channels_[h.channel].paused = true;
+  Mix_Pause(h.channel);
+}
+
+void AudioDevice::Resume(SoundHandle h) {
+  if (!Live(h)) return;
+  channels_[h.channel].paused = false;
+  Mix_Resume(h.channel);
+}
+
+bool AudioDevice::IsPaused(SoundHandle h) const { return Live(h) && Mix_Paused(h.channel) == 1; }
+
 void AudioDevice::SetVolume(SoundHandle h, float volume) {
   if (!Live(h)) return;
   channels_[h.channel].volume = Clamp01(volume);
@@ -176,7 +191,10 @@ void AudioDevice::PauseAll() {
 }
 
 void AudioDevice::ResumeAll() {
-  if (open_) Mix_Resume(-1);
+  if (!open_) return;
+  Mix_Resume(-1);
+  for (int ch = 0; ch < static_cast<int>(channels_.size()); ++ch)
+    if (channels_[ch].clip && channels_[ch].paused) Mix_Pause(ch);
 }
 
 namespace {
