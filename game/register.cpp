@@ -1,9 +1,13 @@
 #include "game/register.h"
 
+#include "engine/core/fields.h"
+#include "game/core/app_controller.h"
+
 namespace game {
 
 void RegisterGameComponents() {
-  // Game components register here as their modules are built.
+  eng::ComponentRegistry& r = eng::ComponentRegistry::Get();
+  r.Register<AppController>();
 }
 
 }  // namespace game
