@@ -1,13 +1,17 @@
 #include "game/register.h"
 
 #include "engine/core/fields.h"
+#include "game/core/app_controller.h"
+#include "game/core/placeholder_screen.h"
 #include "game/core/tags_manager.h"
 
 namespace game {
 
 void RegisterGameComponents() {
   eng::ComponentRegistry& r = eng::ComponentRegistry::Get();
+  r.Register<AppController>();
   r.Register<TAGsManager>();
+  r.Register<PlaceholderScreen>();
 }
 
 }  // namespace game

@@ -63,6 +63,7 @@ void AudioDevice::Close() {
   if (!open_) return;
   Mix_HaltChannel(-1);
   channels_.clear();
+  allPaused_ = false;
   Mix_CloseAudio();
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -103,6 +104,7 @@ SoundHandle AudioDevice::Start(int channel, const std::shared_ptr<SoundClip>& cl
   c.serial = nextSerial_++;
   c.volume = Clamp01(volume);
   c.bus = bus;
+  c.paused = false;
   ApplyVolume(ch);
   return {ch, c.serial};
 }
@@ -141,6 +143,25 @@ void AudioDevice::Stop(SoundHandle h) {
 
 bool AudioDevice::IsPlaying(SoundHandle h) const { return Live(h) != nullptr; }
 
+void AudioDevice::Pause(SoundHandle h) {
+  if (!Live(h)) return;
+  channels_[h.channel].paused = true;
+  Mix_Pause(h.channel);
+}
+
+void AudioDevice::Resume(SoundHandle h) {
+  if (!Live(h)) return;
+  channels_[h.channel].paused = false;
+  Mix_Resume(h.channel);
+}
+
+// Our own flag, not the mixer's: the mixer marks a pause with the tick
+// count, which reads 0 (not paused) in the first millisecond after start.
+bool AudioDevice::IsPaused(SoundHandle h) const {
+  const Channel* c = Live(h);
+  return c && (c->paused || allPaused_);
+}
+
 void AudioDevice::SetVolume(SoundHandle h, float volume) {
   if (!Live(h)) return;
   channels_[h.channel].volume = Clamp01(volume);
@@ -172,11 +193,17 @@ void AudioDevice::StopAll() {
 }
 
 void AudioDevice::PauseAll() {
-  if (open_) Mix_Pause(-1);
+  if (!open_) return;
+  allPaused_ = true;
+  Mix_Pause(-1);
 }
 
 void AudioDevice::ResumeAll() {
-  if (open_) Mix_Resume(-1);
+  if (!open_) return;
+  allPaused_ = false;
+  Mix_Resume(-1);
+  for (int ch = 0; ch < static_cast<int>(channels_.size()); ++ch)
+    if (channels_[ch].clip && channels_[ch].paused) Mix_Pause(ch);
 }
 
 namespace {

@@ -69,7 +69,12 @@ class AudioDevice {
   int MusicSlotCount() const { return open_ ? musicSlots_ : 0; }
 
   void Stop(SoundHandle handle);
+  // Playing or paused (a paused sound still holds its channel).
   bool IsPlaying(SoundHandle handle) const;
+  // Holds one sound where it is; Resume continues it from there.
+  void Pause(SoundHandle handle);
+  void Resume(SoundHandle handle);
+  bool IsPaused(SoundHandle handle) const;
   // Changes the volume (0..1) of a sound while it plays.
   void SetVolume(SoundHandle handle, float volume);
   // Volume handed to the mixer for the sound: its own volume times its bus
@@ -81,7 +86,8 @@ class AudioDevice {
   float BusVolume(AudioBus bus) const;
 
   void StopAll();
-  // For focus loss: pauses every channel; ResumeAll continues them.
+  // For focus loss: pauses every channel; ResumeAll continues them, except
+  // sounds paused one by one, which wait for their own Resume.
   void PauseAll();
   void ResumeAll();
 
@@ -91,6 +97,7 @@ class AudioDevice {
     uint32_t serial = 0;
     float volume = 1;
     AudioBus bus = AudioBus::Effects;
+    bool paused = false;  // paused by Pause(handle), not by PauseAll
   };
   bool Decode(SoundClip& clip);
   SoundHandle Start(int channel, const std::shared_ptr<SoundClip>& clip, float volume, bool loop,
@@ -98,6 +105,7 @@ class AudioDevice {
   const Channel* Live(SoundHandle handle) const;
   void ApplyVolume(int channel);
 
+  bool allPaused_ = false;  // PauseAll is in force (the application lost focus)
   bool open_ = false;
   int generation_ = 0;
   int musicSlots_ = 0;

@@ -21,12 +21,12 @@ const char* StandardEventName(StandardEvent kind) {
 }
 
 void Analytics::LogLevelStart(std::string_view levelName) {
-  LogStandardEvent(StandardEvent::LevelStart, {{"level", std::string(levelName)}});
+  LogStandardEvent(StandardEvent::LevelStart, {{kParameterLevel, std::string(levelName)}});
 }
 
 void Analytics::LogLevelEnd(std::string_view levelName, std::optional<bool> success,
                             std::optional<int> score) {
-  AnalyticsParams params = {{"level", std::string(levelName)}};
+  AnalyticsParams params = {{kParameterLevel, std::string(levelName)}};
   if (success) params.emplace_back("success", *success ? 1 : 0);
   if (score) params.emplace_back("score", *score);
   LogStandardEvent(StandardEvent::LevelEnd, params);

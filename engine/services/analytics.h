@@ -28,6 +28,11 @@ using AnalyticsParams = std::vector<std::pair<std::string, AnalyticsValue>>;
 // built-in kinds.
 enum class StandardEvent { LevelStart, LevelEnd, TutorialComplete };
 
+// Names of the standard parameters every backend knows: a level's number
+// or name, and its display name.
+inline constexpr const char* kParameterLevel = "level";
+inline constexpr const char* kParameterLevelName = "level_name";
+
 // Event name written for a standard event: "level_start", "level_end",
 // "tutorial_complete".
 const char* StandardEventName(StandardEvent kind);

@@ -1,5 +1,6 @@
 #include "engine/ui/register.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/camera.h"
 #include "engine/core/fields.h"
 #include "engine/ui/button.h"
@@ -15,6 +16,7 @@ namespace eng {
 
 void RegisterEngineComponents() {
   ComponentRegistry& r = ComponentRegistry::Get();
+  r.Register<AudioSource>();
   r.Register<Camera>();
   r.Register<Canvas>();
   r.Register<EventSystem>();

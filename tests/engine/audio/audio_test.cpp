@@ -24,6 +24,9 @@ void ExpectSilentButSafe(AudioDevice& audio, const std::shared_ptr<SoundClip>& c
   EXPECT_FALSE(h.valid());
   EXPECT_FALSE(audio.IsPlaying(h));
   audio.SetVolume(h, 0.2f);
+  audio.Pause(h);
+  EXPECT_FALSE(audio.IsPaused(h));
+  audio.Resume(h);
   audio.Stop(h);
   EXPECT_EQ(audio.MusicSlotCount(), 0);
   SoundHandle m = audio.PlayMusic(0, clip);
@@ -143,6 +146,26 @@ TEST_F(AudioDeviceTest, AOneShotEndsByItselfAndCloseSilencesHandles) {
   audio.Close();
   EXPECT_FALSE(audio.IsPlaying(loop));
   EXPECT_FALSE(audio.Play(clip).valid());
+}
+
+TEST_F(AudioDeviceTest, OneSoundPausesAloneAndStaysPausedThroughAFocusRoundTrip) {
+  SoundHandle held = audio.Play(clip, 1, true), other = audio.Play(clip, 1, true);
+  audio.Pause(held);
+  EXPECT_TRUE(audio.IsPaused(held));
+  EXPECT_TRUE(audio.IsPlaying(held)) << "a paused sound keeps its channel";
+  EXPECT_FALSE(audio.IsPaused(other));
+  audio.PauseAll();
+  EXPECT_TRUE(audio.IsPaused(other));
+  audio.ResumeAll();
+  EXPECT_FALSE(audio.IsPaused(other));
+  EXPECT_TRUE(audio.IsPaused(held)) << "ResumeAll woke a sound paused on its own";
+  audio.Resume(held);
+  EXPECT_FALSE(audio.IsPaused(held));
+  audio.Stop(held);
+  SoundHandle reused = audio.Play(clip, 1, true);
+  audio.Pause(held);
+  EXPECT_FALSE(audio.IsPaused(reused)) << "a stale handle paused someone else's sound";
+  EXPECT_FALSE(audio.IsPaused(held));
 }
 
 TEST_F(AudioDeviceTest, UndecodableClipWarnsOnceAndPlaysNothing) {

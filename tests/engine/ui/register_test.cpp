@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_source.h"
 #include "engine/base/log.h"
 #include "engine/core/scene_file.h"
 #include "engine/ui/button.h"
@@ -22,6 +23,7 @@ TEST_F(RegisterTest, ASceneCanUseEveryEngineComponentWithItsFields) {
     return R"(<scene>
   <object name="Camera" tag="MainCamera"><component type="Camera" orthographicSize="200"/></object>
   <object name="Events"><component type="EventSystem" pixelDragThreshold="12"/></object>
+  <object name="Music"><component type="AudioSource" volume="0.5" loop="true" output="music"/></object>
   <object name="Canvas">
     <component type="Canvas" sortingOrder="2"/>
     <component type="CanvasGroup" alpha="0.5" interactable="false" blocksRaycasts="false" ignoreParentGroups="true"/>
@@ -43,6 +45,11 @@ TEST_F(RegisterTest, ASceneCanUseEveryEngineComponentWithItsFields) {
   EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0u) << log.Joined();
 
   EXPECT_FLOAT_EQ(world().Find("Events")->GetComponent<EventSystem>()->pixelDragThreshold, 12);
+  auto* music = world().Find("Music")->GetComponent<AudioSource>();
+  ASSERT_NE(music, nullptr);
+  EXPECT_FLOAT_EQ(music->volume(), 0.5f);
+  EXPECT_TRUE(music->loop);
+  EXPECT_EQ(music->output, AudioBus::Music);
   auto* group = world().Find("Canvas")->GetComponent<CanvasGroup>();
   ASSERT_NE(group, nullptr);
   EXPECT_TRUE(group->ignoreParentGroups && !group->blocksRaycasts && !group->interactable);

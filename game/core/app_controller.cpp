@@ -1,0 +1,430 @@
+#include "game/core/app_controller.h"
+
+#include <algorithm>
+
+#include "engine/audio/audio_source.h"
+#include "engine/base/log.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_file.h"
+#include "engine/core/world.h"
+#include "engine/resources/resources.h"
+#include "engine/services/analytics.h"
+#include "engine/services/prefs.h"
+#include "engine/services/push.h"
+#include "engine/services/services.h"
+#include "engine/services/xml.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/scrollbar.h"
+#include "game/core/tags_manager.h"
+
+namespace game {
+namespace {
+
+constexpr const char* kMapFile = "Images/Map/gamemap";
+constexpr const char* kFinalStoryMusic = "Sounds/finalscript";
+
+std::string ClipName(eng::AudioSource* source) { return source ? source->clipName() : std::string(); }
+
+std::shared_ptr<eng::SoundClip> LoadSound(const std::string& path) {
+  eng::Resources* res = eng::Resources::Current();
+  return res ? res->LoadSound(path) : nullptr;
+}
+
+// The music of the location at build index `levelNum`, from the map file:
+// "Sounds/" + its sound attribute without ".mp3". Nothing when the file,
+// its element or the attribute is missing, or the file does not parse.
+std::optional<std::string> LocationMusic(int levelNum) {
+  eng::Resources* res = eng::Resources::Current();
+  if (!res) return std::nullopt;
+  std::optional<std::string> text = res->LoadText(kMapFile);  // a missing file logs its own line
+  if (!text) return std::nullopt;
+  eng::XmlDocument doc = eng::XmlDocument::Parse(*text, kMapFile);
+  if (!doc.ok()) {
+    eng::LogWarning("LUMO AppController : the map file does not parse, the music stays: {}", doc.error());
+    return std::nullopt;
+  }
+  const std::vector<eng::XmlElement> locations = doc.ElementsByTagName("location");
+  const int position = levelNum - 2;
+  if (position < 0 || position >= static_cast<int>(locations.size())) return std::nullopt;
+  std::optional<std::string> sound = locations[position].Attribute("sound");
+  if (!sound) return std::nullopt;
+  std::string name = *sound;
+  for (size_t at = name.find(".mp3"); at != std::string::npos; at = name.find(".mp3", at)) name.erase(at, 4);
+  return "Sounds/" + name;
+}
+
+}  // namespace
+
+void AppController::DeclareFields(eng::FieldList<AppController>& f) {
+  f.Add("ForceFirstLaunch", &AppController::ForceFirstLaunch)
+      .AddEnum("subPlatform", &AppController::subPlatform,
+               {{"GooglePlay", AndroidSubPlatform::GooglePlay},
+                {"Amazon", AndroidSubPlatform::Amazon},
+                {"AmazonUnderground", AndroidSubPlatform::AmazonUnderground},
+                {"SamsungGalaxyApps", AndroidSubPlatform::SamsungGalaxyApps}})
+      .Add("OpenAllLevels", &AppController::OpenAllLevels)
+      .Add("RateDialogTemplate", &AppController::RateDialogTemplate)
+      .Add("DialogTemplate", &AppController::DialogTemplate)
+      .Add("hintBonusPanelTemplate", &AppController::hintBonusPanelTemplate);
+}
+
+void AppController::DeclareOperations(eng::OperationList<AppController>& op) {
+  op.Add("MoveToLevel", &AppController::MoveToLevelWithoutAds)
+      .Add("MoveToLevelWithAds", &AppController::MoveToLevelWithAds)
+      .Add("CountTrickPress", &AppController::CountTrickPress)
+      .Add("helperCallbackLoadLevel", &AppController::helperCallbackLoadLevel)
+      .Add("cleanUps", &AppController::cleanUps)
+      .Add("DebugChecks", &AppController::DebugChecks)
+      .Add("TryRecolorTextMessage", &AppController::TryRecolorTextMessage)
+      .Add("FixZooming", &AppController::FixZooming)
+      .Add("TryToReZoom", &AppController::TryToReZoom);
+}
+
+// ------------------------------------------------------------------ life
+
+void AppController::Awake() {
+  if (ForceFirstLaunch) {
+    eng::LogDebug("LUMO AppController : ForceFirstLaunch - userPrefs DeleteAll");
+    eng::Services::prefs().DeleteAll();
+    eng::Services::prefs().Save();
+  }
+  PublishInstance(this);
+  FindOnObject<ScreenMetricsApi>(guiParams_);
+  TAGsManager();
+  AudioManager();
+  ADsManager();
+  SetSessionCount(SessionCount() + 1);
+  // The scenes finished for the rate prompt count from each start.
+  SetPlayedLevelsRateCount(0);
+  // The notice also comes for the launch scene itself.
+  Listen(world()->scenes().sceneLoaded, [this](eng::Scene& scene) { OnSceneWasLoaded(scene); });
+  eng::LogDebug("LUMO AppController : Awake end");
+}
+
+void AppController::Start() {
+  eng::LogDebug("LUMO AppController : Start");
+  world()->DontDestroyOnLoad(gameObject()->root());
+  // Notifications that arrive in the foreground show as ordinary ones; the
+  // desktop service has nothing to configure for that.
+  eng::Ref<AppController> self(this);
+  eng::Services::push().Init(pushAppIdSource ? pushAppIdSource() : std::string(),
+                             [self](const eng::PushNotification& notification) {
+                               if (AppController* c = self.get()) c->HandleNotificationOpened(notification);
+                             });
+}
+
+void AppController::Update() { checkAndroidButtonsPress(); }
+
+void AppController::OnDestroy() { WithdrawInstance(this); }
+
+// -------------------------------------------------------------- managers
+
+template <typename Api>
+Api* AppController::FindOnObject(eng::Ref<eng::Component>& cache) {
+  if (auto* known = dynamic_cast<Api*>(cache.get())) return known;
+  cache = nullptr;
+  if (!gameObject()) return nullptr;
+  for (size_t i = 0; i < gameObject()->componentCount(); ++i) {
+    eng::Component* c = gameObject()->GetComponentAt(i);
+    if (auto* api = dynamic_cast<Api*>(c)) {
+      cache = c;
+      return api;
+    }
+  }
+  return nullptr;
+}
+
+ScreenMetricsApi* AppController::GUIParams() {
+  ScreenMetricsApi* metrics = FindOnObject<ScreenMetricsApi>(guiParams_);
+  if (metrics) metrics->Recheck();
+  return metrics;
+}
+
+AdsManagerApi* AppController::ADsManager() { return FindOnObject<AdsManagerApi>(adsManager_); }
+
+MusicManagerApi* AppController::AudioManager() { return FindOnObject<MusicManagerApi>(audioManager_); }
+
+game::TAGsManager* AppController::TAGsManager() {
+  // Found by its kind name, which needs nothing of the remote values
+  // component but its header.
+  if (eng::Component* known = tagsManager_.get()) return static_cast<game::TAGsManager*>(known);
+  if (!gameObject()) return nullptr;
+  for (size_t i = 0; i < gameObject()->componentCount(); ++i) {
+    eng::Component* c = gameObject()->GetComponentAt(i);
+    if (std::string_view(c->TypeName()) == game::TAGsManager::kTypeName) {
+      tagsManager_ = c;
+      return static_cast<game::TAGsManager*>(c);
+    }
+  }
+  return nullptr;
+}
+
+std::optional<std::string> AppController::RemoteValue(const std::string& key) {
+  if (remoteValueForTests) return remoteValueForTests(key);
+  // The remote values component answers once its implementation is part of
+  // the game; until then every remote value reads as missing.
+#if __has_include("game/core/tags_manager.cpp")
+  if (game::TAGsManager* tags = TAGsManager()) return tags->getTAGsValue(key);
+#endif
+  return std::nullopt;
+}
+
+// ----------------------------------------------------------------- moves
+
+void AppController::MoveToLevel(int levelNum, bool tryToShowAds) {
+  if (loadSceneInProgress) return;
+  eng::SceneManager& scenes = world()->scenes();
+  const int count = scenes.sceneCountInBuildSettings();
+  if (levelNum < 1 || levelNum > count) {
+    // A button bound to a wrong index must not store it as progress.
+    eng::LogError("LUMO AppController : MoveToLevel {} is outside the scene list (1 to {}); the move is ignored",
+                  levelNum, count);
+    return;
+  }
+  loadSceneInProgress = true;
+  const int leaving = scenes.activeSceneIndex();
+
+  ChooseMusic(levelNum, leaving, count);
+  SetScenesPlayedFromLastAD(ScenesPlayedFromLastAD() + 1);
+  levelToLoad = levelNum;
+
+  // The bonus dialogs name the scene being left by its level number; a
+  // missing remote value matches nothing.
+  const std::string leavingLevel = std::to_string(leaving - 1);
+  const bool dialogsOffered =
+      subPlatform == AndroidSubPlatform::GooglePlay || subPlatform == AndroidSubPlatform::SamsungGalaxyApps;
+  auto leavingMatches = [&](const char* key) {
+    std::optional<std::string> value = RemoteValue(key);
+    return value && *value == leavingLevel;
+  };
+
+  if (dialogsOffered && leavingMatches(game::TAGsManager::feature_ScenesWithHintDialog) &&
+      !pref::isInstantHintBonusShown.Present()) {
+    if (levelNum == 1 || lumoPlayer().FeatureFastHint() || world()->Find("InstantHintBonusDialog")) {
+      StartLoad(levelNum);
+      return;
+    }
+    if (ShowBonusDialog("InstantHintBonusDialog", "OpenInstantHintBonusDialog", pref::isInstantHintBonusShown,
+                        leaving))
+      return;
+  } else if (dialogsOffered && leavingMatches(game::TAGsManager::feature_ScenesWithPhotoHintDialog) &&
+             !pref::isPhotoHintBonusShown.Present()) {
+    if (levelNum == 1 || world()->Find("PhotoHintBonusDialog")) {
+      StartLoad(levelNum);
+      return;
+    }
+    if (ShowBonusDialog("PhotoHintBonusDialog", "OpenPhotoHintBonusDialog", pref::isPhotoHintBonusShown, leaving))
+      return;
+  } else if (dialogsOffered && leaving == count - 1 && !pref::isLastDialogShown.Present()) {
+    eng::LogDebug("Want to show last dialog");
+    if (world()->Find("LastDialog")) {
+      eng::LogDebug("... but cant");
+      StartLoad(levelNum);
+      return;
+    }
+    eng::LogDebug("... and try it");
+    if (ShowBonusDialog("LastDialog", "OpenLastDialog", pref::isLastDialogShown, leaving)) return;
+  }
+  ProceedWithMove(levelNum, tryToShowAds);
+}
+
+void AppController::ChooseMusic(int levelNum, int leaving, int count) {
+  MusicManagerApi* music = AudioManager();
+  if (!music) return;
+  eng::AudioSource* background = music->BackgroundSource();
+  eng::AudioSource* menu = music->MenuSource();
+  if (levelNum != 1 || leaving == 0) {
+    if (levelNum + 1 < count) {
+      std::optional<std::string> path = LocationMusic(levelNum);
+      if (!path) return;
+      pref::BackgroundSourceClip.Set(*path);
+      if (background) background->SetClip(LoadSound(*path));
+      // The same tune as the menu's plays on without a fade.
+      if (ClipName(background) != ClipName(menu)) {
+        eng::LogDebug("load music form {}", *path);
+        music->fadeOut(menu, 1, 0);
+        music->fadeIn(background, 2, 0);
+      }
+    } else {
+      if (background) background->SetClip(LoadSound(kFinalStoryMusic));
+      music->fadeIn(background, 1, 0);
+    }
+  } else if (background && background->clip() && ClipName(background) != ClipName(menu)) {
+    music->fadeOut(background, 1, 0);
+    music->fadeIn(menu, 2, 0);
+  }
+}
+
+bool AppController::ShowBonusDialog(const std::string& name, const char* event, const IntPref& shownKey,
+                                    int leaving) {
+  // Without its template or canvas the dialog cannot appear; giving the
+  // move up anyway would leave the player's tap without any answer.
+  eng::GameObject* canvas = world()->Find("DialogCanvas");
+  if (!hintBonusPanelTemplate || !canvas) {
+    eng::LogWarning("LUMO AppController : cannot show {} ({}); the move goes on", name,
+                    !hintBonusPanelTemplate ? "hintBonusPanelTemplate is not set" : "the scene has no DialogCanvas");
+    return false;
+  }
+  eng::GameObject* dialog = eng::Instantiate(hintBonusPanelTemplate, canvas);  // a missing file logs its line
+  if (!dialog) return false;
+  dialog->SetName(name);
+  dialog->rect().SetOffsetMin({0, 0});
+  dialog->rect().SetOffsetMax({0, 0});
+  dialog->rect().SetLocalScale({1, 1, 1});
+  // The move is given up; the dialog's own buttons start the next one.
+  loadSceneInProgress = false;
+  shownKey.Set(1);
+  eng::Services::analytics().LogEvent(
+      event, {{eng::kParameterLevelName, world()->scenes().activeSceneName()}, {eng::kParameterLevel, leaving}});
+  return true;
+}
+
+void AppController::ProceedWithMove(int levelNum, bool tryToShowAds) {
+  if (!tryToShowAds) {
+    StartLoad(levelNum);
+    return;
+  }
+  if (AdsManagerApi* ads = ADsManager()) {
+    ads->LumoShowInterstitial();  // calls helperCallbackLoadLevel when done
+    return;
+  }
+  // Nobody would ever call back: load at once so that the move cannot hang.
+  eng::LogDebug("LUMO AppController : no ads manager, loading {} at once", levelNum);
+  StartLoad(levelNum);
+}
+
+void AppController::StartLoad(int levelNum) {
+  if (IsRoutineRunning(loadRoutine_)) {
+    eng::LogDebug("LUMO AppController : a load is under way, {} is not loaded again", levelNum);
+    return;
+  }
+  loadRoutine_ = StartRoutine(SafeApplicationLoadLevel(levelNum));
+  if (!loadRoutine_) loadSceneInProgress = false;  // the routine could not start (inactive object)
+}
+
+void AppController::helperCallbackLoadLevel() {
+  eng::LogDebug("LUMO AppController : helperCallbackLoadLevel {}", levelToLoad);
+  StartLoad(levelToLoad);
+}
+
+eng::Routine AppController::SafeApplicationLoadLevel(int levelNum) {
+  if (auto* panel = world()->FindObjectOfType<HintPanelApi>())
+    if (eng::GameObject* indicator = panel->activityIndicator()) indicator->SetActive(true);
+  co_await eng::WaitSeconds(0.1f);
+  eng::LogWarning("LUMO AppController : SafeApplicationLoadLevel {}", levelNum);
+
+  eng::SceneManager& scenes = world()->scenes();
+  const int count = scenes.sceneCountInBuildSettings();
+  std::shared_ptr<eng::AsyncOperation> load;
+  if (levelNum == 1) {
+    load = scenes.LoadSceneAsync(1);
+  } else if (levelNum != LastPlayedGameLevel() && levelNum == count) {
+    eng::LogDebug("This was last playable level");
+    load = scenes.LoadSceneAsync("MainMenu");
+  } else if (levelNum != LastPlayedGameLevel()) {
+    // The story screen plays this location's story, then opens levelToLoad.
+    SetLastPlayedLevel(levelNum);
+    load = scenes.LoadSceneAsync("LoadScreen");
+  } else {
+    load = scenes.LoadSceneAsync(levelNum);  // a replay skips the story
+  }
+  while (!load->isDone()) co_await eng::NextFrame();
+  loadSceneInProgress = false;
+}
+
+// ----------------------------------------------------------- after loads
+
+void AppController::OnSceneWasLoaded(eng::Scene& scene) {
+  const int index = scene.buildIndex();
+  const std::string& name = scene.name();
+  const int count = world()->scenes().sceneCountInBuildSettings();
+  const bool location = index >= 2 && index != count - 1;
+  eng::LogDebug("LUMO AppController : OnLevelWasLoaded - {}", index);
+
+  eng::Services::analytics().LogStandardEvent(
+      eng::StandardEvent::LevelStart, {{eng::kParameterLevel, index}, {"PassCount", pref::FindGame(index).Get()}});
+
+  if (eng::GameObject* events = world()->Find("EventSystem"))
+    if (auto* system = events->GetComponent<eng::EventSystem>()) system->pixelDragThreshold = 20;
+
+  trickCounter = 0;
+  if (index != 0) {
+    OpenAllLevels = ShouldOpenAllLevels();
+    eng::LogDebug("LUMO AppController : OnLevelWasLoaded | OpenAllLevels == {}", OpenAllLevels);
+  }
+
+  if (name == "MainMenu") {
+    // The map opens scrolled to the location played last.
+    if (eng::GameObject* view = world()->Find("SelectLevelScrollView"))
+      if (auto* scroll = view->GetComponent<eng::ScrollRect>())
+        if (eng::Scrollbar* bar = scroll->horizontalScrollbar.get()) {
+          const float span = static_cast<float>((count - 1) - 3);
+          bar->SetValue(span > 0 ? eng::Clamp01(static_cast<float>(LastPlayedGameLevel() - 2) / span) : 0.0f);
+        }
+  } else if (location) {
+    SetFoundStandItem(0);
+    SetLastPlayedLevel(index);
+    SetLastPlayedGameLevel(index);
+    SetMaxPlayedLevel(index);  // only ever goes up
+  }
+
+  if (name == "northAmerica") {
+    if (!pref::ZoomInfoWasShown.Present()) {
+      // Taps while the zoom tip shows are not wrong taps.
+      for (TapCountingApi* counting : world()->FindObjectsOfType<TapCountingApi>())
+        counting->SetIgnoreClickCounting(true);
+      pref::ZoomInfoWasShown.Set(1);
+    } else if (eng::GameObject* tip = world()->Find("ZoomInfoPanel")) {
+      tip->SetActive(false);
+    }
+  }
+
+  AdsManagerApi* ads = ADsManager();
+  if (location && ads) {
+    ads->RequestInterstitialHighAd();
+    ads->RequestRewardedVideo();
+  } else if (ads && index != 0) {
+    eng::LogDebug("LUMO AppController : no ADs need to load");
+  }
+
+  TryRecolorTextMessage();
+  FixZooming();
+  ScreenMetricsApi* metrics = GUIParams();
+  if (!metrics || !metrics->IsTablet()) TryToReZoom();
+
+  cleanUps();
+}
+
+// ------------------------------------------------------------- the rest
+
+bool AppController::ShouldOpenAllLevels() {
+  if (OpenAllLevels) return true;
+  std::optional<std::string> remote = RemoteValue(game::TAGsManager::openAllScenes);
+  return remote && *remote == "YES";
+}
+
+void AppController::CountTrickPress() {
+  ++trickCounter;
+  if (trickCounter > 4) {
+    eng::LogWarning("All levels are opened now");
+    OpenAllLevels = true;
+  }
+}
+
+std::string AppController::GetLevelNameByIndex(int index) {
+  static const char* const names[] = {"southAmerica", "arctic", "europeWest", "europeEast", "redSea",  "africa",
+                                      "india",        "australia", "newZeland", "japan",   "china",   "siberia"};
+  if (index >= 2 && index <= 13) return names[index - 2];
+  return "northAmerica";
+}
+
+void AppController::cleanUps() {
+  SetScoreValue(0);
+  SetScoreMultiplierValue(1);
+}
+
+void AppController::HandleNotificationOpened(const eng::PushNotification&) {}
+
+}  // namespace game

@@ -1,0 +1,186 @@
+// The application controller: the one component that lives for the whole
+// run, on the launch scene's manager object (build index 0), which
+// survives every later scene load.
+//
+// It owns every move between scenes that the player starts (MoveToLevel):
+// the music for the next scene, the one-time bonus dialogs shown instead of
+// a move, the interstitial before a move and the background load itself.
+// One move at a time: while a move is under way further moves are ignored
+// (loadSceneInProgress), and the move ends once the next scene has loaded.
+// After every scene load it records progress, logs the level start, asks
+// the ads manager for ads and applies its scene fixes. It also owns the app
+// model with the current player, and fronts the player's progress (Progress).
+//
+// Scene list: 0 launch, 1 "MainMenu", 2 .. N-2 the locations, N-1
+// "LoadScreen" (the story before a location, and the final story). A
+// location's level number is its build index minus 1; the remote values that
+// name locations count in level numbers, everything else in build indices.
+//
+// The managers on the same object are reached through the interfaces of
+// game/core/managers.h; when one is absent its part of the work is skipped.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/base/math.h"
+#include "engine/core/component.h"
+#include "engine/core/fields.h"
+#include "engine/core/operations.h"
+#include "game/core/app_model.h"
+#include "game/core/managers.h"
+#include "game/core/progress.h"
+#include "game/core/sub_platform.h"
+
+namespace eng {
+class Scene;
+struct PushNotification;
+}  // namespace eng
+
+namespace game {
+
+class TAGsManager;
+
+class AppController : public eng::Component, public eng::SingleInstance<AppController>, public Progress {
+  HA_COMPONENT(AppController)
+ public:
+  // Scene fields: ForceFirstLaunch, subPlatform, OpenAllLevels and the three
+  // templates.
+  static void DeclareFields(eng::FieldList<AppController>& f);
+  // Operations for buttons (one argument at most):
+  //   "MoveToLevel"(int build index)        a move without an interstitial;
+  //   "MoveToLevelWithAds"(int build index) a move that may show one first;
+  //   "CountTrickPress"                     the map's panel buttons (open-all rule);
+  //   "helperCallbackLoadLevel", "cleanUps", "DebugChecks",
+  //   "TryRecolorTextMessage", "FixZooming", "TryToReZoom".
+  static void DeclareOperations(eng::OperationList<AppController>& op);
+
+  // Class-wide settings and tables.
+  // Debug lines of LumoUtils and a few test paths run only when set.
+  static inline bool isDebugBuild = false;
+  // Scenes in which the hint button is hidden.
+  static inline std::vector<std::string> HideHintList{"fake_scene"};
+  // The push service's application id. The application points it at its
+  // settings file; until then the id is empty.
+  static inline std::function<std::string()> pushAppIdSource = [] { return std::string(); };
+  // When set, answers every remote value lookup in place of the remote
+  // values component (tests).
+  static inline std::function<std::optional<std::string>(const std::string& key)> remoteValueForTests;
+
+  // Scene values.
+  bool ForceFirstLaunch = false;  // wipe the preference store when created
+  AndroidSubPlatform subPlatform = AndroidSubPlatform::GooglePlay;
+  eng::TemplateRef RateDialogTemplate;
+  eng::TemplateRef DialogTemplate;
+  eng::TemplateRef hintBonusPanelTemplate;  // the bonus dialog MoveToLevel may show
+
+  // Every location is selectable on the map (and ads use test units). Never
+  // stored: it lasts until the application ends.
+  bool OpenAllLevels = false;
+  // Presses of the map's panel buttons during this scene visit.
+  int trickCounter = 0;
+  // Scratch values of the find scenes: how far the current touch moved and
+  // where it began.
+  float summaryTouchMoving = 0;
+  eng::Vec3 mouseDownPosition;
+  // Build index the current or last move aims at.
+  int levelToLoad = 0;
+  // A move is under way; further moves are ignored.
+  bool loadSceneInProgress = false;
+  // Frame timing saved while the application is in the background.
+  int savedTragetFrameRate = -1;
+  float savedFixedDeltaTime = 0.05f;
+
+  int LevelToLoad() const { return levelToLoad; }
+
+  // Running score of the current scene; negative values store 0.
+  int ScoreValue() const { return scoreValue_; }
+  void SetScoreValue(int value) { scoreValue_ = value < 0 ? 0 : value; }
+  int ScoreMultiplierValue() const { return scoreMultiplierValue_; }
+  void SetScoreMultiplierValue(int value) { scoreMultiplierValue_ = value; }
+  // 1 once the scene's gallery item was found; back to 0 when a location loads.
+  int FoundStandItem() const { return foundStandItem_; }
+  void SetFoundStandItem(int value) { foundStandItem_ = value; }
+
+  // The managers on the controller's object (nullptr when absent), looked
+  // up again while missing. GUIParams re-measures the screen before answering.
+  ScreenMetricsApi* GUIParams();
+  AdsManagerApi* ADsManager();
+  game::TAGsManager* TAGsManager();
+  MusicManagerApi* AudioManager();
+
+  // The model and its player (created with the controller).
+  AppModel* model() const { return model_.get(); }
+  LumoPlayer& lumoPlayer() { return model_->CurrentPlayer; }
+
+  // The one way to start a move to the scene at `levelNum` (build index 1..N;
+  // N stands for "after the final story" and opens the menu). Ignored while a
+  // move is under way.
+  void MoveToLevel(int levelNum, bool tryToShowAds);
+  void MoveToLevelWithoutAds(int levelNum) { MoveToLevel(levelNum, false); }
+  void MoveToLevelWithAds(int levelNum) { MoveToLevel(levelNum, true); }
+  // Loads levelToLoad now: the ads manager calls it once its interstitial
+  // has closed or could not be shown. A call while a load runs is ignored.
+  void helperCallbackLoadLevel();
+  // Shows the busy indicator, then loads in the background the scene a move
+  // to `levelNum` opens, and ends the move once it is active.
+  eng::Routine SafeApplicationLoadLevel(int levelNum);
+
+  // True when every location is to be selectable: already opened, or the
+  // remote value "openAllScenes" is "YES".
+  bool ShouldOpenAllLevels();
+  // One press of a map panel button; the fifth in one scene visit opens
+  // every location until the application ends.
+  void CountTrickPress();
+
+  // Location name by level number (build index - 1); "northAmerica" for
+  // every number without a location of its own.
+  static std::string GetLevelNameByIndex(int index);
+
+  // Scene fixes after each load. They come with the back-key and scene-fix work.
+  void TryRecolorTextMessage() {}
+  void FixZooming() {}
+  void TryToReZoom() {}
+  // The back key, each frame. It comes with the back-key and scene-fix work.
+  void checkAndroidButtonsPress() {}
+
+  // ScoreValue 0, ScoreMultiplierValue 1.
+  void cleanUps();
+  // Opened push notifications are ignored.
+  void HandleNotificationOpened(const eng::PushNotification& notification);
+  void DebugChecks() {}
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  void OnSceneWasLoaded(eng::Scene& scene);
+  // Step 2 of a move: the music of the next scene.
+  void ChooseMusic(int levelNum, int leaving, int sceneCount);
+  // Shows the bonus dialog `name` in place of the move; false (with one
+  // debug line) when it cannot be shown, and the move goes on.
+  bool ShowBonusDialog(const std::string& name, const char* event, const IntPref& shownKey, int leaving);
+  // The end of a move that shows no dialog: the interstitial, or the load.
+  void ProceedWithMove(int levelNum, bool tryToShowAds);
+  void StartLoad(int levelNum);
+  // A remote feature value; nothing when no one has a value for `key`.
+  std::optional<std::string> RemoteValue(const std::string& key);
+
+  template <typename Api>
+  Api* FindOnObject(eng::Ref<eng::Component>& cache);
+
+  std::unique_ptr<AppModel> model_;
+  int scoreValue_ = 0;
+  int scoreMultiplierValue_ = 1;
+  int foundStandItem_ = 0;
+  eng::Ref<eng::Component> guiParams_, adsManager_, tagsManager_, audioManager_;
+  eng::RoutineHandle loadRoutine_;
+};
+
+}  // namespace game

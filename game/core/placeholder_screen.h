@@ -1,0 +1,51 @@
+// A plain, honest screen for a scene whose own content is not built yet.
+//
+// It names the scene and offers the moves the finished scene will make,
+// through the application controller, so the whole road from the launch
+// scene over the map and the story screen to each location and back can be
+// walked in the window and by the headless runner.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/fields.h"
+#include "engine/core/operations.h"
+#include "engine/core/routine.h"
+
+namespace eng {
+class Text;
+}
+
+namespace game {
+
+enum class PlaceholderRole { Launch, Menu, Location, Story };
+
+class PlaceholderScreen : public eng::Component {
+  HA_COMPONENT(PlaceholderScreen)
+ public:
+  PlaceholderRole role = PlaceholderRole::Location;
+  eng::Ref<eng::Text> title;
+  eng::Ref<eng::Text> status;
+
+  static void DeclareFields(eng::FieldList<PlaceholderScreen>& f);
+  static void DeclareOperations(eng::OperationList<PlaceholderScreen>& op);
+
+  // Launch: open the location played last; story: open the location whose
+  // story this is, or the map after the final story.
+  void Continue();
+  // Map: open location `n` (1 is the first), unless it is still closed.
+  void OpenLocation(int n);
+  // Location: the end-of-scene choices.
+  void Replay();
+  void Next();
+  void Map();
+
+ protected:
+  void Start() override;
+
+ private:
+  void SetStatus(const std::string& text);
+  eng::Routine LoadDirectly(int buildIndex);
+  bool loading_ = false;
+};
+
+}  // namespace game

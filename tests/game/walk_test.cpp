@@ -1,0 +1,64 @@
+// Walks the road of one location and the next, through the real executable:
+// the launch scene, the story screen, a location, the map, a replay, the
+// next location through the story screen, and back to the map; then checks
+// what the preference store recorded.
+#include <gtest/gtest.h>
+
+#include "tests/support/game_driver.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using eng::testing::GameDriver;
+
+class Walk : public ::testing::Test {
+ protected:
+  testing_support::TempDir dir;
+  std::string DataDir() { return (dir.path() / "data").string(); }
+
+  // Taps an object of the current scene and waits for the move to land.
+  void TapAndSettle(GameDriver& game, const std::string& path, const std::string& expectedScene) {
+    ASSERT_TRUE(game.TapObject(path)) << "no active '" << path << "' in scene "
+                                      << game.last()["scene"]["name"];
+    game.Send("wait 0.5");
+    nlohmann::json d = game.Dump();
+    ASSERT_FALSE(d.is_discarded()) << "the game stopped after tapping " << path;
+    EXPECT_EQ(d["scene"]["name"], expectedScene) << "after tapping " << path;
+  }
+};
+
+TEST_F(Walk, TheRoadFromLaunchOverTheStoryScreenToTwoLocationsAndTheMap) {
+  GameDriver game("--fresh --data-dir " + DataDir());
+  game.Send("frames 2");
+  nlohmann::json d = game.Dump();
+  ASSERT_FALSE(d.is_discarded());
+  EXPECT_EQ(d["scene"]["name"], "Launch");
+  ASSERT_NE(eng::testing::FindObject(d, "AppController"), nullptr) << "the controller object lives at the root";
+
+  // A first start opens the first location through its story.
+  TapAndSettle(game, "Canvas/Continue", "LoadScreen");
+  TapAndSettle(game, "Canvas/Continue", "northAmerica");
+  EXPECT_EQ(game.last()["prefs"]["LastPlayedLevel"], 2);
+  EXPECT_EQ(game.last()["prefs"]["LastPlayedGameLevel"], 2);
+  EXPECT_EQ(game.last()["prefs"]["MaxPlayedLevel"], 2);
+
+  TapAndSettle(game, "Canvas/Map", "MainMenu");
+  // Only the first location is open yet; a closed one does not move.
+  TapAndSettle(game, "Canvas/Locations/Level2Button", "MainMenu");
+  // The location played last opens again directly, without its story.
+  TapAndSettle(game, "Canvas/Locations/Level1Button", "northAmerica");
+  TapAndSettle(game, "Canvas/Next", "LoadScreen");
+  TapAndSettle(game, "Canvas/Continue", "southAmerica");
+  TapAndSettle(game, "Canvas/Map", "MainMenu");
+
+  const auto& prefs = game.last()["prefs"];
+  EXPECT_EQ(prefs["LastPlayedLevel"], 3);
+  EXPECT_EQ(prefs["LastPlayedGameLevel"], 3);
+  EXPECT_EQ(prefs["MaxPlayedLevel"], 3);
+  EXPECT_EQ(prefs["SessionsCount"], 1);
+  EXPECT_EQ(prefs["ScenesPlayedFromLastAD"], 5) << "five moves went through the controller";
+  ASSERT_NE(eng::testing::FindObject(game.last(), "AppController"), nullptr) << "the controller survived every load";
+  EXPECT_EQ(game.Finish(), 0);
+}
+
+}  // namespace
