@@ -27,6 +27,7 @@ class PreferenceStore;
 class Analytics;
 class DesktopDevice;
 class AudioDevice;
+class TableLocalisation;
 
 class Application {
  public:
@@ -80,6 +81,7 @@ class Application {
   HeadlessPlatform* headless_ = nullptr;
   std::unique_ptr<Resources> resources_;
   std::unique_ptr<AudioDevice> audio_;
+  std::unique_ptr<TableLocalisation> localisation_;
   std::unique_ptr<World> world_;
   bool quit_ = false;
   bool started_ = false;
