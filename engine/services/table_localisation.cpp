@@ -211,9 +211,9 @@ void TableLocalisation::LoadPictures(const Resources& resources) {
       if (!language.is_directory(ec)) continue;
       const std::string code = language.path().filename().string();
       for (const fs::directory_entry& file : fs::directory_iterator(language.path(), ec)) {
+        // The extensions Resources loads pictures by, exactly.
         const std::string ext = file.path().extension().string();
-        if (!file.is_regular_file(ec) || !(SameIgnoringCase(ext, ".png") || SameIgnoringCase(ext, ".svg")))
-          continue;
+        if (!file.is_regular_file(ec) || (ext != ".png" && ext != ".svg")) continue;
         const std::string key = file.path().stem().string();
         // The first root wins, as for every resource.
         pictures_.emplace(PictureKey(code, key),
