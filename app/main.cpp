@@ -6,6 +6,7 @@
 #include "app/demo.h"
 #include "engine/app/application.h"
 #include "engine/app/options.h"
+#include "engine/resources/resources.h"
 #include "engine/ui/register.h"
 #include "game/core/startup.h"
 #include "game/register.h"
@@ -20,6 +21,16 @@ int main(int argc, char** argv) {
   }
   if (options->help) {
     std::fputs(eng::OptionsUsage(), stdout);
+    return 0;
+  }
+  if (options->credits) {
+    eng::Resources resources;
+    auto credits = resources.LoadText("credits");
+    if (!credits) {
+      std::fputs("hidden-atlas: the credits file is missing\n", stderr);
+      return 1;
+    }
+    std::fwrite(credits->data(), 1, credits->size(), stdout);
     return 0;
   }
   eng::RegisterEngineComponents();

@@ -4,6 +4,7 @@
 #include "game/core/app_controller.h"
 #include "game/core/placeholder_screen.h"
 #include "game/core/tags_manager.h"
+#include "game/core/language_controller.h"
 
 namespace game {
 
@@ -12,6 +13,11 @@ void RegisterGameComponents() {
   r.Register<AppController>();
   r.Register<TAGsManager>();
   r.Register<PlaceholderScreen>();
+
+  // Localisation.
+  r.Register<LanguageController>();
+  r.Register<TextLocalizationController>();
+  r.Register<LocalizeImagesScript>();
 }
 
 }  // namespace game

@@ -24,6 +24,7 @@
 #include "engine/services/prefs.h"
 #include "engine/services/services.h"
 #include "engine/services/settings.h"
+#include "engine/services/table_localisation.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_renderer.h"
@@ -157,6 +158,8 @@ bool Application::Start() {
   resources_->SetRenderer(&platform_->renderer());
   Resources::SetCurrent(resources_.get());
   SetSceneSource([this](const std::string& path) { return resources_->LoadText(path); });
+  localisation_ = std::make_unique<TableLocalisation>(*resources_);
+  Services::SetLocalisation(localisation_.get());
   audio_ = std::make_unique<AudioDevice>();
   audio_->Open();  // without a sound card the game runs silent
   AudioDevice::SetCurrent(audio_.get());
@@ -199,6 +202,8 @@ void Application::Shutdown() {
   world_.reset();
   Tweens().Clear();
   SetSceneSource(nullptr);
+  Services::SetLocalisation(nullptr);
+  localisation_.reset();
   Resources::SetCurrent(nullptr);
   resources_.reset();
   AudioDevice::SetCurrent(nullptr);

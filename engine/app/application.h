@@ -31,6 +31,7 @@ class DesktopDevice;
 class AudioDevice;
 class Settings;
 class RemoteConfig;
+class TableLocalisation;
 
 class Application {
  public:
@@ -88,6 +89,7 @@ class Application {
   HeadlessPlatform* headless_ = nullptr;
   std::unique_ptr<Resources> resources_;
   std::unique_ptr<AudioDevice> audio_;
+  std::unique_ptr<TableLocalisation> localisation_;
   std::unique_ptr<World> world_;
   bool quit_ = false;
   bool started_ = false;

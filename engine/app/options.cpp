@@ -8,7 +8,8 @@ namespace eng {
 
 const char* OptionsUsage() {
   return "usage: hidden-atlas [--headless] [--scene NAME|INDEX] [--script FILE|-] [--seed N] [--fps N]\n"
-         "                    [--device phone|tablet|WxH@DPI] [--lang CODE] [--data-dir DIR] [--fresh]\n";
+         "                    [--device phone|tablet|WxH@DPI] [--lang CODE] [--data-dir DIR] [--fresh]\n"
+         "       hidden-atlas --credits\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -30,6 +31,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.fresh = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--credits") {
+      o.credits = true;
     } else if (a == "--scene") {
       if (!value(o.scene)) return std::nullopt;
     } else if (a == "--script") {

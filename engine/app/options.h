@@ -19,6 +19,7 @@ struct Options {
   std::string dataDir;    // empty = the user's data folder
   bool fresh = false;     // start as on a first launch: clear the store
   bool help = false;
+  bool credits = false;  // print the credits (assets/credits.txt) and exit
 };
 
 // Parses argv; returns nullopt and sets `error` for unknown or malformed options.

@@ -230,7 +230,7 @@ std::shared_ptr<Font> Resources::LoadFont(std::string_view raw, int pixelSize) {
   }
   const std::string key = SizeKey(*path, pixelSize, pixelSize);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-  auto file = Resolve(*path, {".ttf", ".otf", ""}, "font", true);
+  auto file = Resolve(*path, {".ttf", ".otf", ".ttc", ""}, "font", true);
   if (!file) return nullptr;
   std::string error;
   auto font = Font::Open(*file, pixelSize, &error);

@@ -69,7 +69,8 @@ class Resources {
   // path.svg rasterised at width x height pixels (one of them 0 keeps the
   // aspect ratio); cached per size. A border sidecar is scaled to the size.
   std::shared_ptr<Sprite> LoadSvgSized(std::string_view path, int width, int height);
-  // path.ttf or .otf at `pixelSize` pixels per em; cached per size.
+  // path.ttf, .otf or .ttc (its first face) at `pixelSize` pixels per em;
+  // cached per size.
   std::shared_ptr<Font> LoadFont(std::string_view path, int pixelSize);
   // path.wav, .ogg or .mp3 (music uses the same clips).
   std::shared_ptr<SoundClip> LoadSound(std::string_view path);

@@ -77,13 +77,14 @@ constexpr std::array kLanguages = {
     LanguageName{"vi", "Vietnamese"},
 };
 
-// Chinese needs the script: an explicit Hans/Hant wins, else the region
-// decides (Taiwan, Hong Kong and Macau write traditional characters).
+// Chinese needs the script: an explicit Hans/Hant wins (or the older CHS
+// and CHT, the codes the game's texts use, so --lang zh-CHT works), else the
+// region decides (Taiwan, Hong Kong and Macau write traditional characters).
 std::string ChineseName(const std::vector<std::string>& subtags) {
   for (size_t i = 1; i < subtags.size(); ++i) {
     std::string tag = Lowered(subtags[i]);
-    if (tag == "hans") return "ChineseSimplified";
-    if (tag == "hant") return "ChineseTraditional";
+    if (tag == "hans" || tag == "chs") return "ChineseSimplified";
+    if (tag == "hant" || tag == "cht") return "ChineseTraditional";
   }
   for (size_t i = 1; i < subtags.size(); ++i) {
     std::string tag = Lowered(subtags[i]);

@@ -13,7 +13,7 @@ class Localisation {
 
   // Switches to the language with this code (e.g. "de"); texts from then on are in it.
   virtual void SetLanguage(std::string_view code) = 0;
-  // True when the current language has a text or picture for `key`.
+  // True when the tables know `key` at all (in any language, even with no text).
   virtual bool HasKey(std::string_view key) const = 0;
   // The text for `key` in the current language; empty when there is none.
   virtual std::string GetText(std::string_view key) const = 0;

@@ -92,10 +92,13 @@ TextRenderer* Text::SharedRenderer() {
   SharedText& s = Shared();
   if (s.owner != res || !s.renderer) {
     s.renderer = std::make_unique<TextRenderer>(*res);
+    s.renderer->SetFallbackFonts(FallbackFonts());
     s.owner = res;
   }
   return s.renderer.get();
 }
+
+std::vector<std::string> Text::FallbackFonts() { return {"Fonts/NotoSansCJK-Regular"}; }
 
 void Text::ResetSharedRenderer() {
   Shared().renderer.reset();

@@ -8,7 +8,10 @@
 // pixel, snapped to whole pixels, so text stays sharp under the zoomable
 // canvas. Rasterised texts are cached by request in one TextRenderer shared
 // by the whole game (SharedRenderer), made on first use over
-// Resources::Current().
+// Resources::Current(). Its fallback chain (FallbackFonts) supplies the
+// glyphs a text's own font lacks: Noto Sans has no Chinese or Japanese, so
+// those characters come from Noto Sans CJK and a translated text never
+// shows empty boxes.
 //
 // Alignment places the block of lines inside the rectangle and aligns the
 // lines inside the block. With horizontalOverflow wrap, lines break at
@@ -25,6 +28,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/gfx/sprite.h"
 #include "engine/gfx/text.h"
@@ -65,6 +69,8 @@ class Text : public Graphic {
   static TextRenderer* SharedRenderer();
   // Drops the shared renderer and its cached textures (shutdown, tests).
   static void ResetSharedRenderer();
+  // Font resource paths the shared renderer falls back on, in order.
+  static std::vector<std::string> FallbackFonts();
 
   const std::string& text() const { return text_; }
   void SetText(std::string text) { text_ = std::move(text); }

@@ -20,6 +20,10 @@ TEST(Options, AllOptionsParseAndBadOnesAreRefused) {
   EXPECT_EQ(o->lang, "ja");
   EXPECT_EQ(o->dataDir, "/tmp/x");
   EXPECT_TRUE(o->fresh);
+  EXPECT_FALSE(o->credits);
+  auto credits = ParseOptions({"--credits"}, err);
+  ASSERT_TRUE(credits.has_value()) << err;
+  EXPECT_TRUE(credits->credits);
 
   struct Bad {
     std::vector<std::string> args;

@@ -47,6 +47,10 @@ TEST(DeviceLanguage, LocaleCodesMapToLanguageNames) {
       {"zh-Hant", "ChineseTraditional"},
       {"zh_Hans_HK", "ChineseSimplified"},
       {"zh-Hant-CN", "ChineseTraditional"},
+      // The codes of the game's own texts, as --lang takes them.
+      {"zh-CHS", "ChineseSimplified"},
+      {"zh-CHT", "ChineseTraditional"},
+      {"ja", "Japanese"},
       // The C locale's messages are English.
       {"C", "English"},
       {"C.UTF-8", "English"},
@@ -79,6 +83,7 @@ TEST(DeviceLanguage, LangOptionBeatsLcAllBeatsLcMessagesBeatsLang) {
       {"empty LC_ALL is unset", "", "fr_FR", "de_DE", "", "fr_FR", "French"},
       {"nothing set", nullptr, nullptr, nullptr, "", "", "Unknown"},
       {"--lang wins", "ja_JP", "fr_FR", "de_DE", "zh_TW", "zh_TW", "ChineseTraditional"},
+      {"--lang with a bare code", "de_DE", nullptr, nullptr, "ja", "ja", "Japanese"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -266,6 +266,54 @@ TEST_F(UiTextTest, WithoutFontOrResourceCacheNothingIsDrawn) {
   EXPECT_GT(LitBox(Shot()).width, 0) << "drawn once the cache is back";
 }
 
+// Noto Sans has no kana or kanji: without the shared renderer's fallback
+// every character of a Japanese text is the same .notdef box, so two
+// different texts of the same length draw the very same pixels.
+TEST_F(UiTextTest, JapaneseTextDrawsCjkGlyphsNotBoxes) {
+  auto main = res.LoadFont("Fonts/NotoSans-Regular", 20);
+  auto cjk = res.LoadFont("Fonts/NotoSansCJK-Regular", 20);
+  ASSERT_TRUE(main && cjk) << "the build copies both fonts into its assets";
+  ASSERT_FALSE(main->HasGlyph(U'\u65E5')) << "the test needs a glyph the main font lacks";
+  ASSERT_FALSE(main->HasGlyph(0xE000) || cjk->HasGlyph(0xE000)) << "U+E000 must be a box in both";
+
+  Text* t = AddText("", {10, 55, 180, 40}, 20);
+  t->horizontalOverflow = HorizontalOverflow::Overflow;
+  auto draw = [&](const char* s) {
+    t->SetText(s);
+    return Shot();
+  };
+  auto differing = [](const eng::Image& a, const eng::Image& b) {
+    int n = 0;
+    for (int y = 0; y < a.height; ++y)
+      for (int x = 0; x < a.width; ++x) n += !Close(a.At(x, y), b.At(x, y), 24.0f / 255);
+    return n;
+  };
+  // Lit pixels in the box of the first character: 20 pixels from the
+  // text's left edge, below its top edge (screen pixels, y up).
+  auto inkInFirstCell = [](const eng::Image& shot) {
+    int n = 0;
+    for (int y = 95 - 24; y < 95; ++y)
+      for (int x = 10; x < 30; ++x) n += !Close(shot.At(x, y), kBlack, 24.0f / 255);
+    return n;
+  };
+  const char* japanese = "\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8";  // 日本語のテキスト
+  const char* other = "\u65C5\u884C\u8005\u306E\u5730\u56F3\u3068\u5B9D";     // 旅行者の地図と宝
+  const char* boxes = "\uE000\uE000\uE000\uE000\uE000\uE000\uE000\uE000";
+
+  const eng::Image ja = draw(japanese), ot = draw(other), nd = draw(boxes);
+  EXPECT_GT(inkInFirstCell(ja), 30) << "the first kanji has ink where it stands";
+  EXPECT_GT(differing(ja, ot), 300) << "two different texts draw different glyphs";
+  EXPECT_GT(differing(ja, nd), 300) << "the text is not a row of boxes";
+  const Rect lit = LitBox(ja);
+  EXPECT_GT(lit.width, 8 * 20 * 0.8f) << "eight full-width characters";
+  EXPECT_LT(lit.width, 8 * 20 * 1.2f);
+
+  // The same check catches the fault: without the chain both are boxes.
+  Text::SharedRenderer()->SetFallbackFonts({});
+  const eng::Image jaBoxes = draw(japanese), otBoxes = draw(other);
+  EXPECT_EQ(differing(jaBoxes, otBoxes), 0) << "without a CJK font every character is the same box";
+}
+
 TEST_F(UiTextTest, SceneFieldsAndTheDump) {
   RegisterDrawComponents();
   Text* t = AddText("", {0, 0, 100, 40});
