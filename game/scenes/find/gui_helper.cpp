@@ -49,10 +49,8 @@ void Place(eng::GameObject* object, eng::Vec2 nativeCoords, eng::Vec2 nativeSize
   const float x = fromRight ? metrics->ScreenWidth() - (nativeSize.x - nativeCoords.x) * aspect
                             : nativeCoords.x * aspect;
   const float y = aspect * (nativeSize.y - nativeCoords.y - picture.y);
-  const float worldZ = rt.position().z;
+  // Depth adds up along the hierarchy, so keeping the local depth keeps the world depth.
   rt.SetLocalPosition({x, y, rt.localPosition().z});
-  const eng::Vec3 placed = rt.position();
-  if (placed.z != worldZ) rt.SetPosition({placed.x, placed.y, worldZ});
 }
 
 std::string LastPathPart(const std::string& path) {
