@@ -53,7 +53,7 @@ void Place(eng::GameObject* object, eng::Vec2 nativeCoords, eng::Vec2 nativeSize
   rt.SetLocalPosition({x, y, rt.localPosition().z});
 }
 
-std::string LastPathPart(const std::string& path) {
+std::string LastPathName(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
@@ -145,7 +145,7 @@ std::string GUIHelper::GetSpriteName(const eng::GameObject* object) {
   if (!object) return "";
   const eng::UiImage* image = object->GetComponent<eng::UiImage>();
   if (!image) return "";
-  std::string name = LastPathPart(image->pictureName());
+  std::string name = LastPathName(image->pictureName());
   static constexpr std::string_view kCopy = "_copy";
   // One pass, as a plain replace-all: removing an occurrence does not make
   // the text around it count as a new one.

@@ -4,7 +4,7 @@
 // artwork from its design coordinates.
 //
 // The scene controllers and the player are reached through the two small
-// interfaces below, by component lookup. A component takes part by deriving
+// interfaces below, by component lookup. A component joins in by deriving
 // from the interface as well as from eng::Component; while none does, the
 // calls stay in place and answer as if nothing were there.
 #pragma once
@@ -25,7 +25,8 @@ class GUIParameters;
 // A running scene controller that waits for taps on items: the find and
 // find-pair controllers answer for the items of their current task still to
 // be found (their activeItems), the difference controller for the
-// differences still to find in either picture (both of its lists).
+// differences still to find in either picture (both of its lists). Only
+// controllers on active objects are asked.
 class WaitedItemsApi {
  public:
   virtual ~WaitedItemsApi() = default;
@@ -80,7 +81,7 @@ class GUIHelper {
   static std::string GetScopeString(int count);
   // The name of the picture the object's image shows, with every "_copy"
   // removed: "Images/Items/cup_copy" gives "cup". A picture's name is the
-  // last part of its resource path, as the progress store and the gallery
+  // last name of its resource path, as the progress store and the gallery
   // remember it. "" without an image or picture.
   static std::string GetSpriteName(const eng::GameObject* object);
 };

@@ -3,7 +3,7 @@
 //
 // The game runs on phones and tablets of any size and density. The
 // application controller's object carries one GUIParameters; it measures
-// the screen once, when it is created, and every other part of the game
+// the screen once, when it is created, and the rest of the game
 // reads the values from it instead of measuring again: the height of the
 // in-scene button panel, the factor from the panel artwork's design units to
 // pixels (ASPECT), the rows of the task word panel, the zoom limit of scenes

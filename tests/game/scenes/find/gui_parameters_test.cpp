@@ -231,7 +231,7 @@ TEST_F(GUIParametersTest, SetUpFillsTheRecordsAfresh) {
 TEST_F(GUIParametersTest, ArtworkWithoutAHeightKeepsOnePixelPerDesignUnit) {
   LogCapture log;
   GUIParameters* p = Measure(kPhone, {0, 0});
-  EXPECT_EQ(p->ASPECT(), 1.0f) << "dividing by a missing height would make every panel part infinite";
+  EXPECT_EQ(p->ASPECT(), 1.0f) << "dividing by a missing height would make every piece of the panel infinite";
   EXPECT_EQ(log.Count(LogLevel::Warning), 1u) << log.Joined();
   EXPECT_TRUE(log.Contains("GuiNativeSize", LogLevel::Warning)) << log.Joined();
   EXPECT_TRUE(log.Contains("AppController", LogLevel::Warning)) << "the warning names the object: " << log.Joined();
