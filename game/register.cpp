@@ -5,6 +5,7 @@
 #include "game/core/placeholder_screen.h"
 #include "game/core/tags_manager.h"
 #include "game/core/language_controller.h"
+#include "game/scenes/find/gui_parameters.h"
 
 namespace game {
 
@@ -18,6 +19,8 @@ void RegisterGameComponents() {
   r.Register<LanguageController>();
   r.Register<TextLocalizationController>();
   r.Register<LocalizeImagesScript>();
+  // Screen metrics.
+  r.Register<GUIParameters>();
 }
 
 }  // namespace game
