@@ -175,7 +175,7 @@ class AppController : public eng::Component, public eng::SingleInstance<AppContr
   template <typename Api>
   Api* FindOnObject(eng::Ref<eng::Component>& cache);
 
-  std::unique_ptr<AppModel> model_;
+  std::unique_ptr<AppModel> model_ = std::make_unique<AppModel>();  // created with the controller
   int scoreValue_ = 0;
   int scoreMultiplierValue_ = 1;
   int foundStandItem_ = 0;
