@@ -303,6 +303,9 @@ void AppController::StartLoad(int levelNum) {
     eng::LogDebug("LUMO AppController : a load is under way, {} is not loaded again", levelNum);
     return;
   }
+  // A load from the ads manager's late callback is a move too: no other
+  // move may start while it runs.
+  loadSceneInProgress = true;
   loadRoutine_ = StartRoutine(SafeApplicationLoadLevel(levelNum));
   if (!loadRoutine_) loadSceneInProgress = false;  // the routine could not start (inactive object)
 }

@@ -151,7 +151,9 @@ class AppControllerTest : public eng::testing::WorldTest {
       <object name="ZoomInfoPanel"/></scene>)";
     files["scenes/LoadScreen"] = R"(<scene><object name="DialogCanvas"/></scene>)";
     files["templates/bonus"] =
-        R"(<template><object name="BonusPanel" anchors="0 0 1 1" offsetMin="8 8" offsetMax="-8 -8" scale="2"/></template>)";
+        R"(<template>
+             <object name="BonusPanel" anchors="0 0 1 1" offsetMin="8 8" offsetMax="-8 -8" scale="2"/>
+           </template>)";
 
     loadedNotice = world().scenes().sceneLoaded.Connect([this](eng::Scene& s) { loaded.push_back(s.name()); });
   }
@@ -386,6 +388,14 @@ TEST_F(AppControllerTest, AnInterstitialHoldsTheMoveUntilTheAdsManagerCallsBack)
   Frames(10);
   EXPECT_EQ(loaded, std::vector<std::string>{"LoadScreen"}) << "one callback, one load";
   EXPECT_EQ(app()->LastPlayedLevel(), 4);
+
+  // A callback that comes late, with no move under way, still counts as one.
+  loaded.clear();
+  app()->helperCallbackLoadLevel();
+  EXPECT_TRUE(app()->loadSceneInProgress);
+  app()->MoveToLevel(2, false);
+  ASSERT_TRUE(FinishMove());
+  EXPECT_EQ(loaded.size(), 1u) << "a move during that load is ignored";
 }
 
 TEST_F(AppControllerTest, WithoutAnAdsManagerAMoveWithAdsStillLoads) {
