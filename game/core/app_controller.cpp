@@ -1,6 +1,5 @@
 #include "game/core/app_controller.h"
 
-#include <algorithm>
 
 #include "engine/audio/audio_source.h"
 #include "engine/base/log.h"

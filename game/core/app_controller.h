@@ -17,7 +17,7 @@
 // name locations count in level numbers, everything else in build indices.
 //
 // The managers on the same object are reached through the interfaces of
-// game/core/managers.h; when one is absent its part of the work is skipped.
+// game/core/managers.h; while one is absent, what it would do is skipped.
 #pragma once
 
 #include <functional>
