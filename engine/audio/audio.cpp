@@ -146,6 +146,9 @@ bool AudioDevice::IsPlaying(SoundHandle h) const { return Live(h) != nullptr; }
 void AudioDevice::Pause(SoundHandle h) {
   if (!Live(h)) return;
   channels_[h.channel].paused = true;
+  // SDL_mixer marks a channel paused with the tick count, so a pause in the
+  // first millisecond after SDL started would silently not take.
+  while (SDL_GetTicks() == 0) SDL_Delay(1);
   Mix_Pause(h.channel);
 }
 
@@ -195,6 +198,7 @@ void AudioDevice::StopAll() {
 void AudioDevice::PauseAll() {
   if (!open_) return;
   allPaused_ = true;
+  while (SDL_GetTicks() == 0) SDL_Delay(1);  // see Pause
   Mix_Pause(-1);
 }
 

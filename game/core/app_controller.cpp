@@ -1,6 +1,5 @@
 #include "game/core/app_controller.h"
 
-#include <algorithm>
 
 #include "engine/audio/audio_source.h"
 #include "engine/base/log.h"
@@ -18,6 +17,15 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/scrollbar.h"
 #include "game/core/tags_manager.h"
+
+// The remote values component's implementation joins the game separately.
+// Until it does, no such component can exist and every remote value reads
+// as missing; the header alone gives the keys.
+#if __has_include("game/core/tags_manager.cpp")
+#define HA_TAGS_MANAGER_BUILT 1
+#else
+#define HA_TAGS_MANAGER_BUILT 0
+#endif
 
 namespace game {
 namespace {
@@ -147,25 +155,19 @@ AdsManagerApi* AppController::ADsManager() { return FindOnObject<AdsManagerApi>(
 MusicManagerApi* AppController::AudioManager() { return FindOnObject<MusicManagerApi>(audioManager_); }
 
 game::TAGsManager* AppController::TAGsManager() {
-  // Found by its kind name, which needs nothing of the remote values
-  // component but its header.
-  if (eng::Component* known = tagsManager_.get()) return static_cast<game::TAGsManager*>(known);
-  if (!gameObject()) return nullptr;
-  for (size_t i = 0; i < gameObject()->componentCount(); ++i) {
-    eng::Component* c = gameObject()->GetComponentAt(i);
-    if (std::string_view(c->TypeName()) == game::TAGsManager::kTypeName) {
-      tagsManager_ = c;
-      return static_cast<game::TAGsManager*>(c);
-    }
-  }
-  return nullptr;
+#if HA_TAGS_MANAGER_BUILT
+  if (auto* known = dynamic_cast<game::TAGsManager*>(tagsManager_.get())) return known;
+  game::TAGsManager* tags = gameObject() ? gameObject()->GetComponent<game::TAGsManager>() : nullptr;
+  tagsManager_ = tags;
+  return tags;
+#else
+  return nullptr;  // no such component can exist before its implementation
+#endif
 }
 
 std::optional<std::string> AppController::RemoteValue(const std::string& key) {
   if (remoteValueForTests) return remoteValueForTests(key);
-  // The remote values component answers once its implementation is part of
-  // the game; until then every remote value reads as missing.
-#if __has_include("game/core/tags_manager.cpp")
+#if HA_TAGS_MANAGER_BUILT
   if (game::TAGsManager* tags = TAGsManager()) return tags->getTAGsValue(key);
 #endif
   return std::nullopt;
@@ -300,6 +302,9 @@ void AppController::StartLoad(int levelNum) {
     eng::LogDebug("LUMO AppController : a load is under way, {} is not loaded again", levelNum);
     return;
   }
+  // A load from the ads manager's late callback is a move too: no other
+  // move may start while it runs.
+  loadSceneInProgress = true;
   loadRoutine_ = StartRoutine(SafeApplicationLoadLevel(levelNum));
   if (!loadRoutine_) loadSceneInProgress = false;  // the routine could not start (inactive object)
 }

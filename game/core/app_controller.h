@@ -17,7 +17,7 @@
 // name locations count in level numbers, everything else in build indices.
 //
 // The managers on the same object are reached through the interfaces of
-// game/core/managers.h; when one is absent its part of the work is skipped.
+// game/core/managers.h; while one is absent, what it would do is skipped.
 #pragma once
 
 #include <functional>
@@ -175,7 +175,7 @@ class AppController : public eng::Component, public eng::SingleInstance<AppContr
   template <typename Api>
   Api* FindOnObject(eng::Ref<eng::Component>& cache);
 
-  std::unique_ptr<AppModel> model_;
+  std::unique_ptr<AppModel> model_ = std::make_unique<AppModel>();  // created with the controller
   int scoreValue_ = 0;
   int scoreMultiplierValue_ = 1;
   int foundStandItem_ = 0;

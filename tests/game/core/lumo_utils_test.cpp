@@ -24,7 +24,8 @@ TEST_F(LumoUtilsTest, LinesStartWithTheGameTimeInTwoDecimals) {
     const char* expected;
   };
   const Case cases[] = {
-      {5.5, "05.50 | msg"}, {123.456, "123.46 | msg"}, {0, "00.00 | msg"}, {9.999, "10.00 | msg"}, {61.2, "61.20 | msg"},
+      {5.5, "05.50 | msg"},  {123.456, "123.46 | msg"}, {0, "00.00 | msg"},
+      {9.999, "10.00 | msg"}, {61.2, "61.20 | msg"},
   };
   for (const Case& c : cases) EXPECT_EQ(LumoUtils::FormatLine(c.seconds, "msg"), c.expected) << c.seconds << " s";
 }

@@ -100,7 +100,8 @@ TEST_F(ProgressTest, EachWriterFollowsItsKeysSaveRule) {
     EXPECT_TRUE(fresh.HasKey(c.key)) << c.key << " was not written";
     auto saved = fresh.Saved();
     bool inSaved = std::any_of(saved.begin(), saved.end(), [&](const auto& kv) { return kv.first == c.key; });
-    EXPECT_EQ(inSaved, c.savedAtOnce) << c.key << (c.savedAtOnce ? " should be saved at once" : " should wait for the next save");
+    EXPECT_EQ(inSaved, c.savedAtOnce)
+        << c.key << (c.savedAtOnce ? " should be saved at once" : " should wait for the next save");
   }
 }
 

@@ -1,0 +1,802 @@
+#include "game/core/app_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_source.h"
+#include "engine/base/log.h"
+#include "engine/core/game_object.h"
+#include "engine/core/operations.h"
+#include "engine/core/scene.h"
+#include "engine/resources/resources.h"
+#include "engine/services/analytics.h"
+#include "engine/services/prefs.h"
+#include "engine/services/push.h"
+#include "engine/services/services.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/register.h"
+#include "engine/ui/scrollbar.h"
+#include "game/register.h"
+#include "tests/support/memory_assets.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/world_fixture.h"
+
+namespace game {
+namespace {
+
+// ------------------------------------------------------ stand-in managers
+
+class FakeAds : public eng::Component, public AdsManagerApi {
+  HA_COMPONENT(FakeAds)
+ public:
+  std::vector<std::string> calls;
+  void LumoShowInterstitial() override { calls.push_back("LumoShowInterstitial"); }
+  void RequestInterstitialHighAd() override { calls.push_back("RequestInterstitialHighAd"); }
+  void RequestRewardedVideo() override { calls.push_back("RequestRewardedVideo"); }
+};
+
+// Its sources are the AudioSource components on the children "Background"
+// and "Menu"; fades are recorded as "in|out <source> <time> <delay>".
+class FakeMusic : public eng::Component, public MusicManagerApi {
+  HA_COMPONENT(FakeMusic)
+ public:
+  std::vector<std::string> fades;
+  eng::AudioSource* BackgroundSource() override { return Source("Background"); }
+  eng::AudioSource* MenuSource() override { return Source("Menu"); }
+  void fadeIn(eng::AudioSource* s, float time, float delay) override {
+    fades.push_back(fmt::format("in {} {} {}", Name(s), time, delay));
+  }
+  void fadeOut(eng::AudioSource* s, float time, float delay) override {
+    fades.push_back(fmt::format("out {} {} {}", Name(s), time, delay));
+  }
+
+ private:
+  eng::AudioSource* Source(const char* name) {
+    eng::GameObject* o = gameObject()->Find(name);
+    return o ? o->GetComponent<eng::AudioSource>() : nullptr;
+  }
+  static std::string Name(eng::AudioSource* s) { return s ? s->gameObject()->name() : "nothing"; }
+};
+
+class FakeMetrics : public eng::Component, public ScreenMetricsApi {
+  HA_COMPONENT(FakeMetrics)
+ public:
+  int rechecks = 0;
+  bool IsTablet() const override { return false; }
+  void Recheck() override { ++rechecks; }
+};
+
+class FakeHintPanel : public eng::Component, public HintPanelApi {
+  HA_COMPONENT(FakeHintPanel)
+ public:
+  eng::GameObject* activityIndicator() override { return gameObject()->Find("Busy"); }
+};
+
+class FakeFindScene : public eng::Component, public TapCountingApi {
+  HA_COMPONENT(FakeFindScene)
+ public:
+  bool ignoring = false;
+  void SetIgnoreClickCounting(bool ignore) override { ignoring = ignore; }
+};
+
+class FakePush : public eng::PushNotifications {
+ public:
+  int inits = 0;
+  std::string appId;
+  OpenedHandler onOpened;
+  void Init(const std::string& id, OpenedHandler handler) override {
+    ++inits;
+    appId = id;
+    onOpened = std::move(handler);
+  }
+};
+
+// --------------------------------------------------------------- fixture
+
+const char* const kLocations[] = {"northAmerica", "southAmerica", "arctic", "europeWest", "europeEast",
+                                  "redSea",       "africa",       "india",  "australia",  "newZeland",
+                                  "japan",        "china",        "siberia"};
+
+constexpr const char* kAllManagers = R"(
+    <component type="FakeAds"/><component type="FakeMusic"/><component type="FakeMetrics"/>)";
+
+// The game's 16 scenes as small stand-ins, the map file and the music on
+// disk, and the launch scene's manager object built per test.
+class AppControllerTest : public eng::testing::WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    eng::RegisterEngineComponents();
+    RegisterGameComponents();
+    auto& registry = eng::ComponentRegistry::Get();
+    registry.Register<FakeAds>();
+    registry.Register<FakeMusic>();
+    registry.Register<FakeMetrics>();
+    registry.Register<FakeHintPanel>();
+    registry.Register<FakeFindScene>();
+    eng::Services::SetPrefs(&store);
+    eng::Services::SetAnalytics(&analytics);
+    eng::Services::SetPush(&push);
+
+    std::filesystem::create_directories(disk / "Images/Map");
+    std::filesystem::create_directories(disk / "Sounds");
+    WriteMap(DefaultMap());
+    for (std::string name : {"menu", "finalscript", "loc7"}) WriteSound(name);
+    for (int i = 2; i <= 14; ++i) WriteSound("loc" + std::to_string(i));
+    resources.SetRoots({disk.path().string()});
+    eng::Resources::SetCurrent(&resources);
+
+    std::vector<eng::SceneEntry> list = {{"Launch", "scenes/Launch"}, {"MainMenu", "scenes/MainMenu"}};
+    for (const char* name : kLocations) list.push_back({name, std::string("scenes/") + name});
+    list.push_back({"LoadScreen", "scenes/LoadScreen"});
+    world().scenes().SetBuildList(list);
+
+    files["scenes/MainMenu"] = R"(<scene>
+      <object name="EventSystem"><component type="EventSystem"/></object>
+      <object name="SelectLevelScrollView">
+        <component type="ScrollRect" horizontalScrollbar="SelectLevelScrollView/Bar"/>
+        <object name="Bar"><component type="Scrollbar"/></object>
+      </object>
+      <object name="DialogCanvas"/>
+    </scene>)";
+    const std::string location = R"(<object name="DialogCanvas"/>
+      <object name="GuiPanel"><component type="FakeHintPanel"/><object name="Busy" active="false"/></object>)";
+    for (const char* name : kLocations) files[std::string("scenes/") + name] = "<scene>" + location + "</scene>";
+    files["scenes/northAmerica"] = "<scene>" + location + R"(
+      <object name="GameController"><component type="FakeFindScene"/></object>
+      <object name="ZoomInfoPanel"/></scene>)";
+    files["scenes/LoadScreen"] = R"(<scene><object name="DialogCanvas"/></scene>)";
+    files["templates/bonus"] =
+        R"(<template>
+             <object name="BonusPanel" anchors="0 0 1 1" offsetMin="8 8" offsetMax="-8 -8" scale="2"/>
+           </template>)";
+
+    loadedNotice = world().scenes().sceneLoaded.Connect([this](eng::Scene& s) { loaded.push_back(s.name()); });
+  }
+
+  void TearDown() override {
+    WorldTest::TearDown();
+    AppController::remoteValueForTests = nullptr;
+    AppController::pushAppIdSource = [] { return std::string(); };
+    eng::Resources::SetCurrent(nullptr);
+    eng::Services::Reset();
+  }
+
+  // The map: one location element per location; arctic plays the menu's
+  // tune, europeWest names no music, redSea a file that is not there, and
+  // africa spells its music with ".mp3" inside the name.
+  static std::string DefaultMap() {
+    std::string map = "<map><locations>\n";
+    for (int index = 2; index <= 14; ++index) {
+      std::string sound = "loc" + std::to_string(index) + ".mp3";
+      if (index == 4) sound = "menu.mp3";
+      if (index == 6) sound = "missing.mp3";
+      if (index == 7) sound = "loc.mp37.mp3";
+      map += index == 5 ? R"(<location script="Images/Map/europeWest"/>)"
+                        : "<location sound=\"" + sound + "\"/>";
+      map += "\n";
+    }
+    return map + "</locations></map>";
+  }
+  void WriteMap(const std::string& text) { testing_support::WriteFile(disk / "Images/Map/gamemap.xml", text); }
+  void WriteSound(const std::string& name) {
+    testing_support::WriteFile(disk / ("Sounds/" + name + ".wav"), "RIFF stand-in for " + name);
+  }
+
+  // The manager object of the launch scene, with `managers` before the
+  // controller (so it finds them when created) and the two music sources.
+  static std::string LaunchScene(const std::string& managers, const std::string& controllerFields) {
+    return R"(<scene><object name="Managers">)" + managers + R"(
+        <component type="AppController" hintBonusPanelTemplate="templates/bonus" )" + controllerFields + R"(/>
+        <object name="Background"><component type="AudioSource" output="music"/></object>
+        <object name="Menu"><component type="AudioSource" output="music" clip="Sounds/menu"/></object>
+      </object></scene>)";
+  }
+  // Loads the launch scene and runs its first frame (the controller starts).
+  void Launch(const std::string& managers = kAllManagers, const std::string& controllerFields = "") {
+    files["scenes/Launch"] = LaunchScene(managers, controllerFields);
+    ASSERT_TRUE(world().scenes().LoadSceneNow(0));
+    ASSERT_NE(app(), nullptr);
+    Frames(1);
+  }
+  // Makes `index` the active scene at once, as if the player were there.
+  void Enter(int index) { ASSERT_TRUE(world().scenes().LoadSceneNow(index)); }
+  // Runs frames until the move under way has loaded its scene.
+  bool FinishMove(int maxFrames = 60) {
+    for (int i = 0; i < maxFrames && app()->loadSceneInProgress; ++i) Frames(1);
+    return !app()->loadSceneInProgress;
+  }
+  // Answers remote values from `remote` (defaults as shipped).
+  void UseRemoteValues() {
+    AppController::remoteValueForTests = [this](const std::string& key) -> std::optional<std::string> {
+      auto it = remote.find(key);
+      if (it == remote.end()) return std::nullopt;
+      return it->second;
+    };
+  }
+
+  AppController* app() { return AppController::Instance(); }
+  eng::GameObject* managers() { return world().Find("Managers"); }
+  FakeAds* ads() { return managers()->GetComponent<FakeAds>(); }
+  FakeMusic* music() { return managers()->GetComponent<FakeMusic>(); }
+  eng::AudioSource* background() { return world().Find("Managers/Background")->GetComponent<eng::AudioSource>(); }
+  std::string Active() { return world().scenes().activeSceneName(); }
+  std::string SceneName(int index) { return world().scenes().buildList()[index].name; }
+  const eng::AnalyticsValue* Param(const eng::RecordingAnalytics::Event& e, const std::string& name) {
+    for (const auto& [n, v] : e.params)
+      if (n == name) return &v;
+    return nullptr;
+  }
+  std::vector<const eng::RecordingAnalytics::Event*> LevelStarts() {
+    std::vector<const eng::RecordingAnalytics::Event*> out;
+    for (const auto& e : analytics.events())
+      if (e.standard == eng::StandardEvent::LevelStart) out.push_back(&e);
+    return out;
+  }
+
+  eng::LogCapture log;  // the controller's many debug lines, checked where they matter
+  eng::testing::MemoryAssets assets;
+  std::map<std::string, std::string>& files = assets.files;
+  testing_support::TempDir disk;
+  eng::Resources resources;
+  eng::MemoryPreferenceStore store;
+  eng::RecordingAnalytics analytics;
+  FakePush push;
+  std::map<std::string, std::string> remote = {
+      {"feature_ScenesWithHintDialog", "4"}, {"feature_ScenesWithPhotoHintDialog", "7"}, {"openAllScenes", "NO"}};
+  std::vector<std::string> loaded;  // names of the scenes loaded, in order
+  eng::Connection loadedNotice;
+};
+
+// ------------------------------------------------------ creation, start
+
+TEST_F(AppControllerTest, TheLaunchScenesOwnNoticeRecordsNoProgress) {
+  store.SetInt("SessionsCount", 2);
+  store.SetInt("PlayedLevelsRateCount", 5);
+  remote["openAllScenes"] = "YES";
+  UseRemoteValues();
+  Launch();
+
+  EXPECT_EQ(app()->SessionCount(), 3) << "each start counts";
+  EXPECT_EQ(app()->PlayedLevelsRateCount(), 0) << "the rate prompt's count restarts with each start";
+  auto starts = LevelStarts();
+  ASSERT_EQ(starts.size(), 1u) << "the launch scene's own load is noticed";
+  EXPECT_EQ(*Param(*starts[0], "level"), eng::AnalyticsValue(0));
+  EXPECT_EQ(*Param(*starts[0], "PassCount"), eng::AnalyticsValue(0));
+  EXPECT_TRUE(log.Contains("LUMO AppController : OnLevelWasLoaded - 0")) << log.Joined();
+  EXPECT_EQ(app()->LastPlayedGameLevel(), 1) << "no progress is recorded for index 0";
+  EXPECT_EQ(app()->LastPlayedLevel(), 2);
+  EXPECT_EQ(app()->MaxPlayedLevel(), 1);
+  EXPECT_FALSE(app()->OpenAllLevels) << "index 0 does not recompute the open-all rule";
+  EXPECT_TRUE(ads()->calls.empty()) << "no ads are requested for the launch scene";
+  EXPECT_FALSE(log.Contains("no ADs need to load"));
+
+  Enter(1);
+  EXPECT_TRUE(app()->OpenAllLevels) << "the first later load asks the remote value";
+}
+
+TEST_F(AppControllerTest, StartKeepsTheManagersAliveAndRegistersForPush) {
+  AppController::pushAppIdSource = [] { return std::string("ha-push-id"); };
+  Launch();
+  EXPECT_EQ(push.inits, 1);
+  EXPECT_EQ(push.appId, "ha-push-id");
+  ASSERT_TRUE(push.onOpened);
+  AppController* controller = app();
+  Enter(1);
+  Enter(5);
+  EXPECT_EQ(app(), controller) << "the controller survives scene loads";
+  EXPECT_NE(managers(), nullptr);
+  push.onOpened(eng::PushNotification{"Come back", "Asia awaits", {{"level", "india"}}});
+  EXPECT_EQ(Active(), "europeWest") << "an opened notification changes nothing";
+}
+
+TEST_F(AppControllerTest, ACreatedControllerStartsFromTheFreshValues) {
+  store.SetInt("MaxPlayedLevel", 9);
+  store.SetInt("SessionsCount", 4);
+  store.SetInt("PreviewHint", 40);
+  Launch(kAllManagers, R"(ForceFirstLaunch="true")");
+  EXPECT_TRUE(log.Contains("LUMO AppController : ForceFirstLaunch - userPrefs DeleteAll")) << log.Joined();
+  EXPECT_EQ(app()->MaxPlayedLevel(), 1) << "the store was wiped";
+  EXPECT_EQ(app()->SessionCount(), 1) << "the start is counted after the wipe";
+  EXPECT_EQ(app()->lumoPlayer().FeaturePreviewHint(), 3) << "a wiped store is a new player";
+
+  EXPECT_EQ(app()->ScoreValue(), 0);
+  EXPECT_EQ(app()->ScoreMultiplierValue(), 1);
+  EXPECT_EQ(app()->FoundStandItem(), 0);
+  EXPECT_EQ(app()->trickCounter, 0);
+  EXPECT_EQ(app()->LevelToLoad(), 0);
+  EXPECT_FALSE(app()->loadSceneInProgress);
+  EXPECT_FALSE(app()->OpenAllLevels);
+  EXPECT_EQ(app()->savedTragetFrameRate, -1);
+  EXPECT_FLOAT_EQ(app()->savedFixedDeltaTime, 0.05f);
+  EXPECT_EQ(AppController::HideHintList, std::vector<std::string>{"fake_scene"});
+  EXPECT_FALSE(AppController::isDebugBuild);
+  app()->SetScoreValue(-20);
+  EXPECT_EQ(app()->ScoreValue(), 0) << "a negative score is kept at 0";
+}
+
+// ------------------------------------------------------------------ moves
+
+TEST_F(AppControllerTest, ReplayingTheLastLocationLoadsItDirectlyAndAnotherGoesThroughTheStoryScreen) {
+  Launch();
+  Enter(3);
+  loaded.clear();
+  app()->MoveToLevel(3, false);
+  ASSERT_TRUE(FinishMove());
+  EXPECT_EQ(loaded, std::vector<std::string>{"southAmerica"}) << "a replay skips the story";
+
+  loaded.clear();
+  app()->MoveToLevel(6, false);
+  ASSERT_TRUE(FinishMove());
+  EXPECT_EQ(loaded, std::vector<std::string>{"LoadScreen"}) << "another location plays its story first";
+  EXPECT_EQ(store.GetInt("LastPlayedLevel"), 6) << "the story screen needs the chosen location stored";
+  EXPECT_EQ(app()->LevelToLoad(), 6);
+  EXPECT_EQ(app()->LastPlayedGameLevel(), 3) << "the story screen is not a location";
+  EXPECT_TRUE(log.Contains("LUMO AppController : SafeApplicationLoadLevel 6", eng::LogLevel::Warning)) << log.Joined();
+}
+
+TEST_F(AppControllerTest, MovingOnePastTheFinalStoryOpensTheMenu) {
+  Launch();
+  app()->subPlatform = AndroidSubPlatform::Amazon;  // no last dialog
+  Enter(15);
+  app()->MoveToLevel(16, false);
+  ASSERT_TRUE(FinishMove());
+  EXPECT_EQ(Active(), "MainMenu");
+  EXPECT_TRUE(log.Contains("This was last playable level")) << log.Joined();
+  EXPECT_EQ(app()->LastPlayedLevel(), 2) << "index 16 is no location to remember";
+}
+
+TEST_F(AppControllerTest, ASecondMoveDuringAMoveIsIgnoredUntilTheSceneHasLoaded) {
+  Launch();
+  app()->subPlatform = AndroidSubPlatform::Amazon;  // the story screen offers no last dialog
+  Enter(2);
+  loaded.clear();
+  app()->MoveToLevel(3, false);
+  EXPECT_TRUE(app()->loadSceneInProgress);
+  app()->MoveToLevel(5, false);  // a double tap on "Next"
+  Frames(8);
+  app()->MoveToLevelWithAds(7);
+  ASSERT_TRUE(FinishMove());
+  EXPECT_EQ(loaded, std::vector<std::string>{"LoadScreen"});
+  EXPECT_EQ(app()->LastPlayedLevel(), 3) << "the first move's target";
+  EXPECT_EQ(app()->LevelToLoad(), 3);
+  EXPECT_EQ(app()->ScenesPlayedFromLastAD(), 1) << "ignored moves are not counted";
+  EXPECT_TRUE(ads()->calls.empty() || ads()->calls.back() != "LumoShowInterstitial");
+
+  app()->MoveToLevel(4, false);
+  EXPECT_TRUE(app()->loadSceneInProgress) << "once loaded, the next move is taken";
+}
+
+TEST_F(AppControllerTest, AnInterstitialHoldsTheMoveUntilTheAdsManagerCallsBack) {
+  Launch();
+  Enter(2);
+  loaded.clear();
+  ads()->calls.clear();
+  app()->MoveToLevelWithAds(4);
+  EXPECT_EQ(ads()->calls, std::vector<std::string>{"LumoShowInterstitial"});
+  Frames(30);
+  EXPECT_TRUE(loaded.empty()) << "nothing loads while the ad shows";
+  app()->MoveToLevel(5, false);
+  EXPECT_EQ(app()->LevelToLoad(), 4) << "a move during the ad is ignored";
+  app()->helperCallbackLoadLevel();
+  app()->helperCallbackLoadLevel();  // a second closed event from the ads service
+  ASSERT_TRUE(FinishMove());
+  Frames(10);
+  EXPECT_EQ(loaded, std::vector<std::string>{"LoadScreen"}) << "one callback, one load";
+  EXPECT_EQ(app()->LastPlayedLevel(), 4);
+
+  // A callback that comes late, with no move under way, still counts as one.
+  loaded.clear();
+  app()->helperCallbackLoadLevel();
+  EXPECT_TRUE(app()->loadSceneInProgress);
+  app()->MoveToLevel(2, false);
+  ASSERT_TRUE(FinishMove());
+  EXPECT_EQ(loaded.size(), 1u) << "a move during that load is ignored";
+}
+
+TEST_F(AppControllerTest, WithoutAnAdsManagerAMoveWithAdsStillLoads) {
+  Launch(R"(<component type="FakeMusic"/>)");
+  Enter(2);
+  app()->MoveToLevelWithAds(3);
+  ASSERT_TRUE(FinishMove()) << "nobody would ever call back: the move must not hang";
+  EXPECT_EQ(Active(), "LoadScreen");
+}
+
+TEST_F(AppControllerTest, AMoveOutsideTheSceneListIsRefused) {
+  Launch();
+  for (int bad : {0, -1, 17}) {
+    log.Clear();
+    app()->MoveToLevel(bad, false);
+    EXPECT_FALSE(app()->loadSceneInProgress) << bad;
+    EXPECT_TRUE(log.Contains("outside the scene list", eng::LogLevel::Error)) << bad << ": " << log.Joined();
+  }
+  EXPECT_EQ(app()->ScenesPlayedFromLastAD(), 0);
+  EXPECT_FALSE(store.HasKey("LastPlayedLevel"));
+}
+
+TEST_F(AppControllerTest, TheBusyIndicatorShowsAsSoonAsTheLoadBegins) {
+  Launch();
+  Enter(3);
+  app()->MoveToLevel(4, false);
+  EXPECT_NE(world().Find("GuiPanel/Busy"), nullptr) << "the panel's activity indicator is active";
+  ASSERT_TRUE(FinishMove());
+}
+
+// ---------------------------------------------------------- bonus dialogs
+
+struct DialogCase {
+  const char* name;
+  AndroidSubPlatform flavour;
+  int leaving;         // build index of the scene the move leaves
+  int target;
+  const char* dialog;  // nullptr: the move goes on to the interstitial
+  const char* event;
+  const char* key;
+};
+
+void PrintTo(const DialogCase& c, std::ostream* os) { *os << c.name; }
+
+class BonusDialogTest : public AppControllerTest, public ::testing::WithParamInterface<DialogCase> {};
+
+TEST_P(BonusDialogTest, ShowsTheDialogDueForTheStoreFlavourInsteadOfMoving) {
+  const DialogCase& c = GetParam();
+  UseRemoteValues();
+  Launch();
+  app()->subPlatform = c.flavour;
+  Enter(c.leaving);
+  ads()->calls.clear();
+  analytics.Clear();
+  app()->MoveToLevelWithAds(c.target);
+
+  if (!c.dialog) {
+    for (const char* name : {"InstantHintBonusDialog", "PhotoHintBonusDialog", "LastDialog"})
+      EXPECT_EQ(world().Find(name), nullptr) << name;
+    EXPECT_EQ(ads()->calls, std::vector<std::string>{"LumoShowInterstitial"}) << "the move goes on";
+    EXPECT_TRUE(app()->loadSceneInProgress);
+    return;
+  }
+  eng::GameObject* dialog = world().Find(std::string("DialogCanvas/") + c.dialog);
+  ASSERT_NE(dialog, nullptr) << log.Joined();
+  EXPECT_EQ(dialog->rect().offsetMin(), eng::Vec2(0, 0)) << "the dialog fills the canvas";
+  EXPECT_EQ(dialog->rect().offsetMax(), eng::Vec2(0, 0));
+  EXPECT_EQ(dialog->rect().localScale(), eng::Vec3(1, 1, 1));
+  EXPECT_FALSE(app()->loadSceneInProgress) << "the move is given up";
+  EXPECT_TRUE(ads()->calls.empty()) << "no interstitial before a dialog";
+  EXPECT_EQ(store.GetInt(c.key), 1);
+  ASSERT_EQ(analytics.Count(c.event), 1u);
+  const auto& e = analytics.events().back();
+  EXPECT_EQ(*Param(e, "level_name"), eng::AnalyticsValue(SceneName(c.leaving)));
+  EXPECT_EQ(*Param(e, "level"), eng::AnalyticsValue(c.leaving));
+  Frames(30);
+  EXPECT_EQ(Active(), SceneName(c.leaving)) << "the player stays while the dialog shows";
+
+  // The dialog's buttons start the next move, which now goes through.
+  app()->MoveToLevelWithAds(c.target);
+  EXPECT_EQ(ads()->calls, std::vector<std::string>{"LumoShowInterstitial"});
+  EXPECT_EQ(analytics.Count(c.event), 1u) << "each dialog is offered once";
+}
+
+using F = AndroidSubPlatform;
+INSTANTIATE_TEST_SUITE_P(
+    StoreFlavours, BonusDialogTest,
+    ::testing::Values(
+        DialogCase{"GooglePlayLeavingLevel4", F::GooglePlay, 5, 6, "InstantHintBonusDialog",
+                   "OpenInstantHintBonusDialog", "isInstantHintBonusShown"},
+        DialogCase{"SamsungLeavingLevel4", F::SamsungGalaxyApps, 5, 6, "InstantHintBonusDialog",
+                   "OpenInstantHintBonusDialog", "isInstantHintBonusShown"},
+        DialogCase{"AmazonLeavingLevel4", F::Amazon, 5, 6, nullptr, nullptr, nullptr},
+        DialogCase{"AmazonUndergroundLeavingLevel4", F::AmazonUnderground, 5, 6, nullptr, nullptr, nullptr},
+        DialogCase{"GooglePlayLeavingLevel7", F::GooglePlay, 8, 9, "PhotoHintBonusDialog",
+                   "OpenPhotoHintBonusDialog", "isPhotoHintBonusShown"},
+        DialogCase{"SamsungLeavingLevel7", F::SamsungGalaxyApps, 8, 9, "PhotoHintBonusDialog",
+                   "OpenPhotoHintBonusDialog", "isPhotoHintBonusShown"},
+        DialogCase{"AmazonLeavingLevel7", F::Amazon, 8, 9, nullptr, nullptr, nullptr},
+        DialogCase{"GooglePlayLeavingLevel5", F::GooglePlay, 6, 7, nullptr, nullptr, nullptr},
+        DialogCase{"GooglePlayFinalStoryToMenu", F::GooglePlay, 15, 1, "LastDialog", "OpenLastDialog",
+                   "isLastDialogShown"},
+        DialogCase{"AmazonFinalStoryToMenu", F::Amazon, 15, 1, nullptr, nullptr, nullptr}),
+    [](const ::testing::TestParamInfo<DialogCase>& p) { return std::string(p.param.name); });
+
+TEST_F(AppControllerTest, TheMenuFromLevels4And7OpensDirectlyWhileTheirDialogIsDue) {
+  UseRemoteValues();
+  Launch();
+  for (int leaving : {5, 8}) {
+    SCOPED_TRACE(SceneName(leaving));
+    Enter(leaving);
+    ads()->calls.clear();
+    app()->MoveToLevelWithAds(1);
+    EXPECT_EQ(world().Find("InstantHintBonusDialog"), nullptr);
+    EXPECT_EQ(world().Find("PhotoHintBonusDialog"), nullptr);
+    EXPECT_TRUE(std::find(ads()->calls.begin(), ads()->calls.end(), "LumoShowInterstitial") == ads()->calls.end())
+        << "no interstitial either";
+    ASSERT_TRUE(FinishMove());
+    EXPECT_EQ(Active(), "MainMenu");
+  }
+  EXPECT_FALSE(store.HasKey("isInstantHintBonusShown")) << "the dialog is still due";
+  EXPECT_FALSE(store.HasKey("isPhotoHintBonusShown"));
+}
+
+TEST_F(AppControllerTest, AFastHintOwnerOrAnOpenDialogSkipsTheInstantHintOffer) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+  };
+  const Case cases[] = {
+      {"the player owns the fast hint", [this] { app()->lumoPlayer().SetFeatureFastHint(true); }},
+      {"the dialog is open already",
+       [this] { world().CreateObject("InstantHintBonusDialog", world().Find("DialogCanvas")); }},
+  };
+  UseRemoteValues();
+  Launch();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    store.DeleteKey("FastHint");
+    Enter(5);
+    c.arrange();
+    ads()->calls.clear();
+    app()->MoveToLevelWithAds(6);
+    EXPECT_EQ(ads()->calls, std::vector<std::string>{}) << "the location loads without an interstitial";
+    ASSERT_TRUE(FinishMove());
+    EXPECT_EQ(Active(), "LoadScreen");
+    EXPECT_FALSE(store.HasKey("isInstantHintBonusShown"));
+  }
+}
+
+TEST_F(AppControllerTest, WithoutRemoteValuesNoBonusDialogIsOffered) {
+  Launch();  // no remote values component and no test answers
+  Enter(5);
+  ads()->calls.clear();
+  app()->MoveToLevelWithAds(6);
+  EXPECT_EQ(world().Find("InstantHintBonusDialog"), nullptr);
+  EXPECT_EQ(ads()->calls, std::vector<std::string>{"LumoShowInterstitial"});
+}
+
+struct DialogFaultCase {
+  const char* name;
+  const char* controllerFields;
+  bool removeCanvas;
+  const char* line;
+};
+
+void PrintTo(const DialogFaultCase& c, std::ostream* os) { *os << c.name; }
+
+class BonusDialogFaultTest : public AppControllerTest, public ::testing::WithParamInterface<DialogFaultCase> {};
+
+TEST_P(BonusDialogFaultTest, ADialogThatCannotBeShownDoesNotLoseTheMove) {
+  const DialogFaultCase& c = GetParam();
+  UseRemoteValues();
+  Launch(kAllManagers, c.controllerFields);
+  Enter(5);
+  if (c.removeCanvas) world().DestroyImmediate(world().Find("DialogCanvas"));
+  ads()->calls.clear();
+  log.Clear();
+  app()->MoveToLevelWithAds(6);
+  EXPECT_TRUE(log.Contains(c.line, eng::LogLevel::Warning)) << log.Joined();
+  EXPECT_EQ(ads()->calls, std::vector<std::string>{"LumoShowInterstitial"}) << "the move goes on";
+  EXPECT_TRUE(app()->loadSceneInProgress);
+  EXPECT_FALSE(store.HasKey("isInstantHintBonusShown")) << "a dialog never shown stays due";
+  EXPECT_EQ(analytics.Count("OpenInstantHintBonusDialog"), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BonusDialogFaultTest,
+    ::testing::Values(DialogFaultCase{"NoTemplateSet", R"(hintBonusPanelTemplate="")", false,
+                                      "hintBonusPanelTemplate is not set"},
+                      DialogFaultCase{"TheTemplateFileIsMissing", R"(hintBonusPanelTemplate="templates/nowhere")",
+                                      false, "template 'templates/nowhere' is missing"},
+                      DialogFaultCase{"TheSceneHasNoDialogCanvas", "", true, "the scene has no DialogCanvas"}),
+    [](const ::testing::TestParamInfo<DialogFaultCase>& p) { return std::string(p.param.name); });
+
+// ------------------------------------------------------------------ music
+
+struct MusicCase {
+  const char* name;
+  int leaving;          // 0: straight from the launch scene
+  const char* playing;  // the background clip before the move ("" none)
+  int target;
+  std::vector<std::string> fades;
+  const char* backgroundAfter;
+  const char* storedClip;  // "BackgroundSourceClip" afterwards ("" absent)
+};
+
+void PrintTo(const MusicCase& c, std::ostream* os) { *os << c.name; }
+
+class MusicChoiceTest : public AppControllerTest, public ::testing::WithParamInterface<MusicCase> {};
+
+TEST_P(MusicChoiceTest, PicksTheNextScenesMusicFromTheMap) {
+  const MusicCase& c = GetParam();
+  Launch();
+  app()->subPlatform = AndroidSubPlatform::Amazon;  // no dialog in the way
+  if (c.leaving) Enter(c.leaving);
+  background()->SetClip(*c.playing ? resources.LoadSound(c.playing) : nullptr);
+  music()->fades.clear();
+  app()->MoveToLevel(c.target, false);
+  EXPECT_EQ(music()->fades, c.fades);
+  EXPECT_EQ(background()->clipName(), c.backgroundAfter);
+  EXPECT_EQ(store.GetString("BackgroundSourceClip"), c.storedClip);
+  EXPECT_TRUE(FinishMove()) << "the music never holds the move up";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, MusicChoiceTest,
+    ::testing::Values(
+        MusicCase{"FromTheLaunchSceneToALocation", 0, "", 2, {"out Menu 1 0", "in Background 2 0"}, "Sounds/loc2",
+                  "Sounds/loc2"},
+        MusicCase{"ToALocationWithTheMenusTune", 0, "", 4, {}, "Sounds/menu", "Sounds/menu"},
+        MusicCase{"ToALocationTheMapGivesNoMusic", 2, "Sounds/loc2", 5, {}, "Sounds/loc2", ""},
+        MusicCase{"ToALocationWhoseMusicIsMissing", 2, "Sounds/loc2", 6, {"out Menu 1 0", "in Background 2 0"}, "",
+                  "Sounds/missing"},
+        MusicCase{"EveryMp3InTheNameIsRemoved", 2, "", 7, {"out Menu 1 0", "in Background 2 0"}, "Sounds/loc7",
+                  "Sounds/loc7"},
+        MusicCase{"ToTheFinalStory", 14, "Sounds/loc14", 15, {"in Background 1 0"}, "Sounds/finalscript", ""},
+        MusicCase{"OnePastTheFinalStory", 15, "Sounds/finalscript", 16, {"in Background 1 0"}, "Sounds/finalscript",
+                  ""},
+        MusicCase{"BackToTheMenu", 3, "Sounds/loc3", 1, {"out Background 1 0", "in Menu 2 0"}, "Sounds/loc3", ""},
+        MusicCase{"BackToTheMenuOnTheMenusTune", 4, "Sounds/menu", 1, {}, "Sounds/menu", ""},
+        MusicCase{"BackToTheMenuWithoutLocationMusic", 3, "", 1, {}, "", ""},
+        MusicCase{"FromTheLaunchSceneToTheMenu", 0, "", 1, {}, "", ""}),
+    [](const ::testing::TestParamInfo<MusicCase>& p) { return std::string(p.param.name); });
+
+TEST_F(AppControllerTest, AMapFileThatCannotBeUsedLeavesTheMusicAsItIs) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> map;  // nullopt: no file
+    const char* line;
+  };
+  const Case cases[] = {
+      {"no map file", std::nullopt, "Images/Map/gamemap"},
+      {"a map that does not parse", "<map><location sound='loc2.mp3'>", "the map file does not parse"},
+      {"a map without locations", "<map/>", nullptr},
+  };
+  Launch();
+  app()->subPlatform = AndroidSubPlatform::Amazon;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(disk / "Images/Map/gamemap.xml");
+    if (c.map) WriteMap(*c.map);
+    resources.Clear();
+    background()->SetClip(resources.LoadSound("Sounds/loc9"));
+    music()->fades.clear();
+    log.Clear();
+    app()->MoveToLevel(2, false);
+    EXPECT_TRUE(music()->fades.empty());
+    EXPECT_EQ(background()->clipName(), "Sounds/loc9");
+    if (c.line) {
+      EXPECT_TRUE(log.Contains(c.line)) << log.Joined();
+    }
+    ASSERT_TRUE(FinishMove()) << "the move goes on";
+  }
+}
+
+TEST_F(AppControllerTest, WithoutAMusicManagerTheMoveGoesOnSilently) {
+  Launch(R"(<component type="FakeAds"/>)");
+  app()->MoveToLevel(2, false);
+  ASSERT_TRUE(FinishMove());
+  EXPECT_EQ(Active(), "LoadScreen");
+  EXPECT_FALSE(store.HasKey("BackgroundSourceClip"));
+}
+
+// ------------------------------------------------------ after each load
+
+TEST_F(AppControllerTest, ALoadedLocationRecordsProgressAndAsksForAds) {
+  store.SetInt("FindGame4", 2);
+  Launch();
+  analytics.Clear();
+  Enter(4);
+  auto starts = LevelStarts();
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(*Param(*starts[0], "level"), eng::AnalyticsValue(4));
+  EXPECT_EQ(*Param(*starts[0], "PassCount"), eng::AnalyticsValue(2)) << "times the location was finished";
+  EXPECT_EQ(store.GetInt("LastPlayedLevel"), 4);
+  EXPECT_EQ(store.GetInt("LastPlayedGameLevel"), 4);
+  EXPECT_EQ(store.GetInt("MaxPlayedLevel"), 4);
+  EXPECT_EQ(ads()->calls, (std::vector<std::string>{"RequestInterstitialHighAd", "RequestRewardedVideo"}));
+  EXPECT_GT(managers()->GetComponent<FakeMetrics>()->rechecks, 0) << "the screen is measured again";
+
+  app()->SetScoreValue(500);
+  app()->SetScoreMultiplierValue(3);
+  app()->SetFoundStandItem(1);
+  Enter(3);
+  EXPECT_EQ(app()->MaxPlayedLevel(), 4) << "an earlier location does not lower the unlocked one";
+  EXPECT_EQ(app()->LastPlayedGameLevel(), 3);
+  EXPECT_EQ(app()->FoundStandItem(), 0);
+  EXPECT_EQ(app()->ScoreValue(), 0);
+  EXPECT_EQ(app()->ScoreMultiplierValue(), 1);
+
+  struct Case {
+    int index;
+    const char* what;
+  };
+  for (const Case& c : {Case{1, "the menu"}, Case{15, "the story screen"}}) {
+    SCOPED_TRACE(c.what);
+    ads()->calls.clear();
+    log.Clear();
+    Enter(c.index);
+    EXPECT_TRUE(ads()->calls.empty());
+    EXPECT_TRUE(log.Contains("LUMO AppController : no ADs need to load")) << log.Joined();
+    EXPECT_EQ(app()->LastPlayedGameLevel(), 3) << "not a location";
+  }
+}
+
+TEST_F(AppControllerTest, TheMenuGetsItsDragThresholdAndOpensScrolledToTheLocationPlayedLast) {
+  Launch();
+  struct Case {
+    int lastPlayed;
+    float value;
+  };
+  // (last played - 2) / ((16 - 1) - 3), kept within 0..1.
+  for (const Case& c : {Case{8, 0.5f}, Case{2, 0}, Case{1, 0}, Case{14, 1}, Case{20, 1}, Case{5, 0.25f}}) {
+    app()->SetLastPlayedGameLevel(c.lastPlayed);
+    Enter(1);
+    auto* bar = world().Find("SelectLevelScrollView/Bar")->GetComponent<eng::Scrollbar>();
+    EXPECT_FLOAT_EQ(bar->value(), c.value) << "last played " << c.lastPlayed;
+  }
+  EXPECT_FLOAT_EQ(world().Find("EventSystem")->GetComponent<eng::EventSystem>()->pixelDragThreshold, 20);
+}
+
+TEST_F(AppControllerTest, TheZoomTipShowsOnTheFirstVisitToTheFirstLocationOnly) {
+  Launch();
+  Enter(2);
+  EXPECT_TRUE(world().Find("GameController")->GetComponent<FakeFindScene>()->ignoring)
+      << "taps during the tip are not wrong taps";
+  EXPECT_TRUE(store.HasKey("ZoomInfoWasShown"));
+  EXPECT_NE(world().Find("ZoomInfoPanel"), nullptr);
+
+  Enter(2);
+  EXPECT_FALSE(world().Find("GameController")->GetComponent<FakeFindScene>()->ignoring);
+  EXPECT_EQ(world().Find("ZoomInfoPanel"), nullptr) << "the tip is hidden on later visits";
+  EXPECT_NE(world().FindIncludingInactive("ZoomInfoPanel"), nullptr);
+}
+
+// ------------------------------------------------------- open-all rule
+
+TEST_F(AppControllerTest, FivePressesInOneMapVisitOpenEveryLocationUntilTheEnd) {
+  Launch();
+  Enter(1);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(eng::InvokeOperation(*app(), "CountTrickPress"), "");
+  Enter(1);
+  EXPECT_EQ(app()->trickCounter, 0) << "each visit counts afresh";
+  for (int i = 0; i < 4; ++i) eng::InvokeOperation(*app(), "CountTrickPress");
+  EXPECT_FALSE(app()->OpenAllLevels) << "four presses are not enough";
+  eng::InvokeOperation(*app(), "CountTrickPress");
+  EXPECT_TRUE(app()->OpenAllLevels);
+  EXPECT_TRUE(log.Contains("All levels are opened now", eng::LogLevel::Warning)) << log.Joined();
+  EXPECT_TRUE(app()->ShouldOpenAllLevels());
+  Enter(3);
+  Enter(1);
+  EXPECT_TRUE(app()->OpenAllLevels) << "later loads keep the flag";
+  EXPECT_FALSE(store.HasKey("OpenAllLevels")) << "it is never stored";
+}
+
+// ------------------------------------------------------------- the rest
+
+TEST_F(AppControllerTest, ButtonsReachTheMovesByTheirBindingNames) {
+  Launch();
+  app()->subPlatform = AndroidSubPlatform::Amazon;
+  Enter(2);
+  ads()->calls.clear();
+  EXPECT_EQ(eng::InvokeOperation(*app(), "MoveToLevel", "3"), "");
+  EXPECT_TRUE(app()->loadSceneInProgress);
+  EXPECT_TRUE(ads()->calls.empty()) << "\"MoveToLevel\" shows no interstitial";
+  ASSERT_TRUE(FinishMove());
+  EXPECT_EQ(eng::InvokeOperation(*app(), "MoveToLevelWithAds", "4"), "");
+  EXPECT_EQ(ads()->calls, std::vector<std::string>{"LumoShowInterstitial"});
+  for (const char* op : {"CountTrickPress", "helperCallbackLoadLevel", "cleanUps", "DebugChecks",
+                         "TryRecolorTextMessage", "FixZooming", "TryToReZoom"})
+    EXPECT_NE(eng::OperationRegistry::Get().Find("AppController", op), nullptr) << op;
+}
+
+TEST(AppControllerNames, LevelNumbersNameTheirLocations) {
+  const std::pair<int, const char*> cases[] = {
+      {1, "northAmerica"}, {2, "southAmerica"}, {3, "arctic"},      {4, "europeWest"}, {7, "africa"},
+      {10, "newZeland"},   {13, "siberia"},     {0, "northAmerica"}, {14, "northAmerica"}, {-5, "northAmerica"},
+  };
+  for (const auto& [index, name] : cases) EXPECT_EQ(AppController::GetLevelNameByIndex(index), name) << index;
+}
+
+}  // namespace
+}  // namespace game
