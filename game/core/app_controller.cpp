@@ -1,5 +1,7 @@
 #include "game/core/app_controller.h"
 
+#include "engine/services/settings.h"
+
 
 #include "engine/audio/audio_source.h"
 #include "engine/base/log.h"
@@ -17,15 +19,6 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/scrollbar.h"
 #include "game/core/tags_manager.h"
-
-// The remote values component's implementation joins the game separately.
-// Until it does, no such component can exist and every remote value reads
-// as missing; the header alone gives the keys.
-#if __has_include("game/core/tags_manager.cpp")
-#define HA_TAGS_MANAGER_BUILT 1
-#else
-#define HA_TAGS_MANAGER_BUILT 0
-#endif
 
 namespace game {
 namespace {
@@ -99,6 +92,9 @@ void AppController::Awake() {
     eng::Services::prefs().Save();
   }
   PublishInstance(this);
+  // The store flavour is a build setting; the scene's value serves builds
+  // (and tests) without one.
+  if (eng::Settings::Current().Has("subPlatform")) subPlatform = CurrentSubPlatform();
   FindOnObject<ScreenMetricsApi>(guiParams_);
   TAGsManager();
   AudioManager();
@@ -117,7 +113,7 @@ void AppController::Start() {
   // Notifications that arrive in the foreground show as ordinary ones; the
   // desktop service has nothing to configure for that.
   eng::Ref<AppController> self(this);
-  eng::Services::push().Init(pushAppIdSource ? pushAppIdSource() : std::string(),
+  eng::Services::push().Init(pushAppIdSource ? pushAppIdSource() : eng::Settings::Current().GetString("pushAppId"),
                              [self](const eng::PushNotification& notification) {
                                if (AppController* c = self.get()) c->HandleNotificationOpened(notification);
                              });
@@ -155,21 +151,15 @@ AdsManagerApi* AppController::ADsManager() { return FindOnObject<AdsManagerApi>(
 MusicManagerApi* AppController::AudioManager() { return FindOnObject<MusicManagerApi>(audioManager_); }
 
 game::TAGsManager* AppController::TAGsManager() {
-#if HA_TAGS_MANAGER_BUILT
   if (auto* known = dynamic_cast<game::TAGsManager*>(tagsManager_.get())) return known;
   game::TAGsManager* tags = gameObject() ? gameObject()->GetComponent<game::TAGsManager>() : nullptr;
   tagsManager_ = tags;
   return tags;
-#else
-  return nullptr;  // no such component can exist before its implementation
-#endif
 }
 
 std::optional<std::string> AppController::RemoteValue(const std::string& key) {
   if (remoteValueForTests) return remoteValueForTests(key);
-#if HA_TAGS_MANAGER_BUILT
   if (game::TAGsManager* tags = TAGsManager()) return tags->getTAGsValue(key);
-#endif
   return std::nullopt;
 }
 

@@ -63,9 +63,9 @@ class AppController : public eng::Component, public eng::SingleInstance<AppContr
   static inline bool isDebugBuild = false;
   // Scenes in which the hint button is hidden.
   static inline std::vector<std::string> HideHintList{"fake_scene"};
-  // The push service's application id. The application points it at its
-  // settings file; until then the id is empty.
-  static inline std::function<std::string()> pushAppIdSource = [] { return std::string(); };
+  // The push service's application id; by default the settings file's
+  // "pushAppId".
+  static inline std::function<std::string()> pushAppIdSource;
   // When set, answers every remote value lookup in place of the remote
   // values component (tests).
   static inline std::function<std::optional<std::string>(const std::string& key)> remoteValueForTests;
