@@ -62,3 +62,29 @@ TEST_F(Walk, TheRoadFromLaunchOverTheStoryScreenToTwoLocationsAndTheMap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OneSceneAlone, TheControllerStartsFirstThenTheNamedSceneOpens) {
+  testing_support::TempDir dir;
+  struct Case {
+    const char* scene;
+    int index;
+    const char* name;
+  };
+  const Case cases[] = {{"northAmerica", 2, "northAmerica"}, {"15", 15, "LoadScreen"}, {"MainMenu", 1, "MainMenu"}};
+  for (const auto& c : cases) {
+    GameDriver game(std::string("--fresh --scene ") + c.scene + " --data-dir " + (dir.path() / "data").string());
+    game.Send("frames 3");
+    nlohmann::json d = game.Dump();
+    ASSERT_FALSE(d.is_discarded()) << c.scene;
+    EXPECT_EQ(d["scene"]["index"], c.index) << c.scene;
+    EXPECT_EQ(d["scene"]["name"], c.name) << c.scene;
+    EXPECT_NE(eng::testing::FindObject(d, "AppController"), nullptr)
+        << c.scene << ": the launch scene's controller object must be in place";
+    EXPECT_EQ(d["prefs"]["SessionsCount"], 1) << c.scene << ": the controller started once";
+    EXPECT_EQ(game.Finish(), 0);
+  }
+}
+
+}  // namespace
