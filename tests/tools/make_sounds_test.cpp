@@ -89,10 +89,16 @@ TEST(GeneratedSounds, TheScriptWritesTheSameBytesEveryTime) {
                               map.string() + "' 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
-  std::vector<std::string> made = dir.Names();
-  std::vector<std::string> built;
-  for (const auto& entry : fs::directory_iterator(kGenerated)) built.push_back(entry.path().filename().string());
-  std::sort(built.begin(), built.end());
+  // Hidden names are the script's work files, left only by a run that was cut short.
+  auto visible = [](const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (std::string name = entry.path().filename().string(); name[0] != '.') names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> made = visible(dir.path());
+  const std::vector<std::string> built = visible(kGenerated);
   EXPECT_EQ(made, built) << "the same files as the build's";
   EXPECT_EQ(made.size(), 21u) << "13 locations, the menu, the final story and 6 cues";
   for (const std::string& name : made)
