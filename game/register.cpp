@@ -2,9 +2,11 @@
 
 #include "engine/core/fields.h"
 #include "game/core/app_controller.h"
+#include "game/core/audio_manager.h"
 #include "game/core/placeholder_screen.h"
 #include "game/core/tags_manager.h"
 #include "game/core/language_controller.h"
+#include "game/core/volume_controls.h"
 #include "game/scenes/find/gui_parameters.h"
 
 namespace game {
@@ -14,6 +16,11 @@ void RegisterGameComponents() {
   r.Register<AppController>();
   r.Register<TAGsManager>();
   r.Register<PlaceholderScreen>();
+
+  // Music, sound cues and the volume controls.
+  r.Register<AudioManager>();
+  r.Register<VolumeSetter>();
+  r.Register<VolumController>();
 
   // Localisation.
   r.Register<LanguageController>();

@@ -97,6 +97,7 @@ bool AudioSource::isPaused() const {
 void AudioSource::Describe(nlohmann::json& entry) const {
   entry["clip"] = clipName();
   entry["playing"] = isPlaying();
+  entry["volume"] = volume_;
 }
 
 void AudioSource::OnEnable() {

@@ -27,7 +27,10 @@ class AdsManagerApi {
 };
 
 // The audio manager on the controller's object: the two music sources and
-// their fades (seconds).
+// their fades (seconds), which the controller's moves use; and the sound
+// cues and the volume refresh, for everyone who reaches the audio manager
+// through the controller. A stand-in may leave the second group out: those
+// calls then do nothing.
 class MusicManagerApi {
  public:
   virtual ~MusicManagerApi() = default;
@@ -35,6 +38,16 @@ class MusicManagerApi {
   virtual eng::AudioSource* MenuSource() = 0;
   virtual void fadeIn(eng::AudioSource* source, float time, float delay) = 0;
   virtual void fadeOut(eng::AudioSource* source, float time, float delay) = 0;
+
+  // Takes the controller's MusicVolume and SoundVolume into every source.
+  virtual void UpdateVolumes() {}
+  virtual void PlayMenuButton() {}
+  virtual void PlayHint() {}
+  virtual void PlayPenalty() {}
+  virtual void PlayFound() {}
+  virtual void PlayClick() {}
+  virtual void PlayRotate() {}
+  virtual void PlaySpecificSound(int /*index*/) {}
 };
 
 // The screen metrics on the controller's object.

@@ -131,6 +131,7 @@ TEST_F(PlayingSourceTest, PlayStopAndTheVolumeAppliesWhilePlaying) {
   source->Describe(entry);
   EXPECT_EQ(entry["clip"], "Sounds/click");
   EXPECT_EQ(entry["playing"], false);
+  EXPECT_FLOAT_EQ(entry["volume"].get<float>(), 0.2f) << "the dump shows the source's own volume";
 }
 
 TEST_F(PlayingSourceTest, PauseHoldsTheChannelAndSurvivesAFocusRoundTrip) {
