@@ -27,6 +27,7 @@
 #include "engine/services/table_localisation.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_renderer.h"
 
 namespace eng {
@@ -97,6 +98,7 @@ Application::~Application() {
 bool Application::Start() {
   Random::Seed(options_.seed);
   Time::Reset();
+  started_ = true;  // from here on Shutdown undoes whatever was set up
 
   DeviceProfile profile;  // desktop unless asked
   bool touch = false;
@@ -171,7 +173,6 @@ bool Application::Start() {
   world_->AddSystem(Phase::Late, [] { Tweens().Update(Time::deltaTime(), Time::unscaledDeltaTime()); });
   world_->AddSystem(Phase::Draw, [this] { Draw(); });
   world_->scenes().SetBuildList(ReadBuildList(*resources_));
-  started_ = true;
 
   if (openFirstScene) return openFirstScene(*this);
   return OpenScene(options_.scene.empty() ? "0" : options_.scene);
@@ -204,6 +205,8 @@ void Application::Shutdown() {
   SetSceneSource(nullptr);
   Services::SetLocalisation(nullptr);
   localisation_.reset();
+  // The shared text renderer holds the cache; a later start must not find it.
+  Text::ResetSharedRenderer();
   Resources::SetCurrent(nullptr);
   resources_.reset();
   AudioDevice::SetCurrent(nullptr);
