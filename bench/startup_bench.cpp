@@ -9,22 +9,28 @@
 #include "engine/app/application.h"
 #include "engine/base/log.h"
 #include "engine/ui/register.h"
+#include "game/core/startup.h"
+#include "game/register.h"
 
 namespace {
 
-void StartToFirstFrame(benchmark::State& state) {
+// `scene` is what --scene would say; the game's own start opens the launch
+// scene with its long-lived controller object first.
+void StartToFirstFrame(benchmark::State& state, const char* scene, bool gameStart) {
   eng::RegisterEngineComponents();
+  game::RegisterGameComponents();
   demo::RegisterDemoComponents();
-  eng::SetMinLogLevel(eng::LogLevel::Warning);
+  eng::SetMinLogLevel(eng::LogLevel::Error);
   auto dir = std::filesystem::temp_directory_path() / "ha-bench-startup";
   for (auto _ : state) {
     eng::Options o;
     o.headless = true;
-    o.scene = "scenes/demo";
+    o.scene = scene;
     o.dataDir = dir.string();
     eng::Application app(o);
+    if (gameStart) app.openFirstScene = game::OpenFirstScene;
     if (!app.Start()) {
-      state.SkipWithError("the demo did not start");
+      state.SkipWithError("the scene did not start");
       break;
     }
     app.Frame(1.0 / 60);
@@ -35,6 +41,7 @@ void StartToFirstFrame(benchmark::State& state) {
   }
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(StartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(StartToFirstFrame, demo, "scenes/demo", false)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(StartToFirstFrame, launchScene, "", true)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
