@@ -30,6 +30,15 @@ void Canvas::SetScaleFactor(float factor) {
   Refresh();
 }
 
+Canvas::~Canvas() { std::erase(enabled_, this); }
+
+void Canvas::OnEnable() {
+  enabled_.push_back(this);
+  Refresh();
+}
+
+void Canvas::OnDisable() { std::erase(enabled_, this); }
+
 bool Canvas::isRootCanvas() const { return gameObject() && gameObject()->parent() == nullptr; }
 
 const Camera* Canvas::eventCamera() const {
@@ -63,10 +72,8 @@ void Canvas::Refresh() {
 
 std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
   std::vector<Canvas*> out;
-  World* w = World::Current();
-  if (!w) return out;
-  for (Canvas* c : w->FindObjectsOfType<Canvas>())
-    if (c->isRootCanvas() && c->isActiveAndEnabled()) out.push_back(c);
+  for (Canvas* c : enabled_)
+    if (c->isRootCanvas()) out.push_back(c);
   auto key = [](const Canvas* c) {
     bool overlay = c->renderMode == RenderMode::ScreenSpaceOverlay || !c->eventCamera();
     float depth = overlay ? 1e9f : c->eventCamera()->depth;

@@ -24,6 +24,7 @@ class Canvas : public Component {
   Ref<Camera> worldCamera;
   int sortingOrder = 0;
 
+  ~Canvas() override;
   static void DeclareFields(FieldList<Canvas>& f);
 
   float scaleFactor() const { return scaleFactor_; }
@@ -40,11 +41,15 @@ class Canvas : public Component {
 
  protected:
   void Awake() override { Refresh(); }
-  void OnEnable() override { Refresh(); }
+  void OnEnable() override;
+  void OnDisable() override;
   void LateUpdate() override { Refresh(); }
 
  private:
   float scaleFactor_ = 1;
+  // Every enabled canvas in the order it was enabled, so drawing and taps
+  // need not walk the whole world to find them.
+  static inline std::vector<Canvas*> enabled_;
 };
 
 }  // namespace eng
