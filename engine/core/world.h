@@ -121,7 +121,8 @@ std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
   std::vector<T*> out;
   ForEachObject([&](GameObject& o) {
     if (!includeInactive && !o.activeInHierarchy()) return;
-    for (T* t : o.GetComponents<T>()) out.push_back(t);
+    for (size_t i = 0; i < o.componentCount(); ++i)
+      if (auto* t = dynamic_cast<T*>(o.GetComponentAt(i))) out.push_back(t);
   });
   return out;
 }
