@@ -250,8 +250,12 @@ eng::Image Paint(const Location& l, int width, int height) {
   }
   // The sun (or moon) with a wide soft halo.
   const float sunX = random.Range(0.15f, 0.85f) * width, sunY = random.Range(0.12f, 0.3f) * height;
-  FillEllipse(canvas, sunX, sunY, 400 * unit, 400 * unit, l.sun, 0.18f);
-  FillEllipse(canvas, sunX, sunY, 200 * unit, 200 * unit, l.sun, 0.25f);
+  const float halo = 420 * unit;
+  for (int y = std::max(0, static_cast<int>(sunY - halo)); y < std::min(height, static_cast<int>(sunY + halo)); ++y)
+    for (int x = std::max(0, static_cast<int>(sunX - halo)); x < std::min(width, static_cast<int>(sunX + halo)); ++x) {
+      float d = std::hypot(x - sunX, y - sunY) / halo;
+      if (d < 1) canvas.Blend(x, y, l.sun, 0.45f * (1 - d) * (1 - d));
+    }
   FillEllipse(canvas, sunX, sunY, 70 * unit, 70 * unit, l.sun);
 
   // Three ranges, each nearer one lower, taller and less faded into the sky.
