@@ -48,3 +48,51 @@ add_custom_command(
 
 add_custom_target(ha_assets ALL DEPENDS ${HA_FONT_DIR}/NotoSans-Regular.ttf ${HA_FONT_DIR}/NotoSansCJK-Regular.ttc
   ${HA_SOUND_FILES})
+
+# The item pictures: tools/art/make_items.py copies the emoji of every row of
+# assets/art/items.csv from the Debian package ruby-gemojione (EmojiOne 2.2
+# artwork) and derives its silhouette and glow pictures.
+set(HA_EMOJI_SVG_DIR /usr/share/rubygems-integration/all/gems/gemojione-3.3.0/assets/svg)
+if(NOT EXISTS ${HA_EMOJI_SVG_DIR})
+  message(FATAL_ERROR "The emoji pictures are missing; the items are made from them. Run scripts/deps.sh "
+                      "(or: apt-get install ruby-gemojione)")
+endif()
+set(HA_ITEM_SCRIPT ${CMAKE_SOURCE_DIR}/tools/art/make_items.py)
+set(HA_ITEM_LIST ${CMAKE_SOURCE_DIR}/assets/art/items.csv)
+set(HA_ITEM_DIR ${HA_GENERATED_ASSET_DIR}/Images/Items)
+execute_process(
+  COMMAND ${Python3_EXECUTABLE} ${HA_ITEM_SCRIPT} --list --items ${HA_ITEM_LIST} --out ${HA_ITEM_DIR}
+  OUTPUT_VARIABLE HA_ITEM_FILES OUTPUT_STRIP_TRAILING_WHITESPACE
+  RESULT_VARIABLE HA_ITEM_LIST_RESULT)
+if(NOT HA_ITEM_LIST_RESULT EQUAL 0)
+  message(FATAL_ERROR "tools/art/make_items.py --list failed (${HA_ITEM_LIST_RESULT})")
+endif()
+string(REPLACE "\n" ";" HA_ITEM_FILES "${HA_ITEM_FILES}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${HA_ITEM_SCRIPT} ${HA_ITEM_LIST})
+add_custom_command(
+  OUTPUT ${HA_ITEM_FILES}
+  COMMAND ${Python3_EXECUTABLE} ${HA_ITEM_SCRIPT} --items ${HA_ITEM_LIST} --source ${HA_EMOJI_SVG_DIR}
+          --out ${HA_ITEM_DIR}
+  DEPENDS ${HA_ITEM_SCRIPT} ${HA_ITEM_LIST}
+  COMMENT "Making the item pictures")
+
+# The location backgrounds, painted by a small C++ tool that writes PNG with
+# the engine's SavePng (a pixel painter in Python would take many seconds per
+# picture at this size). One picture per location; the tool knows their
+# palettes, and the test checks it covers every location of the map.
+add_executable(ha_paint_background tools/art/paint_background.cpp)
+target_link_libraries(ha_paint_background PRIVATE ha_engine ha_warnings Threads::Threads)
+set(HA_BACKGROUND_DIR ${HA_GENERATED_ASSET_DIR}/Images/Backgrounds)
+set(HA_BACKGROUNDS northAmerica southAmerica arctic europeWest europeEast redSea africa india australia
+  newZeland japan china siberia)
+list(TRANSFORM HA_BACKGROUNDS PREPEND ${HA_BACKGROUND_DIR}/ OUTPUT_VARIABLE HA_BACKGROUND_FILES)
+list(TRANSFORM HA_BACKGROUND_FILES APPEND .png)
+add_custom_command(
+  OUTPUT ${HA_BACKGROUND_FILES}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${HA_BACKGROUND_DIR}
+  COMMAND ha_paint_background --out ${HA_BACKGROUND_DIR}
+  DEPENDS ha_paint_background
+  COMMENT "Painting the location backgrounds")
+
+add_custom_target(ha_art ALL DEPENDS ${HA_ITEM_FILES} ${HA_BACKGROUND_FILES})
+add_dependencies(ha_assets ha_art)

@@ -1,0 +1,182 @@
+// The item pictures the build makes: every listed item is there with its
+// silhouette and glow and loads as a sprite; a silhouette is one flat colour
+// whatever paints its source uses; bad lists and missing pictures stop the
+// script; and it writes the same bytes every run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/gfx/image.h"
+#include "engine/resources/resources.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kItems = fs::path(HA_GENERATED_ASSET_DIR) / "Images" / "Items";
+const fs::path kList = fs::path(HA_SOURCE_DIR) / "assets" / "art" / "items.csv";
+const fs::path kScript = fs::path(HA_SOURCE_DIR) / "tools" / "art" / "make_items.py";
+constexpr const char* kContourColour = "#3b2f2a";
+
+std::string Bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Write(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// The picture names of the item list, in its order.
+std::vector<std::string> ListedItems(const fs::path& list) {
+  std::ifstream in(list);
+  std::vector<std::string> names;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#' || line == "name,codepoint") continue;
+    names.push_back(line.substr(0, line.find(',')));
+  }
+  return names;
+}
+
+// Every paint an SVG names (fill, stroke, stop-color, in attributes and
+// style properties), "none" left out.
+std::set<std::string> Paints(const std::string& svg) {
+  static const std::regex paint(R"re((fill|stroke|stop-color)\s*(=\s*"|:\s*)([^";]+))re");
+  std::set<std::string> found;
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), paint); it != std::sregex_iterator(); ++it) {
+    std::string value = (*it)[3];
+    if (value != "none") found.insert(value);
+  }
+  return found;
+}
+
+int RunScript(const fs::path& list, const fs::path& source, const fs::path& out) {
+  std::string command = "python3 '" + kScript.string() + "' --items '" + list.string() + "' --source '" +
+                        source.string() + "' --out '" + out.string() + "' 2>/dev/null";
+  return std::system(command.c_str());
+}
+
+TEST(ItemPictures, EveryListedItemAndItsSilhouetteAndGlowLoadAsSprites) {
+  const std::vector<std::string> items = ListedItems(kList);
+  EXPECT_GE(items.size(), 60u) << "the list should fill several scenes";
+  eng::Resources resources;
+  resources.SetRoots({HA_GENERATED_ASSET_DIR});
+  for (const std::string& name : items)
+    for (const char* suffix : {"", "_contour", "_glow"}) {
+      const std::string path = "Images/Items/" + name + suffix;
+      std::shared_ptr<eng::Sprite> sprite = resources.LoadSprite(path);
+      ASSERT_NE(sprite, nullptr) << path << " was not made or does not decode";
+      EXPECT_GT(sprite->size().x, 0) << path;
+      EXPECT_GT(sprite->size().y, 0) << path;
+    }
+}
+
+TEST(ItemPictures, EverySilhouetteIsOneFlatColour) {
+  for (const std::string& name : ListedItems(kList)) {
+    SCOPED_TRACE(name);
+    const fs::path file = kItems / (name + "_contour.svg");
+    EXPECT_EQ(Paints(Bytes(file)), std::set<std::string>{kContourColour});
+    // Rasterised, every fully covered pixel has that colour: this also
+    // catches paints the text check cannot see (defaults, gradients).
+    std::optional<eng::Image> image = eng::DecodeSvgFile(file.string(), 64, 64);
+    ASSERT_TRUE(image) << "decodes";
+    int covered = 0;
+    for (size_t i = 0; i < image->rgba.size(); i += 4) {
+      if (image->rgba[i + 3] != 255) continue;
+      ++covered;
+      // Edges of overlapping shapes round a few steps off while blending.
+      const int expected[3] = {0x3b, 0x2f, 0x2a};
+      for (int c = 0; c < 3; ++c)
+        ASSERT_LE(std::abs(image->rgba[i + c] - expected[c]), 8)
+            << "pixel " << i / 4 << " channel " << c << " is " << int(image->rgba[i + c]);
+    }
+    EXPECT_GT(covered, 0) << "the silhouette shows a shape";
+  }
+}
+
+// A source using what the emoji sets use: plain fills, a default (black)
+// fill, style properties, a gradient, strokes, opacity and fill="none".
+const char* kTrickySvg =
+    R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 64 64">)svg"
+    R"svg(<defs><linearGradient id="g"><stop offset="0" stop-color="#ff0000"/>)svg"
+    R"svg(<stop offset="1" style="stop-color:#00ff00;stop-opacity:0.5"/></linearGradient></defs>)svg"
+    R"svg(<rect x="0" y="0" width="20" height="20" fill="url(#g)"/>)svg"
+    R"svg(<circle cx="40" cy="40" r="10"/>)svg"
+    R"svg(<path d="M0 60 L60 60" style="fill:none;stroke:#123456;stroke-width:4"/>)svg"
+    R"svg(<ellipse cx="10" cy="40" rx="5" ry="5" fill="#abcdef" opacity="0.3"/>)svg"
+    R"svg(</svg>)svg";
+
+TEST(ItemPictures, TheSilhouetteAndGlowOfAnyPaintAreFlatAndTheGlowIsLarger) {
+  testing_support::TempDir dir;
+  Write(dir.path() / "src" / "1F600.svg", kTrickySvg);
+  Write(dir.path() / "items.csv", "name,codepoint\ntricky,1f600\n");
+  ASSERT_EQ(RunScript(dir.path() / "items.csv", dir.path() / "src", dir.path() / "out"), 0);
+
+  EXPECT_EQ(Bytes(dir.path() / "out" / "tricky.svg"), kTrickySvg) << "the item itself is copied as it is";
+  const std::string contour = Bytes(dir.path() / "out" / "tricky_contour.svg");
+  EXPECT_EQ(Paints(contour), std::set<std::string>{kContourColour}) << contour;
+  EXPECT_NE(contour.find("fill:none"), std::string::npos) << "an unfilled stroke stays unfilled: " << contour;
+  EXPECT_EQ(contour.find("0.3"), std::string::npos) << "no see-through parts: " << contour;
+  EXPECT_EQ(contour.find("0.5"), std::string::npos) << "no see-through parts: " << contour;
+
+  const std::string glow = Bytes(dir.path() / "out" / "tricky_glow.svg");
+  std::set<std::string> glowPaints = Paints(glow);
+  ASSERT_EQ(glowPaints.size(), 1u) << glow;
+  EXPECT_NE(*glowPaints.begin(), kContourColour);
+  EXPECT_NE(glow.find(R"(viewBox="-8 -8 80 80")"), std::string::npos) << "a box 1.25 times the item's: " << glow;
+  EXPECT_NE(glow.find("scale(1.12)"), std::string::npos) << "the shape grown: " << glow;
+  std::optional<eng::Image> image = eng::DecodeSvgFile((dir.path() / "out" / "tricky_glow.svg").string(), 80, 80);
+  ASSERT_TRUE(image) << "the glow decodes";
+}
+
+TEST(ItemPictures, ABadListOrAMissingPictureStopsTheScript) {
+  struct Case {
+    const char* what;
+    const char* list;
+  };
+  const Case cases[] = {
+      {"a picture the package lacks", "name,codepoint\nghost,1f9ff\n"},
+      {"a row without a codepoint", "name,codepoint\nlonely\n"},
+      {"an upper-case name", "name,codepoint\nBear,1f600\n"},
+      {"a codepoint that is no hex", "name,codepoint\nbear,bear\n"},
+      {"a name listed twice", "name,codepoint\nbear,1f600\nbear,1f600\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TempDir dir;
+    Write(dir.path() / "src" / "1F600.svg", kTrickySvg);
+    Write(dir.path() / "items.csv", c.list);
+    EXPECT_NE(RunScript(dir.path() / "items.csv", dir.path() / "src", dir.path() / "out"), 0);
+  }
+  testing_support::TempDir dir;
+  Write(dir.path() / "src" / "1F600.svg", "<svg><unclosed></svg>");
+  Write(dir.path() / "items.csv", "name,codepoint\nbroken,1f600\n");
+  EXPECT_NE(RunScript(dir.path() / "items.csv", dir.path() / "src", dir.path() / "out"), 0) << "a broken SVG";
+}
+
+TEST(ItemPictures, TheScriptWritesTheSameBytesAsTheBuild) {
+  testing_support::TempDir dir;
+  ASSERT_EQ(RunScript(kList, HA_EMOJI_SVG_DIR, dir.path()), 0);
+  std::vector<std::string> made;
+  for (const auto& entry : fs::directory_iterator(dir.path())) made.push_back(entry.path().filename().string());
+  std::sort(made.begin(), made.end());
+  EXPECT_EQ(made.size(), ListedItems(kList).size() * 3) << "an item, a silhouette and a glow per row";
+  for (const std::string& name : made)
+    EXPECT_TRUE(Bytes(dir.path() / name) == Bytes(kItems / name)) << name << " differs from the build's copy";
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// The location backgrounds the build paints: one per location of the map,
+// at scrolling size, each loading as a sprite and looking unlike the others;
+// the painter refuses what it does not know and paints the same bytes again.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/gfx/image.h"
+#include "engine/resources/resources.h"
+#include "engine/services/xml.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kBackgrounds = fs::path(HA_GENERATED_ASSET_DIR) / "Images" / "Backgrounds";
+
+std::string Bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> MapLocations() {
+  eng::Resources resources;
+  resources.SetRoots({HA_ASSET_DIR});
+  std::optional<std::string> text = resources.LoadText("Images/Map/gamemap");
+  EXPECT_TRUE(text) << "the map file";
+  if (!text) return {};
+  eng::XmlDocument doc = eng::XmlDocument::Parse(*text, "gamemap");
+  std::vector<std::string> names;
+  for (const eng::XmlElement& location : doc.ElementsByTagName("location"))
+    names.push_back(location.AttributeOr("name", ""));
+  return names;
+}
+
+int Paint(const std::string& arguments) {
+  std::string command = std::string("'") + HA_PAINT_BACKGROUND_EXE + "' " + arguments + " 2>/dev/null";
+  return std::system(command.c_str());
+}
+
+// Mean colour of each of a 4x4 grid of tiles: a cheap fingerprint that
+// differs when palettes or shapes differ.
+std::array<std::array<double, 3>, 16> Fingerprint(const eng::Image& image) {
+  std::array<std::array<double, 3>, 16> tiles{};
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+      auto& tile = tiles[(y * 4 / image.height) * 4 + x * 4 / image.width];
+      for (int c = 0; c < 3; ++c) tile[c] += p[c];
+    }
+  const double perTile = static_cast<double>(image.width) * image.height / 16;
+  for (auto& tile : tiles)
+    for (double& c : tile) c /= perTile;
+  return tiles;
+}
+
+double Distance(const std::array<std::array<double, 3>, 16>& a, const std::array<std::array<double, 3>, 16>& b) {
+  double sum = 0;
+  for (size_t t = 0; t < a.size(); ++t)
+    for (int c = 0; c < 3; ++c) sum += std::abs(a[t][c] - b[t][c]);
+  return sum / (a.size() * 3);
+}
+
+TEST(Backgrounds, EveryLocationHasAScrollingBackgroundUnlikeTheOthers) {
+  const std::vector<std::string> locations = MapLocations();
+  ASSERT_EQ(locations.size(), 13u);
+  eng::Resources resources;
+  resources.SetRoots({HA_GENERATED_ASSET_DIR});
+  std::vector<std::array<std::array<double, 3>, 16>> prints;
+  for (const std::string& name : locations) {
+    SCOPED_TRACE(name);
+    std::shared_ptr<eng::Sprite> sprite = resources.LoadSprite("Images/Backgrounds/" + name);
+    ASSERT_NE(sprite, nullptr) << "the build did not paint it";
+    EXPECT_EQ(sprite->size().x, 2560);
+    EXPECT_EQ(sprite->size().y, 1440);
+    std::optional<eng::Image> image = eng::DecodeImageFile((kBackgrounds / (name + ".png")).string());
+    ASSERT_TRUE(image);
+    EXPECT_LT(fs::file_size(kBackgrounds / (name + ".png")), 6u << 20) << "small enough to ship and load";
+    prints.push_back(Fingerprint(*image));
+  }
+  for (size_t i = 0; i < prints.size(); ++i)
+    for (size_t j = i + 1; j < prints.size(); ++j)
+      EXPECT_GT(Distance(prints[i], prints[j]), 4.0) << locations[i] << " looks like " << locations[j];
+}
+
+TEST(Backgrounds, ThePainterRefusesWhatItDoesNotKnow) {
+  testing_support::TempDir dir;
+  const std::string out = " --out '" + dir.path().string() + "'";
+  EXPECT_NE(Paint(out + " atlantis"), 0) << "an unknown location";
+  EXPECT_NE(Paint("arctic"), 0) << "no output folder";
+  EXPECT_NE(Paint(out + " --width 4 arctic"), 0) << "a picture too small";
+  EXPECT_FALSE(fs::exists(dir.path() / "arctic.png")) << "nothing painted on a refused call";
+}
+
+TEST(Backgrounds, ThePainterPaintsTheSameBytesAsTheBuild) {
+  testing_support::TempDir dir;
+  ASSERT_EQ(Paint("--out '" + dir.path().string() + "' japan arctic"), 0);
+  for (const char* name : {"japan.png", "arctic.png"})
+    EXPECT_TRUE(Bytes(dir.path() / name) == Bytes(kBackgrounds / name)) << name << " differs from the build's copy";
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+#!/usr/bin/env python3
+"""Makes the item pictures the hidden-object scenes use.
+
+For every row of assets/art/items.csv (our picture name, emoji codepoint) it
+copies the emoji's SVG from the Debian package ruby-gemojione (EmojiOne 2.2
+artwork, CC-BY-SA 4.0) into <out>/<name>.svg and derives two pictures from it:
+
+  <name>_contour.svg  the same shapes in one flat colour (the silhouette the
+                      item panel shows before the item is found);
+  <name>_glow.svg     the shapes in a light warm colour, grown by GLOW_GROW
+                      about the centre inside a viewBox GLOW_BOX times the
+                      item's, drawn centred behind the item at GLOW_BOX times
+                      its size.
+
+SVG stays sharp at every zoom, so nothing is rasterised here. Standard
+library only; the output depends on the inputs alone (same bytes each run).
+
+  make_items.py --items CSV --source SVGDIR --out DIR [--list]
+"""
+
+import argparse
+import csv
+import os
+import re
+import sys
+import xml.etree.ElementTree as ET
+
+SVG_NS = "http://www.w3.org/2000/svg"
+XLINK_NS = "http://www.w3.org/1999/xlink"
+ET.register_namespace("", SVG_NS)
+ET.register_namespace("xlink", XLINK_NS)
+
+CONTOUR_COLOUR = "#3b2f2a"
+GLOW_COLOUR = "#fff1b8"
+GLOW_GROW = 1.12  # the glow shape against the item's
+GLOW_BOX = 1.25  # the glow picture's box against the item's
+
+PAINT_ATTRIBUTES = ("fill", "stroke", "stop-color", "color", "flood-color", "lighting-color")
+
+
+def read_items(path):
+    """[(name, codepoint)] of the item list; exits with a message on a bad row."""
+    items = []
+    seen = set()
+    with open(path, newline="", encoding="utf-8") as f:
+        for number, row in enumerate(csv.reader(f), 1):
+            if not row or row[0].startswith("#") or row == ["name", "codepoint"]:
+                continue
+            if len(row) != 2 or not re.fullmatch(r"[a-z][a-z0-9_]*", row[0]) or \
+                    not re.fullmatch(r"[0-9a-f]+(-[0-9a-f]+)*", row[1]):
+                sys.exit(f"{path}:{number}: expected 'name,codepoint' (lower case), got {row}")
+            if row[0] in seen:
+                sys.exit(f"{path}:{number}: item '{row[0]}' is listed twice")
+            seen.add(row[0])
+            items.append((row[0], row[1]))
+    return items
+
+
+def source_file(source, codepoint):
+    """The package names its files in upper case ("1F43B.svg")."""
+    for name in (codepoint.upper(), codepoint):
+        path = os.path.join(source, name + ".svg")
+        if os.path.isfile(path):
+            return path
+    return None
+
+
+def recolour_style(style, colour):
+    parts = []
+    for declaration in style.split(";"):
+        if ":" not in declaration:
+            continue
+        key, value = (s.strip() for s in declaration.split(":", 1))
+        if key in PAINT_ATTRIBUTES and value != "none":
+            value = colour
+        elif key in ("opacity", "fill-opacity", "stroke-opacity", "stop-opacity"):
+            value = "1"
+        parts.append(f"{key}:{value}")
+    return ";".join(parts)
+
+
+def recolour(root, colour):
+    """Every paint of the tree becomes `colour`; gradients become flat. Shapes
+    without a fill of their own inherit the root's, which is set too (SVG's
+    default fill is black)."""
+    root.set("fill", colour)
+    for element in root.iter():
+        for attribute in PAINT_ATTRIBUTES:
+            value = element.get(attribute)
+            if value is not None and value.strip() != "none":
+                element.set(attribute, colour)
+        for attribute in ("opacity", "fill-opacity", "stroke-opacity", "stop-opacity"):
+            if element.get(attribute) is not None:
+                element.set(attribute, "1")
+        style = element.get("style")
+        if style is not None:
+            element.set("style", recolour_style(style, colour))
+
+
+def view_box(root):
+    box = root.get("viewBox")
+    if box:
+        numbers = [float(n) for n in re.split(r"[\s,]+", box.strip())]
+        if len(numbers) == 4:
+            return numbers
+    width = float(re.sub(r"[a-z%]+$", "", root.get("width", "64")))
+    height = float(re.sub(r"[a-z%]+$", "", root.get("height", "64")))
+    return [0.0, 0.0, width, height]
+
+
+def number(value):
+    return f"{value:.4f}".rstrip("0").rstrip(".")
+
+
+def grow(root):
+    """Wraps the drawing in a group grown about its centre and widens the box."""
+    x, y, w, h = view_box(root)
+    cx, cy = x + w / 2, y + h / 2
+    group = ET.Element(f"{{{SVG_NS}}}g", {
+        "transform": f"translate({number(cx)} {number(cy)}) scale({GLOW_GROW}) "
+                     f"translate({number(-cx)} {number(-cy)})"})
+    for child in list(root):
+        root.remove(child)
+        group.append(child)
+    root.append(group)
+    bw, bh = w * GLOW_BOX, h * GLOW_BOX
+    root.set("viewBox", " ".join(number(v) for v in (cx - bw / 2, cy - bh / 2, bw, bh)))
+    for attribute in ("width", "height"):
+        if root.get(attribute) is not None:
+            root.set(attribute, number(float(re.sub(r"[a-z%]+$", "", root.get(attribute))) * GLOW_BOX))
+
+
+def write(tree, path):
+    temporary = os.path.join(os.path.dirname(path), "." + os.path.basename(path) + ".tmp")
+    with open(temporary, "wb") as f:
+        f.write(ET.tostring(tree.getroot(), encoding="utf-8", xml_declaration=False))
+        f.write(b"\n")
+    os.replace(temporary, path)
+
+
+def outputs(out, items):
+    files = []
+    for name, _ in items:
+        for suffix in ("", "_contour", "_glow"):
+            files.append(os.path.join(out, f"{name}{suffix}.svg"))
+    return files
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--items", required=True)
+    parser.add_argument("--source", help="the emoji SVG folder")
+    parser.add_argument("--out", required=True)
+    parser.add_argument("--list", action="store_true", help="print the files it makes and stop")
+    args = parser.parse_args()
+
+    items = read_items(args.items)
+    if args.list:
+        print("\n".join(outputs(args.out, items)))
+        return
+    if not args.source or not os.path.isdir(args.source):
+        sys.exit(f"the emoji SVG folder '{args.source}' is missing (Debian package ruby-gemojione)")
+    os.makedirs(args.out, exist_ok=True)
+    for name, codepoint in items:
+        path = source_file(args.source, codepoint)
+        if path is None:
+            sys.exit(f"item '{name}': no picture {codepoint}.svg in {args.source}")
+        with open(path, "rb") as f:
+            original = f.read()
+        try:
+            ET.fromstring(original)
+        except ET.ParseError as error:
+            sys.exit(f"item '{name}': {path} is not SVG ({error})")
+        copy = os.path.join(args.out, name + ".svg")
+        with open(copy + ".tmp", "wb") as f:
+            f.write(original)
+        os.replace(copy + ".tmp", copy)
+
+        contour = ET.ElementTree(ET.fromstring(original))
+        recolour(contour.getroot(), CONTOUR_COLOUR)
+        write(contour, os.path.join(args.out, name + "_contour.svg"))
+
+        glow = ET.ElementTree(ET.fromstring(original))
+        recolour(glow.getroot(), GLOW_COLOUR)
+        grow(glow.getroot())
+        write(glow, os.path.join(args.out, name + "_glow.svg"))
+
+
+if __name__ == "__main__":
+    main()
