@@ -100,7 +100,7 @@ void GenerationItems::GenItms() {
       continue;
     }
 
-    eng::GameObject* object = eng::Instantiate(tmp, canvas.get());  // a missing template logs its line
+    eng::GameObject* object = eng::Instantiate(tmp, canvas.get());  // a missing template logs its lines
     if (!object) return;
     eng::RectTransform& rt = object->rect();
     rt.SetLocalScale({1, 1, 1});
@@ -115,7 +115,7 @@ void GenerationItems::GenItms() {
       const std::string picture = "Images/" + nameXML + "/" + name;
       image->SetPicture(picture);
       image->SetNativeSize();
-      eng::LogDebug("GenerationItems: item '{}' shows {}{}", name, picture, image->sprite() ? "" : " (missing)");
+      eng::LogDebug("GenerationItems: item '{}' shows {}", name, picture);
     } else {
       eng::LogWarning("GenerationItems: template {} has no image; item '{}' shows no picture", tmp.path, name);
     }
