@@ -7,6 +7,7 @@
 #include "game/core/tags_manager.h"
 #include "game/core/language_controller.h"
 #include "game/core/volume_controls.h"
+#include "game/scenes/find/generation_items.h"
 #include "game/scenes/find/gui_parameters.h"
 
 namespace game {
@@ -28,6 +29,8 @@ void RegisterGameComponents() {
   r.Register<LocalizeImagesScript>();
   // Screen metrics.
   r.Register<GUIParameters>();
+  // Level authoring: hidden items from a level description.
+  r.Register<GenerationItems>();
 }
 
 }  // namespace game
