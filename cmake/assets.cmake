@@ -50,13 +50,22 @@ add_custom_target(ha_assets ALL DEPENDS ${HA_FONT_DIR}/NotoSans-Regular.ttf ${HA
   ${HA_SOUND_FILES})
 
 # The item pictures: tools/art/make_items.py copies the emoji of every row of
-# assets/art/items.csv from the Debian package ruby-gemojione (EmojiOne 2.2
-# artwork) and derives its silhouette and glow pictures.
-set(HA_EMOJI_SVG_DIR /usr/share/rubygems-integration/all/gems/gemojione-3.3.0/assets/svg)
-if(NOT EXISTS ${HA_EMOJI_SVG_DIR})
-  message(FATAL_ERROR "The emoji pictures are missing; the items are made from them. Run scripts/deps.sh "
-                      "(or: apt-get install ruby-gemojione)")
-endif()
+# assets/art/items.csv from the npm package @twemoji/svg (pinned by
+# tools/art/package-lock.json, installed into the build tree with npm ci)
+# and derives its silhouette and glow pictures.
+find_program(HA_NPM npm REQUIRED)
+set(HA_ART_NPM_DIR ${CMAKE_BINARY_DIR}/art-npm)
+set(HA_EMOJI_SVG_DIR ${HA_ART_NPM_DIR}/node_modules/@twemoji/svg)
+set(HA_ART_NPM_STAMP ${HA_ART_NPM_DIR}/installed.stamp)
+add_custom_command(
+  OUTPUT ${HA_ART_NPM_STAMP}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${HA_ART_NPM_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/tools/art/package.json
+          ${CMAKE_SOURCE_DIR}/tools/art/package-lock.json ${HA_ART_NPM_DIR}
+  COMMAND ${HA_NPM} ci --prefix ${HA_ART_NPM_DIR} --no-audit --no-fund --loglevel=error
+  COMMAND ${CMAKE_COMMAND} -E touch ${HA_ART_NPM_STAMP}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/art/package.json ${CMAKE_SOURCE_DIR}/tools/art/package-lock.json
+  COMMENT "Installing the item pictures' npm package")
 set(HA_ITEM_SCRIPT ${CMAKE_SOURCE_DIR}/tools/art/make_items.py)
 set(HA_ITEM_LIST ${CMAKE_SOURCE_DIR}/assets/art/items.csv)
 set(HA_ITEM_DIR ${HA_GENERATED_ASSET_DIR}/Images/Items)
@@ -73,7 +82,7 @@ add_custom_command(
   OUTPUT ${HA_ITEM_FILES}
   COMMAND ${Python3_EXECUTABLE} ${HA_ITEM_SCRIPT} --items ${HA_ITEM_LIST} --source ${HA_EMOJI_SVG_DIR}
           --out ${HA_ITEM_DIR}
-  DEPENDS ${HA_ITEM_SCRIPT} ${HA_ITEM_LIST}
+  DEPENDS ${HA_ITEM_SCRIPT} ${HA_ITEM_LIST} ${HA_ART_NPM_STAMP}
   COMMENT "Making the item pictures")
 
 # The location backgrounds, painted by a small C++ tool that writes PNG with

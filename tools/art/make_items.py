@@ -2,8 +2,8 @@
 """Makes the item pictures the hidden-object scenes use.
 
 For every row of assets/art/items.csv (our picture name, emoji codepoint) it
-copies the emoji's SVG from the Debian package ruby-gemojione (EmojiOne 2.2
-artwork, CC-BY-SA 4.0) into <out>/<name>.svg and derives two pictures from it:
+copies the emoji's SVG from the npm package @twemoji/svg (Twemoji artwork,
+CC-BY 4.0) into <out>/<name>.svg and derives two pictures from it:
 
   <name>_contour.svg  the same shapes in one flat colour (the silhouette the
                       item panel shows before the item is found);
@@ -57,8 +57,9 @@ def read_items(path):
 
 
 def source_file(source, codepoint):
-    """The package names its files in upper case ("1F43B.svg")."""
-    for name in (codepoint.upper(), codepoint):
+    """The package names its files in lower case ("1f43b.svg"), some with and
+    some without the variation selector "-fe0f"."""
+    for name in (codepoint, codepoint.replace("-fe0f", ""), codepoint + "-fe0f", codepoint.upper()):
         path = os.path.join(source, name + ".svg")
         if os.path.isfile(path):
             return path
@@ -159,7 +160,7 @@ def main():
         print("\n".join(outputs(args.out, items)))
         return
     if not args.source or not os.path.isdir(args.source):
-        sys.exit(f"the emoji SVG folder '{args.source}' is missing (Debian package ruby-gemojione)")
+        sys.exit(f"the emoji SVG folder '{args.source}' is missing (the build installs the npm package @twemoji/svg)")
     os.makedirs(args.out, exist_ok=True)
     for name, codepoint in items:
         path = source_file(args.source, codepoint)
