@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/scene_file.h"
+#include "engine/core/world.h"
 
 namespace eng::testing {
 
@@ -23,6 +24,13 @@ class MemoryAssets {
   ~MemoryAssets() { SetSceneSource(nullptr); }
   MemoryAssets(const MemoryAssets&) = delete;
   MemoryAssets& operator=(const MemoryAssets&) = delete;
+
+  // Serves `text` as the only scene of the build list and opens it now.
+  void LoadScene(World& world, const std::string& text) {
+    files["scenes/t"] = text;
+    world.scenes().SetBuildList({{"T", "scenes/t"}});
+    world.scenes().LoadSceneNow(0);
+  }
 
   std::map<std::string, std::string> files;
   std::map<std::string, int> reads;

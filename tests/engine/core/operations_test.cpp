@@ -64,14 +64,7 @@ class OperationsTest : public testing::WorldTest {
     ComponentRegistry::Get().Register<Trigger>();
     ComponentRegistry::Get().Register<Plain>();
   }
-  void TearDown() override {
-    WorldTest::TearDown();
-  }
-  void Load(const std::string& text) {
-    files["scenes/t"] = text;
-    world().scenes().SetBuildList({{"T", "scenes/t"}});
-    world().scenes().LoadSceneNow(0);
-  }
+  void Load(const std::string& text) { assets.LoadScene(world(), text); }
   testing::MemoryAssets assets;
   std::map<std::string, std::string>& files = assets.files;
 };

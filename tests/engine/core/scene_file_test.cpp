@@ -62,14 +62,7 @@ class SceneFileTest : public testing::WorldTest {
     WorldTest::SetUp();
     ComponentRegistry::Get().Register<Settable>();
   }
-  void TearDown() override {
-    WorldTest::TearDown();
-  }
-  void Load(const std::string& text) {
-    files["scenes/t"] = text;
-    world().scenes().SetBuildList({{"T", "scenes/t"}});
-    world().scenes().LoadSceneNow(0);
-  }
+  void Load(const std::string& text) { assets.LoadScene(world(), text); }
   testing::MemoryAssets assets;
   std::map<std::string, std::string>& files = assets.files;
 };

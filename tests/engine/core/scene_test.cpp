@@ -32,9 +32,6 @@ class SceneListTest : public testing::WorldTest {
     files["s/level"] = R"(<scene><object name="Picture"/></scene>)";
     world().scenes().SetBuildList({{"Launch", "s/launch"}, {"MainMenu", "s/menu"}, {"Level", "s/level"}});
   }
-  void TearDown() override {
-    WorldTest::TearDown();
-  }
   SceneManager& scenes() { return world().scenes(); }
   testing::MemoryAssets assets;
   std::map<std::string, std::string>& files = assets.files;

@@ -41,9 +41,6 @@ class AnimatorTest : public testing::WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
   }
-  void TearDown() override {
-    WorldTest::TearDown();
-  }
 
   Animator* Rig(const std::string& text, const std::string& rootName = "Root") {
     files["anims/item"] = text;

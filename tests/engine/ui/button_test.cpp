@@ -115,9 +115,6 @@ class ButtonSceneTest : public testing::UiTest {
     ComponentRegistry::Get().Register<testing::Box>();
     world().scenes().SetBuildList({{"Menu", "s/menu"}});
   }
-  void TearDown() override {
-    UiTest::TearDown();
-  }
   void Load(const std::string& onClick) {
     files["s/menu"] = R"(<scene>
   <object name="Menu"><component type="LevelMenu"/></object>

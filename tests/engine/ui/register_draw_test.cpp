@@ -29,9 +29,6 @@ class RegisterDrawTest : public UiDrawTest {
     RegisterDrawComponents();
     ComponentRegistry::Get().Register<Canvas>();
   }
-  void TearDown() override {
-    UiDrawTest::TearDown();
-  }
   testing::MemoryAssets assets;
   std::map<std::string, std::string>& files = assets.files;
 };
