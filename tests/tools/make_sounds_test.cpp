@@ -17,6 +17,7 @@
 #include "engine/base/log.h"
 #include "engine/resources/resources.h"
 #include "engine/services/xml.h"
+#include "tests/support/map_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -28,17 +29,9 @@ const fs::path kGenerated = fs::path(HA_GENERATED_ASSET_DIR) / "Sounds";
 // "Sounds/<name>" for every location of the map file, in its order, the way
 // the controller's moves name them.
 std::vector<std::string> MapMusic() {
-  eng::Resources resources;
-  resources.SetRoots({HA_ASSET_DIR});
-  std::optional<std::string> text = resources.LoadText("Images/Map/gamemap");
-  EXPECT_TRUE(text) << "the map file";
-  if (!text) return {};
-  eng::XmlDocument doc = eng::XmlDocument::Parse(*text, "gamemap");
   std::vector<std::string> names;
-  for (const eng::XmlElement& location : doc.ElementsByTagName("location")) {
-    std::string sound = location.AttributeOr("sound", "");
-    names.push_back("Sounds/" + sound.substr(0, sound.find(".mp3")));
-  }
+  for (const auto& location : eng::testing::MapLocations())
+    names.push_back("Sounds/" + location.sound.substr(0, location.sound.find(".mp3")));
   return names;
 }
 

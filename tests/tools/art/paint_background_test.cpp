@@ -16,6 +16,7 @@
 #include "engine/gfx/image.h"
 #include "engine/resources/resources.h"
 #include "engine/services/xml.h"
+#include "tests/support/map_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -30,15 +31,8 @@ std::string Bytes(const fs::path& path) {
 }
 
 std::vector<std::string> MapLocations() {
-  eng::Resources resources;
-  resources.SetRoots({HA_ASSET_DIR});
-  std::optional<std::string> text = resources.LoadText("Images/Map/gamemap");
-  EXPECT_TRUE(text) << "the map file";
-  if (!text) return {};
-  eng::XmlDocument doc = eng::XmlDocument::Parse(*text, "gamemap");
   std::vector<std::string> names;
-  for (const eng::XmlElement& location : doc.ElementsByTagName("location"))
-    names.push_back(location.AttributeOr("name", ""));
+  for (const auto& location : eng::testing::MapLocations()) names.push_back(location.name);
   return names;
 }
 
