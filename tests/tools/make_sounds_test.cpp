@@ -16,7 +16,6 @@
 #include "engine/audio/audio.h"
 #include "engine/base/log.h"
 #include "engine/resources/resources.h"
-#include "engine/services/xml.h"
 #include "tests/support/map_file.h"
 #include "tests/support/temp_dir.h"
 

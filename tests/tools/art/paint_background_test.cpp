@@ -15,7 +15,6 @@
 
 #include "engine/gfx/image.h"
 #include "engine/resources/resources.h"
-#include "engine/services/xml.h"
 #include "tests/support/map_file.h"
 #include "tests/support/temp_dir.h"
 
