@@ -7,8 +7,10 @@
 #include "game/core/tags_manager.h"
 #include "game/core/language_controller.h"
 #include "game/core/volume_controls.h"
+#include "game/scenes/find/game_logic_find.h"
 #include "game/scenes/find/generation_items.h"
 #include "game/scenes/find/gui_parameters.h"
+#include "game/scenes/hud/game_buttons_panel.h"
 
 namespace game {
 
@@ -31,6 +33,12 @@ void RegisterGameComponents() {
   r.Register<GUIParameters>();
   // Level authoring: hidden items from a level description.
   r.Register<GenerationItems>();
+
+  // The find scene.
+  r.Register<GameLogicFind>();
+
+  // The in-scene button panel.
+  r.Register<GameButtonsPanel>();
 }
 
 }  // namespace game

@@ -415,6 +415,15 @@ std::string AppController::GetLevelNameByIndex(int index) {
   return "northAmerica";
 }
 
+void AppController::IgnoreClicking(bool value) {
+  eng::World* world = eng::World::Current();
+  if (!world) return;
+  for (TapCountingApi* counting : world->FindObjectsOfType<TapCountingApi>(true)) {
+    eng::LogDebug("Ignore Clicking {}: {}", counting->CountingName(), value);
+    counting->SetIgnoreClickCounting(value);
+  }
+}
+
 void AppController::cleanUps() {
   SetScoreValue(0);
   SetScoreMultiplierValue(1);

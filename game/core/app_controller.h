@@ -146,6 +146,10 @@ class AppController : public eng::Component, public eng::SingleInstance<AppContr
   void TryToReZoom() {}
   // The back key, each frame. It comes with the back-key and scene-fix work.
   void checkAndroidButtonsPress() {}
+  // Whether taps on the picture that miss every item count as wrong taps:
+  // dialogs switch counting off while they are open. Reaches every scene
+  // controller that counts (one debug line each); nothing without one.
+  static void IgnoreClicking(bool value);
 
   // ScoreValue 0, ScoreMultiplierValue 1.
   void cleanUps();

@@ -70,6 +70,8 @@ class TapCountingApi {
  public:
   virtual ~TapCountingApi() = default;
   virtual void SetIgnoreClickCounting(bool ignore) = 0;
+  // "Find", "FindPair", "Difference": names the controller in debug lines.
+  virtual const char* CountingName() const = 0;
 };
 
 }  // namespace game

@@ -81,6 +81,7 @@ class FakeFindScene : public eng::Component, public TapCountingApi {
  public:
   bool ignoring = false;
   void SetIgnoreClickCounting(bool ignore) override { ignoring = ignore; }
+  const char* CountingName() const override { return "Find"; }
 };
 
 class FakePush : public eng::PushNotifications {

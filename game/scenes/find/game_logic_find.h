@@ -1,0 +1,138 @@
+// The find scene's controller: which hidden items this play asks for, one
+// task at a time on the word panel, the scene clock, and the wrong-tap
+// penalty (a burst of misses blacks out the screen and costs time).
+//
+// It lives on the scene's "GameController" object. The class-wide Instance
+// names the controller of the loaded find scene; the pickable items, the
+// tap catcher, the end screen and the hint panel read and write its state
+// directly, so that state is public.
+//
+// Items are chosen by how often the level was completed ("FindGame" + build
+// index): the scene's three fixed lists for the first three plays, then a
+// walk through the items not found in earlier plays (groups of like items
+// before single ones). The items not chosen vanish once the first group
+// task is offered; the chosen ones stay unavailable (button not
+// interactable, canvas group not blocking raycasts) until their task comes
+// up.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/fields.h"
+#include "engine/core/game_object.h"
+#include "engine/core/operations.h"
+#include "game/core/managers.h"
+#include "game/scenes/find/gui_helper.h"
+#include "game/scenes/find/items_helper.h"
+
+namespace eng {
+class Text;
+class UiImage;
+}  // namespace eng
+
+namespace game {
+
+// The end-of-scene score panel. While one is active in the scene, a burst
+// of wrong taps gives no penalty (the player is reading the score). The
+// end screen derives from it as well as from eng::Component.
+class EndScreenPanelApi {
+ public:
+  virtual ~EndScreenPanelApi() = default;
+};
+
+class GameLogicFind : public eng::Component,
+                      public eng::SingleInstance<GameLogicFind>,
+                      public WaitedItemsApi,
+                      public TapCountingApi {
+  HA_COMPONENT(GameLogicFind)
+ public:
+  // Scene fields: the settings and references of the table below.
+  static void DeclareFields(eng::FieldList<GameLogicFind>& f);
+  // "InitGameLogicFind", "AddSelectedItemsToTextPanel", "SavePlayedItemsToPrefs".
+  static void DeclareOperations(eng::OperationList<GameLogicFind>& op);
+
+  // --- Set in the scene.
+  bool initOnStart = true;   // run the set-up at Start (else the panel resizer does)
+  bool isFindImage = false;  // the task panel shows silhouettes instead of words
+  ItemList allActiveItems;   // every hidden item of the picture
+  ItemList needItems;        // asked for by every play, after the chosen ones
+  ItemList firstElements, secondElements, thirdElements;  // fixed lists of plays 1..3
+  ItemList panelUIPoint;     // slots found items can fly to
+  eng::Ref<eng::Text> score;        // the clock, "mm:ss"
+  eng::Ref<eng::Text> multi;        // the multiplier label (pair scenes)
+  eng::Ref<eng::UiImage> timerBar;  // the multiplier bar (pair scenes)
+  eng::Ref<eng::Text> scope;        // the preview-hint counter
+  eng::Ref<eng::GameObject> itemsLeftText;  // holds a Text: items still to find
+  eng::Ref<eng::GameObject> TextPanel;      // holds the TextPanelWorker
+  eng::Ref<eng::GameObject> black;          // the penalty screen, inactive normally
+  int maxCountPress = 6;       // wrong taps that trigger a penalty ...
+  float maxTimeClick = 15;     // ... within this many seconds
+  float maxCountBlack = 3;     // seconds the black screen stays
+  float timeScore = 5;         // multiplier bar seconds (pair scenes)
+
+  // --- State.
+  ItemList selectedItems;  // chosen items whose task is not on the panel yet
+  ItemList activeItems;    // items of the current task still to find
+  NameList playedItemsNames;  // picture names of this play, saved at the end
+  int index = 0;              // next entry of selectedItems to offer
+  int ItemsToFind = 0;
+  int selectedItemsCount = 10;  // items still to find; PickItem counts it down
+  float sec = 0;                // the clock: seconds within the minute ...
+  int min = 0;                  // ... and minutes
+  int countPress = 0;           // wrong taps counted
+  float timeClick = 0;          // seconds since the first of them
+  float countBlack = 0;         // seconds the black screen has shown
+  int countBlackScreen = 0;     // penalties in this scene
+  float countClick = 0;         // multiplier state shared with PickItem
+  float scoreper = 0;
+  bool isStartTimer = false;
+  bool ignoreClickCounting = false;  // wrong taps are not counted while set
+  bool isEndGame = false;            // all items found: the clock stops
+  bool isNullItems = false;          // the panel ran empty: the scene is complete
+  bool isCheckNull = false;          // the key items were released
+  int keepPreviewHintCount = 0;      // preview-hint stock last shown on `scope`
+  bool logicInitialized = false;
+
+  // The set-up; a repeated call only lays the panel out again.
+  void InitGameLogicFind();
+  // Offers the next task to the word panel (it takes one at a time).
+  void AddSelectedItemsToTextPanel();
+  // Makes every chosen item named `itemName` available and moves it from
+  // selectedItems to activeItems; first hides the items not chosen at all.
+  void ActivateSelectedItems(const std::string& itemName);
+  // The task word for an item name: its localised text with "_" removed,
+  // else the name itself.
+  std::string TranslateWord(const std::string& name) const;
+  // Live entries of selectedItems named `itemName`.
+  int GetSelectedItemCount(const std::string& itemName) const;
+  // The random choice of `maxItems` items (not-found ones first, groups of
+  // like items before singles).
+  void AddRandomItemsToSelectedItems(int maxItems);
+  // Hands this play's picture names to the progress store.
+  void SavePlayedItemsToPrefs();
+  // The picture of the first item of the current task named `itemName`, or
+  // "" (a resource path).
+  std::string GetSpriteFromSelectedItemsByItemName(const std::string& itemName) const;
+  // The clock in seconds.
+  float ElapsedSeconds() const { return sec + 60.0f * static_cast<float>(min); }
+
+  // Makes one item available: button interactable, canvas group blocking
+  // raycasts and not ignoring parent groups.
+  static void MakeItemAvailable(eng::GameObject* item);
+
+  // WaitedItemsApi: one of the current task's items.
+  bool IsWaitedItem(const eng::GameObject* element) const override;
+  // TapCountingApi.
+  void SetIgnoreClickCounting(bool ignore) override { ignoreClickCounting = ignore; }
+  const char* CountingName() const override { return "Find"; }
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+};
+
+}  // namespace game
