@@ -34,7 +34,7 @@ std::string JoinList(const std::vector<std::string>& items) {
   return out;
 }
 
-std::string PathOf(const GameObject* o) { return o ? o->Path() : std::string(); }
+std::string PathOf(const GameObject* o) { return o ? o->ReferencePath() : std::string(); }
 
 bool FromText(const std::string& t, int& v) { return ParseInt(t, v); }
 bool FromText(const std::string& t, float& v) { return ParseFloat(t, v); }

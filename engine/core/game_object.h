@@ -58,9 +58,15 @@ class GameObject final : public Object {
   GameObject* root();
   bool IsChildOf(const GameObject* other) const;
   // A descendant by relative path ("Hint/timer"), inactive ones included.
+  // A part "name[k]" names the k-th (from 0) of several children sharing
+  // that name, as ReferencePath writes it.
   GameObject* Find(std::string_view path) const;
   // Slash-separated names from the scene root, for messages and dumps.
   std::string Path() const;
+  // Path() with "[k]" after the name of every object that is not the first
+  // of its siblings to bear it, so that a reference written with it finds
+  // this very object again (like hidden items share their names).
+  std::string ReferencePath() const;
 
   // Components.
   template <typename T, typename... Args>

@@ -116,6 +116,21 @@ GameObject* GameObject::Find(std::string_view path) const {
         next = c.get();
         break;
       }
+    // "name[k]": the k-th (from 0) of the children sharing that name, unless
+    // a child is literally called so.
+    if (!next && part.size() > 3 && part.back() == ']') {
+      const size_t open = part.rfind('[');
+      int k = 0;
+      if (open != std::string_view::npos && open > 0 &&
+          ParseInt(std::string(part.substr(open + 1, part.size() - open - 2)), k) && k >= 0) {
+        const std::string_view name = part.substr(0, open);
+        for (const auto& c : cur->children_)
+          if (c->name_ == name && k-- == 0) {
+            next = c.get();
+            break;
+          }
+      }
+    }
     if (!next) return nullptr;
     cur = next;
   }
@@ -125,6 +140,23 @@ GameObject* GameObject::Find(std::string_view path) const {
 std::string GameObject::Path() const {
   std::string p = name_;
   for (const GameObject* o = parent_; o; o = o->parent_) p = o->name_ + "/" + p;
+  return p;
+}
+
+std::string GameObject::ReferencePath() const {
+  std::string p;
+  for (const GameObject* o = this; o; o = o->parent_) {
+    std::string part = o->name_;
+    if (o->parent_) {
+      int k = 0;
+      for (const auto& c : o->parent_->children_) {
+        if (c.get() == o) break;
+        if (c->name_ == o->name_) ++k;
+      }
+      if (k > 0) part += "[" + std::to_string(k) + "]";
+    }
+    p = p.empty() ? part : part + "/" + p;
+  }
   return p;
 }
 
@@ -432,10 +464,23 @@ void World::ForEachObject(const std::function<void(GameObject&)>& fn) const {
 }
 
 namespace {
+// Whether `part` names `o`: its name, or "name[k]" when `o` is the k-th of
+// its siblings bearing that name (as ReferencePath writes it).
+bool PartNames(const GameObject& o, std::string_view part) {
+  if (o.name() == part) return true;
+  if (part.size() <= 3 || part.back() != ']') return false;
+  const size_t open = part.rfind('[');
+  int k = 0;
+  if (open == std::string_view::npos || open == 0 || part.substr(0, open) != o.name() ||
+      !ParseInt(std::string(part.substr(open + 1, part.size() - open - 2)), k) || k <= 0 || !o.parent())
+    return false;
+  return o.parent()->Find(part) == &o;
+}
+
 bool MatchesPath(const GameObject& o, const std::vector<std::string_view>& parts, bool anchored) {
   const GameObject* cur = &o;
   for (size_t k = parts.size(); k-- > 0;) {
-    if (!cur || cur->name() != parts[k]) return false;
+    if (!cur || !PartNames(*cur, parts[k])) return false;
     cur = cur->parent();
   }
   return !anchored || cur == nullptr;

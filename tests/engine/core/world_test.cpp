@@ -170,6 +170,33 @@ TEST_F(Hierarchy, FindByNameAndPathSkipsInactiveUnlessAsked) {
   EXPECT_EQ(hint->Find("timer"), timer) << "a relative lookup includes inactive children";
 }
 
+TEST_F(Hierarchy, SiblingsSharingANameAreReachedByIndexAndWrittenSo) {
+  GameObject* items = world().CreateObject("Items");
+  GameObject* leaf0 = world().CreateObject("leaf", items);
+  GameObject* cup = world().CreateObject("cup", items);
+  GameObject* leaf1 = world().CreateObject("leaf", items);
+  GameObject* vein = world().CreateObject("vein", leaf1);
+  GameObject* literal = world().CreateObject("odd[1]", items);
+  struct Case {
+    const char* query;
+    GameObject* expected;
+  };
+  const Case cases[] = {
+      {"leaf", leaf0},        {"leaf[0]", leaf0},     {"leaf[1]", leaf1}, {"leaf[1]/vein", vein},
+      {"leaf[2]", nullptr},   {"leaf[-1]", nullptr},  {"leaf[x]", nullptr}, {"cup[1]", nullptr},
+      {"odd[1]", literal},  // a name with brackets is taken as it stands first
+      {"[1]", nullptr},
+  };
+  for (const auto& c : cases) EXPECT_EQ(items->Find(c.query), c.expected) << "query '" << c.query << "'";
+  EXPECT_EQ(leaf0->ReferencePath(), "Items/leaf") << "the first of a name needs no index";
+  EXPECT_EQ(leaf1->ReferencePath(), "Items/leaf[1]");
+  EXPECT_EQ(vein->ReferencePath(), "Items/leaf[1]/vein");
+  EXPECT_EQ(cup->ReferencePath(), "Items/cup");
+  EXPECT_EQ(vein->Path(), "Items/leaf/vein") << "messages keep the plain names";
+  for (GameObject* o : {leaf0, cup, leaf1, vein})
+    EXPECT_EQ(world().FindIncludingInactive(o->ReferencePath()), o) << o->ReferencePath();
+}
+
 TEST_F(Hierarchy, SiblingOrderAndReparentingKeepWorldPosition) {
   GameObject* p = world().CreateObject("P");
   GameObject* a = world().CreateObject("a", p);
