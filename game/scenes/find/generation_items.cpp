@@ -2,6 +2,9 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "engine/base/log.h"
 #include "engine/base/math.h"
@@ -34,13 +37,82 @@ std::optional<int> IntAttribute(const eng::XmlElement& e, std::string_view name)
   return value;
 }
 
+// The number attribute `name` of `e`: nullopt when it is missing, an error
+// text in `bad` when it is there but not a number.
+std::optional<float> FloatAttribute(const eng::XmlElement& e, std::string_view name, std::string& bad) {
+  const std::optional<std::string> text = e.Attribute(name);
+  float value = 0;
+  if (!text) return std::nullopt;
+  if (!eng::ParseFloat(*text, value)) {
+    bad = fmt::format("{} '{}' is not a number", name, *text);
+    return std::nullopt;
+  }
+  return value;
+}
+
+// Where and how an item lies: one <rect>, carried whole to the next item
+// that has none.
+struct Placement {
+  eng::Vec2 position{0, 0};  // top-left corner from the artwork's top-left, y up
+  std::optional<float> width, height;  // layout units; missing: from the picture
+  float scale = 1;
+  float angle = 0;  // degrees clockwise, as drawing tools turn
+};
+
+// Reads a <rect>; "" or the fault.
+std::string ReadPlacement(const eng::XmlElement& rect, Placement& out) {
+  const std::optional<int> x = IntAttribute(rect, "x"), y = IntAttribute(rect, "y");
+  if (!x || !y)
+    return fmt::format("rect needs integer x and y, got '{}' '{}'", rect.AttributeOr("x", ""),
+                       rect.AttributeOr("y", ""));
+  Placement p;
+  // The description measures y downwards from the top edge; ours grows upwards.
+  p.position = {static_cast<float>(*x), static_cast<float>(-*y)};
+  std::string bad;
+  p.width = FloatAttribute(rect, "width", bad);
+  p.height = FloatAttribute(rect, "height", bad);
+  const std::optional<float> scale = FloatAttribute(rect, "scale", bad);
+  const std::optional<float> angle = FloatAttribute(rect, "angle", bad);
+  if (!bad.empty()) return bad;
+  if ((p.width && *p.width <= 0) || (p.height && *p.height <= 0) || (scale && *scale <= 0))
+    return "width, height and scale must be above 0";
+  p.scale = scale.value_or(1);
+  p.angle = angle.value_or(0);
+  out = p;
+  return "";
+}
+
+// The plays (1 to 3) named by a "lists" attribute ("1 3"); an error text in
+// `bad` for anything else.
+std::vector<int> ReadPlays(const std::string& text, std::string& bad) {
+  std::vector<int> plays;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find_first_of(" ,;", start);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(start, end - start);
+    start = end + 1;
+    if (word.empty()) continue;
+    int play = 0;
+    if (!eng::ParseInt(word, play) || play < 1 || play > 3) {
+      bad = fmt::format("lists names the plays 1, 2 and 3, not '{}'", word);
+      return {};
+    }
+    plays.push_back(play);
+  }
+  return plays;
+}
+
 }  // namespace
 
 void GenerationItems::DeclareFields(eng::FieldList<GenerationItems>& f) {
   f.Add("tmp", &GenerationItems::tmp)
       .Add("canvas", &GenerationItems::canvas)
       .Add("items", &GenerationItems::items)
-      .Add("nameXML", &GenerationItems::nameXML);
+      .Add("nameXML", &GenerationItems::nameXML)
+      .Add("firstElements", &GenerationItems::firstElements)
+      .Add("secondElements", &GenerationItems::secondElements)
+      .Add("thirdElements", &GenerationItems::thirdElements);
 }
 
 void GenerationItems::DeclareOperations(eng::OperationList<GenerationItems>& op) {
@@ -72,7 +144,7 @@ void GenerationItems::GenItms() {
 
   // Carried from one item to the next, as the exporter leaves out what did not change.
   std::string pictureFile;
-  eng::Vec2 position{0, 0};
+  Placement placement;
   int made = 0;
   for (const eng::XmlElement& item : doc.ElementsByTagName("item")) {
     for (const eng::XmlElement& child : item.Children()) {
@@ -85,15 +157,18 @@ void GenerationItems::GenItms() {
         }
         pictureFile = *file;
       } else if (child.Name() == "rect") {
-        const std::optional<int> x = IntAttribute(child, "x"), y = IntAttribute(child, "y");
-        if (!x || !y) {
-          eng::LogError("GenerationItems: {}: rect needs integer x and y, got '{}' '{}'; reading stops after {} items",
-                        child.Location(), child.AttributeOr("x", ""), child.AttributeOr("y", ""), made);
+        const std::string fault = ReadPlacement(child, placement);
+        if (!fault.empty()) {
+          eng::LogError("GenerationItems: {}: {}; reading stops after {} items", child.Location(), fault, made);
           return;
         }
-        // The description measures y downwards from the top edge; ours grows upwards.
-        position = {static_cast<float>(*x), static_cast<float>(-*y)};
       }
+    }
+    std::string badPlays;
+    const std::vector<int> plays = ReadPlays(item.AttributeOr("lists", ""), badPlays);
+    if (!badPlays.empty()) {
+      eng::LogError("GenerationItems: {}: {}; reading stops after {} items", item.Location(), badPlays, made);
+      return;
     }
     if (pictureFile.empty()) {
       eng::LogWarning("GenerationItems: {}: item before any picture was named; skipped", item.Location());
@@ -107,19 +182,38 @@ void GenerationItems::GenItms() {
     rt.SetAnchors({0, 1}, {0, 1});
     rt.SetPivot({0, 1});
     // Anchored at the canvas's top-left corner, so the place is measured from that corner.
-    rt.SetAnchoredPosition(position);
+    rt.SetAnchoredPosition(placement.position);
+    rt.SetLocalRotation(-placement.angle);
 
-    const std::string name = RemoveAll(RemoveAll(pictureFile, ".png"), ".xml");
+    const std::string pictureName = RemoveAll(RemoveAll(pictureFile, ".png"), ".xml");
+    const std::string name = item.AttributeOr("name", pictureName);
     object->SetName(name);
     if (eng::UiImage* image = object->GetComponent<eng::UiImage>()) {
-      const std::string picture = "Images/" + nameXML + "/" + name;
+      const std::string picture = "Images/" + nameXML + "/" + pictureName;
       image->SetPicture(picture);
       image->SetNativeSize();
       eng::LogDebug("GenerationItems: item '{}' shows {}", name, picture);
     } else {
       eng::LogWarning("GenerationItems: template {} has no image; item '{}' shows no picture", tmp.path, name);
     }
+    // The size: as given, the missing side by the picture's proportions.
+    eng::Vec2 size = rt.sizeDelta();
+    const float aspect = size.y > 0 ? size.x / size.y : 1;
+    if (placement.width && placement.height) {
+      size = {*placement.width, *placement.height};
+    } else if (placement.width) {
+      size = {*placement.width, *placement.width / aspect};
+    } else if (placement.height) {
+      size = {*placement.height * aspect, *placement.height};
+    }
+    rt.SetSizeDelta(size * placement.scale);
+
     items.emplace_back(object);
+    for (int play : plays) {
+      std::vector<eng::Ref<eng::GameObject>>& list =
+          play == 1 ? firstElements : play == 2 ? secondElements : thirdElements;
+      list.emplace_back(object);
+    }
     ++made;
   }
 }

@@ -162,6 +162,109 @@ TEST_F(GenerationItemsTest, NamesLoseEveryPngAndXmlAndItemsTakeTheirPicturesNati
                                                                   << log.Joined();
 }
 
+TEST_F(GenerationItemsTest, SizesScalesAnglesNamesAndPlayListsComeFromTheOptionalParts) {
+  ServePicture("Images/forest/cup", 30, 20);  // 3:2, so a missing side shows
+  ServePicture("Images/forest/mug_blue", 10, 10);
+  ServePicture("Images/forest/cup_2", 10, 10);
+  assets.files[kDescription] = R"(<level>
+  <item><image path="cup.png"/><rect x="1" y="2"/></item>
+  <item><rect x="3" y="4" width="90" height="12"/></item>
+  <item><rect x="5" y="6" width="60"/></item>
+  <item><rect x="7" y="8" height="40" angle="30"/></item>
+  <item><rect x="9" y="10" scale="1.5"/></item>
+  <item><rect x="11" y="12" width="10" height="10" scale="3" angle="-15.5"/></item>
+  <item name="mug" lists="1 3"/>
+  <item name="mug" lists="2,3"><image path="mug_blue.png"/><rect x="0" y="0"/></item>
+  <item lists=""><image path="cup_2.png"/></item>
+</level>)";
+  LogCapture log;
+  gen->GenItms();
+  EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0u) << log.Joined();
+
+  struct Expected {
+    std::string name, picture;
+    Vec2 place, size;
+    float rotation;  // ours: counter-clockwise
+  };
+  const std::vector<Expected> expected = {
+      {"cup", "Images/forest/cup", {1, -2}, {30, 20}, 0},            // native size
+      {"cup", "Images/forest/cup", {3, -4}, {90, 12}, 0},            // both sides given
+      {"cup", "Images/forest/cup", {5, -6}, {60, 40}, 0},            // height by the proportions
+      {"cup", "Images/forest/cup", {7, -8}, {60, 40}, -30},          // width by the proportions; clockwise
+      {"cup", "Images/forest/cup", {9, -10}, {45, 30}, 0},           // native size scaled
+      {"cup", "Images/forest/cup", {11, -12}, {30, 30}, 15.5f},      // given size scaled
+      {"mug", "Images/forest/cup", {11, -12}, {30, 30}, 15.5f},      // the whole rect carries over
+      {"mug", "Images/forest/mug_blue", {0, 0}, {10, 10}, 0},        // a new rect drops size and angle
+      {"cup_2", "Images/forest/cup_2", {0, 0}, {10, 10}, 0},         // no name: the picture's
+  };
+  ASSERT_EQ(gen->items.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const Expected& e = expected[i];
+    const GameObject* item = gen->items[i].get();
+    EXPECT_EQ(item->name(), e.name) << "item " << i;
+    EXPECT_EQ(item->GetComponent<eng::UiImage>()->pictureName(), e.picture) << "item " << i;
+    EXPECT_EQ(item->rect().anchoredPosition(), e.place) << "item " << i;
+    EXPECT_NEAR(item->rect().sizeDelta().x, e.size.x, 1e-3) << "item " << i << " width";
+    EXPECT_NEAR(item->rect().sizeDelta().y, e.size.y, 1e-3) << "item " << i << " height";
+    EXPECT_FLOAT_EQ(item->rect().localRotation(), e.rotation) << "item " << i;
+    EXPECT_EQ(item->rect().localScale(), eng::Vec3(1, 1, 1)) << "item " << i << ": sizes, never a scale";
+  }
+  auto indices = [&](const std::vector<eng::Ref<GameObject>>& list) {
+    std::vector<size_t> out;
+    for (const auto& r : list)
+      for (size_t i = 0; i < gen->items.size(); ++i)
+        if (gen->items[i].get() == r.get()) out.push_back(i);
+    return out;
+  };
+  EXPECT_EQ(indices(gen->firstElements), (std::vector<size_t>{6}));
+  EXPECT_EQ(indices(gen->secondElements), (std::vector<size_t>{7}));
+  EXPECT_EQ(indices(gen->thirdElements), (std::vector<size_t>{6, 7}));
+}
+
+TEST_F(GenerationItemsTest, AMalformedOptionalPartGivesOneErrorLineAndStopsReading) {
+  struct Case {
+    const char* what;
+    const char* item;  // the second item; the first is good
+    const char* said;  // expected in the error line
+  };
+  const Case cases[] = {
+      {"width is not a number", R"(<item><rect x="1" y="2" width="wide"/></item>)", "width 'wide'"},
+      {"height is 0", R"(<item><rect x="1" y="2" height="0"/></item>)", "above 0"},
+      {"scale is negative", R"(<item><rect x="1" y="2" scale="-2"/></item>)", "above 0"},
+      {"angle is not a number", R"(<item><rect x="1" y="2" angle="left"/></item>)", "angle 'left'"},
+      {"a fourth play", R"(<item lists="1 4"/>)", "'4'"},
+      {"a play by name", R"(<item lists="first"/>)", "'first'"},
+  };
+  for (const Case& c : cases) {
+    gen->items.clear();
+    gen->firstElements.clear();
+    assets.files[kDescription] =
+        std::string("<level>\n<item lists=\"1\"><image path=\"cup.png\"/></item>\n") + c.item + "\n</level>";
+    LogCapture log;
+    gen->GenItms();
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u) << c.what << ":\n" << log.Joined();
+    EXPECT_TRUE(log.Contains("Art/Levels/forest.xml:3", LogLevel::Error)) << c.what << ":\n" << log.Joined();
+    EXPECT_TRUE(log.Contains(c.said, LogLevel::Error)) << c.what << ": expected '" << c.said << "' in:\n"
+                                                        << log.Joined();
+    EXPECT_EQ(gen->items.size(), 1u) << c.what << ": the good item stays";
+    EXPECT_EQ(gen->firstElements.size(), 1u) << c.what;
+  }
+}
+
+TEST_F(GenerationItemsTest, ThePlayListsAreSceneFields) {
+  Load(R"(<scene>
+  <object name="Canvas" size="800 600"><object name="a"/><object name="b"/></object>
+  <object name="Author">
+    <component type="GenerationItems" canvas="Canvas" firstElements="Canvas/a" secondElements="Canvas/b; Canvas/a"
+               thirdElements="Canvas/b"/>
+  </object></scene>)");
+  ASSERT_EQ(gen->firstElements.size(), 1u);
+  EXPECT_EQ(gen->firstElements[0]->name(), "a");
+  ASSERT_EQ(gen->secondElements.size(), 2u);
+  EXPECT_EQ(gen->secondElements[0]->name(), "b");
+  ASSERT_EQ(gen->thirdElements.size(), 1u);
+}
+
 TEST_F(GenerationItemsTest, AMissingDescriptionMakesNothing) {
   LogCapture log;
   gen->GenItms();
