@@ -67,23 +67,38 @@ add_custom_command(
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/art/package.json ${CMAKE_SOURCE_DIR}/tools/art/package-lock.json
   COMMENT "Installing the item pictures' npm package")
 set(HA_ITEM_SCRIPT ${CMAKE_SOURCE_DIR}/tools/art/make_items.py)
-set(HA_ITEM_LIST ${CMAKE_SOURCE_DIR}/assets/art/items.csv)
-set(HA_ITEM_DIR ${HA_GENERATED_ASSET_DIR}/Images/Items)
-execute_process(
-  COMMAND ${Python3_EXECUTABLE} ${HA_ITEM_SCRIPT} --list --items ${HA_ITEM_LIST} --out ${HA_ITEM_DIR}
-  OUTPUT_VARIABLE HA_ITEM_FILES OUTPUT_STRIP_TRAILING_WHITESPACE
-  RESULT_VARIABLE HA_ITEM_LIST_RESULT)
-if(NOT HA_ITEM_LIST_RESULT EQUAL 0)
-  message(FATAL_ERROR "tools/art/make_items.py --list failed (${HA_ITEM_LIST_RESULT})")
-endif()
-string(REPLACE "\n" ";" HA_ITEM_FILES "${HA_ITEM_FILES}")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${HA_ITEM_SCRIPT} ${HA_ITEM_LIST})
-add_custom_command(
-  OUTPUT ${HA_ITEM_FILES}
-  COMMAND ${Python3_EXECUTABLE} ${HA_ITEM_SCRIPT} --items ${HA_ITEM_LIST} --source ${HA_EMOJI_SVG_DIR}
-          --out ${HA_ITEM_DIR}
-  DEPENDS ${HA_ITEM_SCRIPT} ${HA_ITEM_LIST} ${HA_ART_NPM_STAMP}
-  COMMENT "Making the item pictures")
+# One picture list per folder: the shared items, the user-interface pictures
+# made from emoji (the score stars), and one list per location whose scene
+# is built from a level description (its items, like-item variants, decoys
+# and foreground shapes, in Images/<location>/ where the scene's item
+# pictures and silhouettes are looked up).
+set(HA_ITEM_LISTS
+  ${CMAKE_SOURCE_DIR}/assets/art/items.csv Images/Items
+  ${CMAKE_SOURCE_DIR}/assets/art/ui.csv Images/UI
+  ${CMAKE_SOURCE_DIR}/assets/art/levels/northAmerica.csv Images/northAmerica)
+set(HA_ITEM_FILES)
+set(HA_ITEM_LISTS_LEFT ${HA_ITEM_LISTS})
+while(HA_ITEM_LISTS_LEFT)
+  list(POP_FRONT HA_ITEM_LISTS_LEFT HA_LIST HA_LIST_DIR)
+  set(HA_LIST_OUT ${HA_GENERATED_ASSET_DIR}/${HA_LIST_DIR})
+  execute_process(
+    COMMAND ${Python3_EXECUTABLE} ${HA_ITEM_SCRIPT} --list --items ${HA_LIST} --out ${HA_LIST_OUT}
+    OUTPUT_VARIABLE HA_LIST_FILES OUTPUT_STRIP_TRAILING_WHITESPACE
+    RESULT_VARIABLE HA_ITEM_LIST_RESULT)
+  if(NOT HA_ITEM_LIST_RESULT EQUAL 0)
+    message(FATAL_ERROR "tools/art/make_items.py --list failed for ${HA_LIST} (${HA_ITEM_LIST_RESULT})")
+  endif()
+  string(REPLACE "\n" ";" HA_LIST_FILES "${HA_LIST_FILES}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${HA_LIST})
+  add_custom_command(
+    OUTPUT ${HA_LIST_FILES}
+    COMMAND ${Python3_EXECUTABLE} ${HA_ITEM_SCRIPT} --items ${HA_LIST} --source ${HA_EMOJI_SVG_DIR}
+            --out ${HA_LIST_OUT}
+    DEPENDS ${HA_ITEM_SCRIPT} ${HA_LIST} ${HA_ART_NPM_STAMP}
+    COMMENT "Making the pictures of ${HA_LIST_DIR}")
+  list(APPEND HA_ITEM_FILES ${HA_LIST_FILES})
+endwhile()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${HA_ITEM_SCRIPT})
 
 # The location backgrounds, painted by a small C++ tool that writes PNG with
 # the engine's SavePng (a pixel painter in Python would take many seconds per
@@ -105,3 +120,28 @@ add_custom_command(
 
 add_custom_target(ha_art ALL DEPENDS ${HA_ITEM_FILES} ${HA_BACKGROUND_FILES})
 add_dependencies(ha_assets ha_art)
+
+# Scenes built from a level description by the authoring tool: it loads the
+# scene's skeleton (assets/Art/Scenes/<scene>.xml, kept out of assets/scenes
+# so the resource cache finds the finished scene in the build tree), makes
+# the hidden items of assets/Art/Levels/<scene>.xml from the item template
+# and writes build/<preset>/assets/scenes/<scene>.xml. Any warning or error
+# line while doing so fails the build.
+add_executable(ha_author_scene tools/scenes/author_scene.cpp)
+target_link_libraries(ha_author_scene PRIVATE ha_game ha_warnings)
+set(HA_AUTHORED_SCENES northAmerica)
+set(HA_AUTHORED_SCENE_FILES)
+file(GLOB HA_TEMPLATE_FILES CONFIGURE_DEPENDS ${HA_ASSET_DIR}/templates/*.xml)
+foreach(HA_SCENE ${HA_AUTHORED_SCENES})
+  set(HA_SCENE_OUT ${HA_GENERATED_ASSET_DIR}/scenes/${HA_SCENE}.xml)
+  add_custom_command(
+    OUTPUT ${HA_SCENE_OUT}
+    COMMAND ha_author_scene --assets ${HA_ASSET_DIR} --generated ${HA_GENERATED_ASSET_DIR} --scene ${HA_SCENE}
+            --out ${HA_SCENE_OUT}
+    DEPENDS ha_author_scene ${HA_ASSET_DIR}/Art/Scenes/${HA_SCENE}.xml ${HA_ASSET_DIR}/Art/Levels/${HA_SCENE}.xml
+            ${HA_TEMPLATE_FILES} ${HA_ITEM_FILES}
+    COMMENT "Authoring the scene ${HA_SCENE}")
+  list(APPEND HA_AUTHORED_SCENE_FILES ${HA_SCENE_OUT})
+endforeach()
+add_custom_target(ha_scenes ALL DEPENDS ${HA_AUTHORED_SCENE_FILES})
+add_dependencies(ha_assets ha_scenes)

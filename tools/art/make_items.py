@@ -12,13 +12,27 @@ CC-BY 4.0) into <out>/<name>.svg and derives two pictures from it:
                       item's, drawn centred behind the item at GLOW_BOX times
                       its size.
 
-SVG stays sharp at every zoom, so nothing is rasterised here. Standard
-library only; the output depends on the inputs alone (same bytes each run).
+A row may carry a third column, a recipe of space-separated steps that make
+<name>.svg a variant of the emoji instead of a plain copy (the silhouette and
+glow are then derived from the variant):
+
+  hue=DEG     every colour's hue turned by DEG degrees (like items that must
+              differ: a red, a blue and a green feather);
+  shade=F     every colour's channels multiplied by F (0 to 1: a darker
+              foreground bush; above 1 lightens, clipped at white);
+  flip        mirrored left to right;
+  row=N/M     M copies side by side, the first N as they are and the rest in
+              a pale grey (a score of N stars out of M).
+
+Steps run in the order written. SVG stays sharp at every zoom, so nothing is
+rasterised here. Standard library only; the output depends on the inputs
+alone (same bytes each run).
 
   make_items.py --items CSV --source SVGDIR --out DIR [--list]
 """
 
 import argparse
+import colorsys
 import csv
 import os
 import re
@@ -32,27 +46,48 @@ ET.register_namespace("xlink", XLINK_NS)
 
 CONTOUR_COLOUR = "#3b2f2a"
 GLOW_COLOUR = "#fff1b8"
+UNEARNED_COLOUR = "#d9d2c7"  # the grey of the copies past N in row=N/M
 GLOW_GROW = 1.12  # the glow shape against the item's
 GLOW_BOX = 1.25  # the glow picture's box against the item's
 
 PAINT_ATTRIBUTES = ("fill", "stroke", "stop-color", "color", "flood-color", "lighting-color")
 
 
+RECIPE_STEP = re.compile(r"hue=-?[0-9]+(\.[0-9]+)?|shade=[0-9]+(\.[0-9]+)?|flip|row=[0-9]+/[0-9]+")
+
+
+def read_recipe(text):
+    """The steps of a recipe column, or None when one is not understood."""
+    steps = text.split()
+    for step in steps:
+        if not RECIPE_STEP.fullmatch(step):
+            return None
+        if step.startswith("row="):
+            earned, total = (int(n) for n in step[4:].split("/"))
+            if total < 1 or earned > total:
+                return None
+    return steps
+
+
 def read_items(path):
-    """[(name, codepoint)] of the item list; exits with a message on a bad row."""
+    """[(name, codepoint, recipe steps)] of the item list; exits with a
+    message on a bad row."""
     items = []
     seen = set()
     with open(path, newline="", encoding="utf-8") as f:
         for number, row in enumerate(csv.reader(f), 1):
-            if not row or row[0].startswith("#") or row == ["name", "codepoint"]:
+            if not row or row[0].startswith("#") or row in (["name", "codepoint"], ["name", "codepoint", "recipe"]):
                 continue
-            if len(row) != 2 or not re.fullmatch(r"[a-z][a-z0-9_]*", row[0]) or \
+            if len(row) not in (2, 3) or not re.fullmatch(r"[a-z][a-z0-9_]*", row[0]) or \
                     not re.fullmatch(r"[0-9a-f]+(-[0-9a-f]+)*", row[1]):
-                sys.exit(f"{path}:{number}: expected 'name,codepoint' (lower case), got {row}")
+                sys.exit(f"{path}:{number}: expected 'name,codepoint[,recipe]' (lower case), got {row}")
+            steps = read_recipe(row[2]) if len(row) == 3 else []
+            if steps is None:
+                sys.exit(f"{path}:{number}: recipe '{row[2]}' has a step other than hue=DEG, shade=F, flip, row=N/M")
             if row[0] in seen:
                 sys.exit(f"{path}:{number}: item '{row[0]}' is listed twice")
             seen.add(row[0])
-            items.append((row[0], row[1]))
+            items.append((row[0], row[1], steps))
     return items
 
 
@@ -98,6 +133,106 @@ def recolour(root, colour):
             element.set("style", recolour_style(style, colour))
 
 
+HEX_COLOUR = re.compile(r"#([0-9a-fA-F]{3}|[0-9a-fA-F]{6})")
+
+
+def parse_hex(value):
+    """(r, g, b) in 0..1 of '#rgb' or '#rrggbb', or None."""
+    match = HEX_COLOUR.fullmatch(value.strip())
+    if not match:
+        return None
+    digits = match.group(1)
+    if len(digits) == 3:
+        digits = "".join(c * 2 for c in digits)
+    return tuple(int(digits[i:i + 2], 16) / 255 for i in (0, 2, 4))
+
+
+def format_hex(rgb):
+    return "#" + "".join(f"{round(min(1.0, max(0.0, c)) * 255):02x}" for c in rgb)
+
+
+def map_colours(root, change):
+    """Every hex paint of the tree (attributes and style properties) becomes
+    change((r, g, b)); other paints (none, url(#...), names) stay."""
+    def mapped(value):
+        rgb = parse_hex(value)
+        return value if rgb is None else format_hex(change(rgb))
+
+    for element in root.iter():
+        for attribute in PAINT_ATTRIBUTES:
+            value = element.get(attribute)
+            if value is not None:
+                element.set(attribute, mapped(value))
+        style = element.get("style")
+        if style is not None:
+            parts = []
+            for declaration in style.split(";"):
+                if ":" not in declaration:
+                    continue
+                key, value = (t.strip() for t in declaration.split(":", 1))
+                parts.append(f"{key}:{mapped(value) if key in PAINT_ATTRIBUTES else value}")
+            element.set("style", ";".join(parts))
+
+
+def turn_hue(degrees):
+    def change(rgb):
+        h, l, s = colorsys.rgb_to_hls(*rgb)
+        return colorsys.hls_to_rgb((h + degrees / 360) % 1.0, l, s)
+    return change
+
+
+def shade(factor):
+    return lambda rgb: tuple(c * factor for c in rgb)
+
+
+def wrap(root, transform):
+    """Moves the drawing into a group with `transform`."""
+    group = ET.Element(f"{{{SVG_NS}}}g", {"transform": transform})
+    for child in list(root):
+        if child.tag == f"{{{SVG_NS}}}defs":
+            continue
+        root.remove(child)
+        group.append(child)
+    root.append(group)
+    return group
+
+
+def flip(root):
+    x, _, w, _ = view_box(root)
+    wrap(root, f"translate({number(2 * x + w)} 0) scale(-1 1)")
+
+
+def row(root, earned, total):
+    """`total` copies of the drawing side by side; those past `earned` grey."""
+    x, y, w, h = view_box(root)
+    drawing = [child for child in list(root) if child.tag != f"{{{SVG_NS}}}defs"]
+    for child in drawing:
+        root.remove(child)
+    for k in range(total):
+        group = ET.SubElement(root, f"{{{SVG_NS}}}g", {"transform": f"translate({number(k * w)} 0)"})
+        for child in drawing:
+            copy = ET.fromstring(ET.tostring(child))
+            if k >= earned:
+                recolour(copy, UNEARNED_COLOUR)
+            group.append(copy)
+    root.set("viewBox", " ".join(number(v) for v in (x, y, w * total, h)))
+    if root.get("width") is not None:
+        root.set("width", number(float(re.sub(r"[a-z%]+$", "", root.get("width"))) * total))
+
+
+def apply_recipe(root, steps):
+    for step in steps:
+        if step.startswith("hue="):
+            map_colours(root, turn_hue(float(step[4:])))
+        elif step.startswith("shade="):
+            map_colours(root, shade(float(step[6:])))
+        elif step == "flip":
+            flip(root)
+        elif step.startswith("row="):
+            earned, total = (int(n) for n in step[4:].split("/"))
+            row(root, earned, total)
+
+
 def view_box(root):
     box = root.get("viewBox")
     if box:
@@ -141,7 +276,7 @@ def write(tree, path):
 
 def outputs(out, items):
     files = []
-    for name, _ in items:
+    for name, _, _ in items:
         for suffix in ("", "_contour", "_glow"):
             files.append(os.path.join(out, f"{name}{suffix}.svg"))
     return files
@@ -162,7 +297,7 @@ def main():
     if not args.source or not os.path.isdir(args.source):
         sys.exit(f"the emoji SVG folder '{args.source}' is missing (the build installs the npm package @twemoji/svg)")
     os.makedirs(args.out, exist_ok=True)
-    for name, codepoint in items:
+    for name, codepoint, steps in items:
         path = source_file(args.source, codepoint)
         if path is None:
             sys.exit(f"item '{name}': no picture {codepoint}.svg in {args.source}")
@@ -173,9 +308,15 @@ def main():
         except ET.ParseError as error:
             sys.exit(f"item '{name}': {path} is not SVG ({error})")
         copy = os.path.join(args.out, name + ".svg")
-        with open(copy + ".tmp", "wb") as f:
-            f.write(original)
-        os.replace(copy + ".tmp", copy)
+        if steps:
+            variant = ET.ElementTree(ET.fromstring(original))
+            apply_recipe(variant.getroot(), steps)
+            write(variant, copy)
+            original = ET.tostring(variant.getroot(), encoding="utf-8")
+        else:
+            with open(copy + ".tmp", "wb") as f:
+                f.write(original)
+            os.replace(copy + ".tmp", copy)
 
         contour = ET.ElementTree(ET.fromstring(original))
         recolour(contour.getroot(), CONTOUR_COLOUR)
@@ -185,7 +326,6 @@ def main():
         recolour(glow.getroot(), GLOW_COLOUR)
         grow(glow.getroot())
         write(glow, os.path.join(args.out, name + "_glow.svg"))
-
 
 if __name__ == "__main__":
     main()
