@@ -115,13 +115,13 @@ std::optional<Options> ReadOptions(int argc, char** argv) {
   return o;
 }
 
-// Makes the scene; false after the first fault (already logged).
-bool Author(const Options& o) {
+// The finished scene's text; nullopt after a fault that stops it (logged).
+std::optional<std::string> Author(const Options& o) {
   const fs::path skeletonFile = fs::path(o.assets) / "Art" / "Scenes" / (o.scene + ".xml");
   const std::optional<std::string> skeletonText = ReadFile(skeletonFile);
   if (!skeletonText) {
     eng::LogError("ha_author_scene: no skeleton {}", skeletonFile.string());
-    return false;
+    return std::nullopt;
   }
   pugi::xml_document doc;
   const pugi::xml_parse_result parsed =
@@ -129,7 +129,7 @@ bool Author(const Options& o) {
   if (!parsed) {
     eng::LogError("ha_author_scene: {} cannot be read: {} (offset {})", skeletonFile.string(), parsed.description(),
                   parsed.offset);
-    return false;
+    return std::nullopt;
   }
   pugi::xml_node scene = doc.child("scene");
   pugi::xml_node author = FindNode(scene, [](pugi::xml_node n) {
@@ -139,14 +139,14 @@ bool Author(const Options& o) {
   if (!author) {
     eng::LogError("ha_author_scene: {} has no GenerationItems component to say how its items are made",
                   skeletonFile.string());
-    return false;
+    return std::nullopt;
   }
   const std::string canvasPath = author.attribute("canvas").as_string();
   pugi::xml_node canvasNode = ObjectAtPath(scene, canvasPath);
   if (!canvasNode) {
     eng::LogError("ha_author_scene: {}: GenerationItems canvas '{}' is no object of the skeleton",
                   skeletonFile.string(), canvasPath);
-    return false;
+    return std::nullopt;
   }
   pugi::xml_node controller = FindNode(scene, [](pugi::xml_node n) {
     return std::string_view(n.name()) == "component" &&
@@ -154,7 +154,7 @@ bool Author(const Options& o) {
   });
   if (!controller) {
     eng::LogError("ha_author_scene: {} has no GameLogicFind to list the items in", skeletonFile.string());
-    return false;
+    return std::nullopt;
   }
 
   // A bare scene with the skeleton's names down to the canvas, and the
@@ -189,11 +189,11 @@ bool Author(const Options& o) {
   eng::GameObject* authorObject = world.Find("Author");
   game::GenerationItems* gen = authorObject ? authorObject->GetComponent<game::GenerationItems>() : nullptr;
   eng::GameObject* canvas = world.FindIncludingInactive(canvasPath);
-  if (!gen || !canvas) return false;
+  if (!gen || !canvas) return std::nullopt;
   gen->GenItms();
   if (gen->items.empty()) {
     eng::LogError("ha_author_scene: Art/Levels/{}.xml made no items", gen->nameXML);
-    return false;
+    return std::nullopt;
   }
 
   // Every picture shown, its glow on the item's copyImage, and every
@@ -231,7 +231,7 @@ bool Author(const Options& o) {
   pugi::xml_document fragment;
   if (!fragment.load_string(itemsXml.c_str())) {
     eng::LogError("ha_author_scene: the items written do not read back as XML");
-    return false;
+    return std::nullopt;
   }
   canvasNode.append_child(pugi::node_comment)
       .set_value(fmt::format(" {} items made from Art/Levels/{}.xml ", gen->items.size(), gen->nameXML).c_str());
@@ -253,15 +253,17 @@ bool Author(const Options& o) {
                      .c_str());
   std::ostringstream out;
   doc.save(out, "  ", pugi::format_indent, pugi::encoding_utf8);
-  // Written only when it changes, so the build does not redo what follows.
-  const fs::path outFile = o.out;
-  if (ReadFile(outFile) != out.str()) {
-    fs::create_directories(outFile.parent_path());
-    const fs::path temporary = outFile.string() + ".tmp";
-    std::ofstream(temporary, std::ios::binary) << out.str();
-    fs::rename(temporary, outFile);
-  }
-  return true;
+  return out.str();
+}
+
+// Writes `text` to `path` unless it holds it already, so the build does not
+// redo what depends on the scene.
+void WriteIfChanged(const fs::path& path, const std::string& text) {
+  if (ReadFile(path) == text) return;
+  fs::create_directories(path.parent_path());
+  const fs::path temporary = path.string() + ".tmp";
+  std::ofstream(temporary, std::ios::binary) << text;
+  fs::rename(temporary, path);
 }
 
 }  // namespace
@@ -281,11 +283,12 @@ int main(int argc, char** argv) {
       std::cerr << line << "\n";
     }
   });
-  const bool ok = Author(*options);
+  const std::optional<std::string> text = Author(*options);
   eng::SetLogSink(nullptr);
-  if (!ok || faults > 0) {
+  if (!text || faults > 0) {
     std::cerr << "ha_author_scene: " << options->scene << " not written (" << faults << " faults)\n";
     return 1;
   }
+  WriteIfChanged(options->out, *text);
   return 0;
 }

@@ -28,6 +28,17 @@ namespace fs = std::filesystem;
 
 const fs::path kItems = fs::path(HA_GENERATED_ASSET_DIR) / "Images" / "Items";
 const fs::path kList = fs::path(HA_SOURCE_DIR) / "assets" / "art" / "items.csv";
+
+// Every picture list the build makes, with the folder it fills.
+struct PictureList {
+  fs::path list;
+  std::string folder;  // under Images/
+};
+const std::vector<PictureList> kLists = {
+    {kList, "Items"},
+    {fs::path(HA_SOURCE_DIR) / "assets" / "art" / "ui.csv", "UI"},
+    {fs::path(HA_SOURCE_DIR) / "assets" / "art" / "levels" / "northAmerica.csv", "northAmerica"},
+};
 const fs::path kScript = fs::path(HA_SOURCE_DIR) / "tools" / "art" / "make_items.py";
 constexpr const char* kContourColour = "#3b2f2a";
 
@@ -46,7 +57,7 @@ std::vector<std::string> ListedItems(const fs::path& list) {
   std::ifstream in(list);
   std::vector<std::string> names;
   for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#' || line == "name,codepoint") continue;
+    if (line.empty() || line[0] == '#' || line == "name,codepoint" || line == "name,codepoint,recipe") continue;
     names.push_back(line.substr(0, line.find(',')));
   }
   return names;
@@ -71,24 +82,25 @@ int RunScript(const fs::path& list, const fs::path& source, const fs::path& out)
 }
 
 TEST(ItemPictures, EveryListedItemAndItsSilhouetteAndGlowLoadAsSprites) {
-  const std::vector<std::string> items = ListedItems(kList);
-  EXPECT_GE(items.size(), 60u) << "the list should fill several scenes";
+  EXPECT_GE(ListedItems(kList).size(), 60u) << "the shared list should fill several scenes";
   eng::Resources resources;
   resources.SetRoots({HA_GENERATED_ASSET_DIR});
-  for (const std::string& name : items)
-    for (const char* suffix : {"", "_contour", "_glow"}) {
-      const std::string path = "Images/Items/" + name + suffix;
-      std::shared_ptr<eng::Sprite> sprite = resources.LoadSprite(path);
-      ASSERT_NE(sprite, nullptr) << path << " was not made or does not decode";
-      EXPECT_GT(sprite->size().x, 0) << path;
-      EXPECT_GT(sprite->size().y, 0) << path;
-    }
+  for (const PictureList& list : kLists)
+    for (const std::string& name : ListedItems(list.list))
+      for (const char* suffix : {"", "_contour", "_glow"}) {
+        const std::string path = "Images/" + list.folder + "/" + name + suffix;
+        std::shared_ptr<eng::Sprite> sprite = resources.LoadSprite(path);
+        ASSERT_NE(sprite, nullptr) << path << " was not made or does not decode";
+        EXPECT_GT(sprite->size().x, 0) << path;
+        EXPECT_GT(sprite->size().y, 0) << path;
+      }
 }
 
 TEST(ItemPictures, EverySilhouetteIsOneFlatColour) {
-  for (const std::string& name : ListedItems(kList)) {
+  for (const PictureList& list : kLists)
+  for (const std::string& name : ListedItems(list.list)) {
     SCOPED_TRACE(name);
-    const fs::path file = kItems / (name + "_contour.svg");
+    const fs::path file = fs::path(HA_GENERATED_ASSET_DIR) / "Images" / list.folder / (name + "_contour.svg");
     EXPECT_EQ(Paints(Bytes(file)), std::set<std::string>{kContourColour});
     // Rasterised, every fully covered pixel has that colour: this also
     // catches paints the text check cannot see (defaults, gradients).
@@ -169,14 +181,83 @@ TEST(ItemPictures, ABadListOrAMissingPictureStopsTheScript) {
 }
 
 TEST(ItemPictures, TheScriptWritesTheSameBytesAsTheBuild) {
+  for (const PictureList& list : kLists) {
+    SCOPED_TRACE(list.folder);
+    testing_support::TempDir dir;
+    ASSERT_EQ(RunScript(list.list, HA_EMOJI_SVG_DIR, dir.path()), 0);
+    std::vector<std::string> made;
+    for (const auto& entry : fs::directory_iterator(dir.path())) made.push_back(entry.path().filename().string());
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(made.size(), ListedItems(list.list).size() * 3) << "an item, a silhouette and a glow per row";
+    const fs::path built = fs::path(HA_GENERATED_ASSET_DIR) / "Images" / list.folder;
+    for (const std::string& name : made)
+      EXPECT_TRUE(Bytes(dir.path() / name) == Bytes(built / name)) << name << " differs from the build's copy";
+  }
+}
+
+// A source in two colours, its left half painted: variants can be told
+// apart by colour and by side.
+const char* kHalfSvg =
+    R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 64 64">)svg"
+    R"svg(<rect x="0" y="0" width="32" height="32" fill="#ff0000"/>)svg"
+    R"svg(<rect x="0" y="32" width="32" height="32" style="fill:#00FF00"/></svg>)svg";
+
+// The colour of the pixel at (x, y) of an image, as "#rrggbb"; "" when it
+// is not opaque.
+std::string PixelAt(const eng::Image& image, int x, int y) {
+  const size_t i = (static_cast<size_t>(y) * image.width + x) * 4;
+  if (image.rgba[i + 3] != 255) return "";
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]);
+  return text;
+}
+
+TEST(ItemPictures, RecipesTurnTheEmojiIntoVariantsAndTheirSilhouettesStayFlat) {
   testing_support::TempDir dir;
-  ASSERT_EQ(RunScript(kList, HA_EMOJI_SVG_DIR, dir.path()), 0);
-  std::vector<std::string> made;
-  for (const auto& entry : fs::directory_iterator(dir.path())) made.push_back(entry.path().filename().string());
-  std::sort(made.begin(), made.end());
-  EXPECT_EQ(made.size(), ListedItems(kList).size() * 3) << "an item, a silhouette and a glow per row";
-  for (const std::string& name : made)
-    EXPECT_TRUE(Bytes(dir.path() / name) == Bytes(kItems / name)) << name << " differs from the build's copy";
+  Write(dir.path() / "src" / "1f600.svg", kHalfSvg);
+  Write(dir.path() / "items.csv",
+        "name,codepoint,recipe\n"
+        "plain,1f600\nturned,1f600,hue=120\ndark,1f600,shade=0.5\nmirrored,1f600,flip\n"
+        "both,1f600,hue=-120 flip\nscore,1f600,row=1/3\nnone_lit,1f600,row=0/2\n");
+  ASSERT_EQ(RunScript(dir.path() / "items.csv", dir.path() / "src", dir.path() / "out"), 0);
+  EXPECT_EQ(Bytes(dir.path() / "out" / "plain.svg"), kHalfSvg) << "no recipe: a plain copy";
+
+  struct Case {
+    const char* name;
+    int width;  // of the picture, at 64 pixels a copy
+    // Pixels (x, y) and their colours; "" for transparent.
+    std::vector<std::pair<std::pair<int, int>, std::string>> pixels;
+  };
+  const std::string grey = "#d9d2c7";
+  const Case cases[] = {
+      {"turned", 64, {{{10, 10}, "#00ff00"}, {{10, 50}, "#0000ff"}, {{50, 10}, ""}}},
+      {"dark", 64, {{{10, 10}, "#800000"}, {{10, 50}, "#008000"}, {{50, 50}, ""}}},
+      {"mirrored", 64, {{{54, 10}, "#ff0000"}, {{54, 50}, "#00ff00"}, {{10, 10}, ""}}},
+      {"both", 64, {{{54, 10}, "#0000ff"}, {{54, 50}, "#ff0000"}, {{10, 10}, ""}}},
+      {"score", 192, {{{10, 10}, "#ff0000"}, {{74, 10}, grey}, {{138, 50}, grey}, {{170, 10}, ""}}},
+      {"none_lit", 128, {{{10, 10}, grey}, {{74, 50}, grey}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = dir.path() / "out" / (std::string(c.name) + ".svg");
+    std::optional<eng::Image> image = eng::DecodeSvgFile(file.string(), c.width, 64);
+    ASSERT_TRUE(image) << Bytes(file);
+    for (const auto& [point, colour] : c.pixels)
+      EXPECT_EQ(PixelAt(*image, point.first, point.second), colour)
+          << "pixel " << point.first << "," << point.second << " of " << Bytes(file);
+    const std::string contour = Bytes(dir.path() / "out" / (std::string(c.name) + "_contour.svg"));
+    EXPECT_EQ(Paints(contour), std::set<std::string>{kContourColour}) << "the variant's silhouette: " << contour;
+  }
+}
+
+TEST(ItemPictures, ARecipeTheScriptDoesNotKnowStopsIt) {
+  for (const char* recipe : {"hue=", "hue=red", "spin=3", "row=4/3", "row=1/0", "shade=-1", "flip,hue=3"}) {
+    SCOPED_TRACE(recipe);
+    testing_support::TempDir dir;
+    Write(dir.path() / "src" / "1f600.svg", kHalfSvg);
+    Write(dir.path() / "items.csv", std::string("name,codepoint,recipe\nodd,1f600,\"") + recipe + "\"\n");
+    EXPECT_NE(RunScript(dir.path() / "items.csv", dir.path() / "src", dir.path() / "out"), 0);
+  }
 }
 
 }  // namespace

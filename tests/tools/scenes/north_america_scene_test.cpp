@@ -1,0 +1,281 @@
+// The first location as the build authors it: the finished scene holds at
+// least 30 hidden items with pictures, groups of like items with pictures
+// of their own, the gallery animals of its build index, three fixed lists
+// of seven of its items, decoys and foreground shapes that let taps
+// through, and every picture and silhouette the scene will ask for. Run
+// headless, it loads without a warning or an error line, its items come up
+// one task at a time, a tap on a task's item finds it, and once all are
+// found the score dialog leads on to the next location.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/base/log.h"
+#include "engine/core/scene_file.h"
+#include "engine/resources/resources.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/register.h"
+#include "game/register.h"
+#include "game/scenes/find/alpha_tap_mask.h"
+#include "game/scenes/find/game_logic_find.h"
+#include "game/scenes/find/pick_item.h"
+#include "tests/support/game_driver.h"
+#include "tests/support/run_game.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/world_fixture.h"
+
+namespace {
+
+using eng::GameObject;
+
+constexpr const char* kItemsPath = "LevelCanvas/Scroll View/Viewport/LevelPanel/Items";
+
+// The finished scene, built into a world of its own. Its components' set-up
+// runs without the launch scene's controller, so what they log here is not
+// the point (the headless run below checks the lines).
+class NorthAmericaScene : public eng::testing::WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    eng::RegisterEngineComponents();
+    game::RegisterGameComponents();
+    resources.SetRoots({HA_ASSET_DIR, HA_GENERATED_ASSET_DIR});
+    eng::Resources::SetCurrent(&resources);
+    eng::LogCapture quiet;
+    world().scenes().SetBuildList({{"northAmerica", "scenes/northAmerica"}});
+    world().scenes().LoadSceneNow(0);
+    GameObject* controller = world().FindIncludingInactive("GameController");
+    ASSERT_NE(controller, nullptr) << "the scene has no GameController";
+    find = controller->GetComponent<game::GameLogicFind>();
+    ASSERT_NE(find, nullptr);
+    items = world().FindIncludingInactive(kItemsPath);
+    ASSERT_NE(items, nullptr);
+  }
+  void TearDown() override {
+    WorldTest::TearDown();
+    eng::Resources::SetCurrent(previous);
+  }
+
+  bool Exists(const std::string& picture) { return resources.FindFile(picture, {".svg", ".png"}).has_value(); }
+  static std::string PictureOf(const GameObject* item) {
+    const auto* image = item->GetComponent<eng::UiImage>();
+    return image ? image->pictureName() : std::string();
+  }
+
+  eng::Resources resources;
+  eng::Resources* previous = eng::Resources::Current();
+  game::GameLogicFind* find = nullptr;
+  GameObject* items = nullptr;
+};
+
+TEST_F(NorthAmericaScene, HoldsThirtyOrMoreItemsEachWithAPictureOfItsOwn) {
+  ASSERT_GE(items->childCount(), 30u);
+  ASSERT_EQ(find->allActiveItems.size(), items->childCount()) << "every item of the picture is listed";
+  std::set<std::string> pictures;
+  for (size_t i = 0; i < items->childCount(); ++i) {
+    GameObject* item = items->GetChild(i);
+    SCOPED_TRACE(item->ReferencePath());
+    EXPECT_EQ(find->allActiveItems[i].get(), item) << "listed in picture order";
+    const std::string picture = PictureOf(item);
+    ASSERT_FALSE(picture.empty());
+    EXPECT_TRUE(Exists(picture)) << picture;
+    EXPECT_TRUE(Exists(picture + "_glow")) << picture;
+    EXPECT_TRUE(Exists("Images/northAmerica/" + item->name() + "_contour")) << "the task panel's silhouette";
+    EXPECT_TRUE(pictures.insert(picture).second) << picture << " is shown twice: finding all could never be counted";
+    // Readable pixels: the tap mask tests the picture itself.
+    EXPECT_TRUE(item->GetComponent<eng::UiImage>()->ReadablePixels());
+    GameObject* copy = item->Find("copyImage");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(PictureOf(copy), picture + "_glow");
+  }
+}
+
+TEST_F(NorthAmericaScene, ItemsStartUnavailableAndPickThemselves) {
+  for (size_t i = 0; i < items->childCount(); ++i) {
+    GameObject* item = items->GetChild(i);
+    SCOPED_TRACE(item->ReferencePath());
+    const auto* button = item->GetComponent<eng::Button>();
+    const auto* group = item->GetComponent<eng::CanvasGroup>();
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(group, nullptr);
+    EXPECT_FALSE(button->interactable);
+    EXPECT_FALSE(group->blocksRaycasts);
+    EXPECT_EQ(button->onClick.bindings().FieldText(), "PickItem.Pick");
+    EXPECT_NE(item->GetComponent<game::PickItem>(), nullptr);
+    EXPECT_NE(item->GetComponent<game::AlphaTapMask>(), nullptr);
+    EXPECT_EQ(item->GetComponent<game::PickItem>()->copyImage.get(), item->Find("copyImage"))
+        << "each item's own glow, even among like items";
+  }
+}
+
+TEST_F(NorthAmericaScene, HasGroupsOfLikeItemsAndTheGalleryAnimals) {
+  std::map<std::string, int> byName;
+  std::set<std::string> pictures;
+  for (size_t i = 0; i < items->childCount(); ++i) {
+    ++byName[items->GetChild(i)->name()];
+    pictures.insert(PictureOf(items->GetChild(i)));
+  }
+  int groups = 0;
+  for (const auto& [name, count] : byName) groups += count > 1;
+  EXPECT_GE(groups, 3) << "several groups of like items";
+  EXPECT_EQ(byName["feather"], 3);
+  for (const char* animal : {"grizzly", "virginia_deer", "golden_eagle"})
+    EXPECT_TRUE(pictures.count(std::string("Images/northAmerica/") + animal)) << animal;
+}
+
+TEST_F(NorthAmericaScene, EachFixedListHoldsSevenOfItsItems) {
+  const std::set<const GameObject*> all = [&] {
+    std::set<const GameObject*> s;
+    for (const auto& r : find->allActiveItems) s.insert(r.get());
+    return s;
+  }();
+  for (const auto* list : {&find->firstElements, &find->secondElements, &find->thirdElements}) {
+    ASSERT_EQ(list->size(), 7u);
+    std::set<const GameObject*> distinct;
+    for (const auto& r : *list) {
+      ASSERT_NE(r.get(), nullptr);
+      EXPECT_TRUE(all.count(r.get())) << r->ReferencePath();
+      distinct.insert(r.get());
+    }
+    EXPECT_EQ(distinct.size(), 7u);
+  }
+}
+
+TEST_F(NorthAmericaScene, ItemsFillThePictureAndDecoysAndForegroundLetTapsThrough) {
+  GameObject* panel = items->parent();
+  ASSERT_EQ(panel->name(), "LevelPanel");
+  EXPECT_EQ(panel->rect().rect().width, 2560);
+  EXPECT_EQ(panel->rect().rect().height, 1440);
+  EXPECT_EQ(items->rect().rect(), panel->rect().rect()) << "the catcher's space is the items' space";
+  ASSERT_NE(panel->GetComponent<eng::UiImage>(), nullptr);
+  EXPECT_TRUE(panel->GetComponent<eng::UiImage>()->raycastTarget) << "misses land on the picture";
+  for (const char* layer : {"Decoys", "Foreground"}) {
+    GameObject* shapes = panel->Find(layer);
+    ASSERT_NE(shapes, nullptr) << layer;
+    EXPECT_GT(shapes->GetSiblingIndex(), items->GetSiblingIndex()) << layer << " draws over the items";
+    EXPECT_GE(shapes->childCount(), 5u) << layer;
+    for (size_t i = 0; i < shapes->childCount(); ++i) {
+      const auto* image = shapes->GetChild(i)->GetComponent<eng::UiImage>();
+      ASSERT_NE(image, nullptr);
+      EXPECT_FALSE(image->raycastTarget) << shapes->GetChild(i)->ReferencePath();
+      EXPECT_TRUE(Exists(image->pictureName())) << image->pictureName();
+    }
+  }
+}
+
+// Lines of a run's output at warning level or above.
+std::vector<std::string> FaultLines(const std::string& output) {
+  std::vector<std::string> faults;
+  size_t start = 0;
+  while (start < output.size()) {
+    size_t end = output.find('\n', start);
+    if (end == std::string::npos) end = output.size();
+    const std::string line = output.substr(start, end - start);
+    if (line.rfind("[warning]", 0) == 0 || line.rfind("[error]", 0) == 0) faults.push_back(line);
+    start = end + 1;
+  }
+  return faults;
+}
+
+const nlohmann::json* Entry(const nlohmann::json& dump, const std::string& path) {
+  return eng::testing::FindObject(dump, path);
+}
+
+// The items of the current task: active, interactable items of the picture.
+std::vector<std::string> WaitedItems(const nlohmann::json& dump) {
+  std::vector<std::string> paths;
+  const std::string prefix = std::string(kItemsPath) + "/";
+  for (const auto& o : dump["objects"]) {
+    const std::string path = o["path"];
+    if (path.rfind(prefix, 0) != 0 || path.find('/', prefix.size()) != std::string::npos) continue;
+    if (o["active"].get<bool>() && o.value("interactable", false)) paths.push_back(path);
+  }
+  return paths;
+}
+
+TEST(NorthAmericaRun, LoadsWithoutAWarningOrAnErrorLineOnEveryScreen) {
+  for (const char* device : {"desktop", "phone", "tablet"}) {
+    SCOPED_TRACE(device);
+    testing_support::TempDir data;
+    const eng::testing::RunResult run =
+        eng::testing::RunGame(std::string("--headless --fresh --fps 20 --scene northAmerica --script - --device ") + device +
+                                  " --data-dir '" + data.path().string() + "'",
+                              "wait 2\\ndump -\\n");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const std::vector<std::string> faults = FaultLines(run.output);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " fault lines, the first: " << (faults.empty() ? "" : faults[0]);
+    const size_t dumpStart = run.output.find("\n{");
+    ASSERT_NE(dumpStart, std::string::npos) << run.output;
+    const size_t dumpEnd = run.output.find('\n', dumpStart + 1);
+    const nlohmann::json dump = nlohmann::json::parse(run.output.substr(dumpStart + 1, dumpEnd - dumpStart - 1),
+                                                      nullptr, false);
+    ASSERT_FALSE(dump.is_discarded());
+    EXPECT_EQ(dump["scene"]["name"], "northAmerica");
+    EXPECT_EQ(WaitedItems(dump).size() > 0, true) << "the first task's items are available";
+  }
+}
+
+// Plays the scene as a person would: looks at the dump, brings the task's
+// item into view by dragging the picture, taps its centre, and goes on
+// until the score dialog is up; then "Next".
+class NorthAmericaPlay : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(NorthAmericaPlay, EveryTaskIsFoundByTappingItsItemAndTheDialogLeadsOn) {
+  testing_support::TempDir data;
+  eng::testing::GameDriver game(std::string("--fresh --fps 20 --scene northAmerica --device ") + GetParam() +
+                                " --data-dir '" + data.path().string() + "'");
+  game.Send("wait 1");
+  nlohmann::json dump = game.Dump();
+  ASSERT_FALSE(dump.is_discarded()) << "the game should answer with a dump";
+  const int width = dump["screen"]["width"], height = dump["screen"]["height"];
+  const std::string left = "HUD/GuiPanel/ItemsLeft/Count";
+  ASSERT_NE(Entry(dump, left), nullptr);
+  const int toFind = std::stoi((*Entry(dump, left))["text"].get<std::string>());
+  EXPECT_EQ(toFind, 7) << "the first play asks for the first fixed list";
+
+  int found = 0;
+  for (int guard = 0; guard < 40 && found < toFind; ++guard) {
+    const std::vector<std::string> waited = WaitedItems(dump);
+    ASSERT_FALSE(waited.empty()) << "a task is on the panel with nothing to find, after " << found << " found";
+    const std::string item = waited.front();
+    // Bring the item to the middle of the screen, above the button panel.
+    const auto& r = (*Entry(dump, item))["rect"];
+    const float cx = r[0].get<float>() + r[2].get<float>() / 2, cy = r[1].get<float>() + r[3].get<float>() / 2;
+    const float tx = width / 2.0f, ty = height * 0.4f;
+    if (std::abs(cx - tx) > width * 0.3f || std::abs(cy - ty) > height * 0.25f) {
+      game.Send("drag " + std::to_string(tx) + " " + std::to_string(ty) + " " + std::to_string(2 * tx - cx) + " " +
+                std::to_string(2 * ty - cy) + " 1");
+      game.Send("wait 1.5");
+      dump = game.Dump();
+    }
+    ASSERT_TRUE(game.TapObject(item)) << item;
+    game.Send("wait 1.5");
+    dump = game.Dump();
+    const int left_now = std::stoi((*Entry(dump, left))["text"].get<std::string>());
+    ASSERT_EQ(left_now, toFind - found - 1) << "tapping " << item << " should have found it";
+    ++found;
+  }
+  game.Send("wait 4");
+  dump = game.Dump();
+  const nlohmann::json* dialog = Entry(dump, "HUD/ScoreDialog");
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE((*dialog)["active"].get<bool>()) << "the score dialog opens once all are found";
+  const nlohmann::json* stars = Entry(dump, "HUD/ScoreDialog/Panel/Stars");
+  ASSERT_NE(stars, nullptr);
+  EXPECT_EQ((*stars)["picture"], "Images/UI/star_three") << "found in seconds: three stars";
+  ASSERT_TRUE(game.TapObject("HUD/ScoreDialog/Panel/Next"));
+  game.Send("wait 3");
+  dump = game.Dump();
+  EXPECT_NE(dump["scene"]["name"], "northAmerica") << "Next leaves the scene";
+  EXPECT_EQ(game.Finish(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, NorthAmericaPlay, ::testing::Values("desktop", "phone"));
+
+}  // namespace
