@@ -753,6 +753,23 @@ TEST_F(AppControllerTest, TheZoomTipShowsOnTheFirstVisitToTheFirstLocationOnly) 
   EXPECT_NE(world().FindIncludingInactive("ZoomInfoPanel"), nullptr);
 }
 
+TEST_F(AppControllerTest, IgnoreClickingReachesTheSceneControllerAndIsHarmlessWithoutOne) {
+  Launch();
+  {
+    eng::LogCapture quiet;
+    AppController::IgnoreClicking(true);  // the launch scene counts no taps
+  }
+  Enter(2);
+  auto* find = world().Find("GameController")->GetComponent<FakeFindScene>();
+  find->ignoring = false;
+  eng::LogCapture log;
+  AppController::IgnoreClicking(true);
+  EXPECT_TRUE(find->ignoring) << "a dialog opening switches counting off";
+  EXPECT_TRUE(log.Contains("Ignore Clicking Find: true")) << log.Joined();
+  AppController::IgnoreClicking(false);
+  EXPECT_FALSE(find->ignoring) << "and closing it switches counting back on";
+}
+
 // ------------------------------------------------------- open-all rule
 
 TEST_F(AppControllerTest, FivePressesInOneMapVisitOpenEveryLocationUntilTheEnd) {
