@@ -31,7 +31,7 @@
 #include "tests/support/memory_assets.h"
 #include "tests/support/world_fixture.h"
 
-namespace game::testing_support {
+namespace testing_support {
 
 inline const char* const kSceneList[] = {"Launch",    "MainMenu",  "northAmerica", "southAmerica", "arctic",
                                          "europeWest", "europeEast", "redSea",     "africa",       "india",
@@ -50,7 +50,7 @@ class EndSceneTest : public eng::testing::WorldTest {
     eng::Input::Reset();
     eng::RegisterEngineComponents();
     eng::RegisterDrawComponents();
-    RegisterGameComponents();
+    game::RegisterGameComponents();
     eng::Services::SetPrefs(&store);
     eng::Services::SetAnalytics(&analytics);
     eng::Services::SetDevice(&device);
@@ -68,7 +68,7 @@ class EndSceneTest : public eng::testing::WorldTest {
   void TearDown() override {
     WorldTest::TearDown();
     eng::Input::Reset();
-    EndScreenController::levelParametersSource = nullptr;
+    game::EndScreenController::levelParametersSource = nullptr;
     eng::Services::Reset();
   }
 
@@ -98,9 +98,9 @@ class EndSceneTest : public eng::testing::WorldTest {
   }
 
   eng::GameObject* Dialog() { return world().FindIncludingInactive("DialogCanvas/ScoreDialog"); }
-  EndGame* endGame() { return world().Find("GameController")->GetComponent<EndGame>(); }
-  GameLogicFind* find() { return GameLogicFind::Instance(); }
-  GameButtonsPanel* panel() { return GameButtonsPanel::Instance(); }
+  game::EndGame* endGame() { return world().Find("GameController")->GetComponent<game::EndGame>(); }
+  game::GameLogicFind* find() { return game::GameLogicFind::Instance(); }
+  game::GameButtonsPanel* panel() { return game::GameButtonsPanel::Instance(); }
   // What the dialog shows.
   std::string StarsPicture() {
     return world().FindIncludingInactive("DialogCanvas/ScoreDialog/Stars")->GetComponent<eng::UiImage>()->pictureName();
@@ -127,4 +127,4 @@ class EndSceneTest : public eng::testing::WorldTest {
   std::unique_ptr<eng::TableLocalisation> table;
 };
 
-}  // namespace game::testing_support
+}  // namespace testing_support

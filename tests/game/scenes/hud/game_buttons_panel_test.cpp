@@ -17,20 +17,14 @@
 #include "game/core/app_controller.h"
 #include "game/register.h"
 #include "tests/support/end_scene.h"
+#include "tests/support/fake_ads.h"
 #include "tests/support/memory_assets.h"
 #include "tests/support/world_fixture.h"
 
 namespace game {
 namespace {
 
-class FakeAds : public eng::Component, public AdsManagerApi {
-  HA_COMPONENT(FakeAds)
- public:
-  std::vector<std::string> calls;
-  void LumoShowInterstitial() override { calls.push_back("LumoShowInterstitial"); }
-  void RequestInterstitialHighAd() override {}
-  void RequestRewardedVideo() override {}
-};
+using testing_support::FakeAds;
 
 class FakeMusic : public eng::Component, public MusicManagerApi {
   HA_COMPONENT(FakeMusic)
@@ -137,6 +131,7 @@ TEST_F(GameButtonsPanelTest, EachEndOfSceneButtonMovesOnWithAdsAndLogsItsEvent) 
 TEST_F(GameButtonsPanelTest, ASecondPressDuringTheMoveDoesNotMoveAgain) {
   Launch();
   Enter(5);
+  ads()->calls.clear();
   GameButtonsPanel* panel = GameButtonsPanel::Instance();
   panel->Next();
   panel->Replay();
