@@ -161,7 +161,10 @@ void EndScreenController::LoadPromptText() {
 void EndScreenController::ShowReplayPrompt() {
   const int most = Progress::GetMaxPlayedItemsCountForLevel(sceneBuildIndex);
   const int found = Progress::GetPlayedItemsCountForLevel(sceneBuildIndex);
-  if (most == -1 || most == found) {
+  // More found than the picture holds can happen (a name asked for twice in
+  // one play is counted twice); it reads as all found rather than a
+  // negative number still to find.
+  if (most == -1 || found >= most) {
     if (scoreMessage) scoreMessage->SetActive(false);
     if (!endscreenImageSprite.empty() && endscreenImage) {
       if (auto* image = endscreenImage->GetComponent<eng::UiImage>()) image->SetPicture(endscreenImageSprite);

@@ -11,8 +11,8 @@
 //
 // Below the score the dialog asks the player to replay while the picture
 // still holds items never asked for ("replay_prompt_msg": found so far, and
-// still to find); once every item was asked for, a picture may show
-// instead.
+// still to find); once every item was asked for (or the picture's count was
+// never stored), a picture may show instead.
 //
 // While one is active, the find scene gives no wrong-tap penalty.
 #pragma once

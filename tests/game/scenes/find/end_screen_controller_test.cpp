@@ -171,6 +171,7 @@ TEST_F(EndScreenTest, TheReplayPromptCountsTheItemsFoundAndStillToFind) {
       {"all found", 20, 19, true, false, true, nullptr},
       {"all found, no picture given", 20, 19, false, false, false, nullptr},
       {"never stored", -1, 3, true, false, true, nullptr},
+      {"more counted than the picture holds", 20, 22, true, false, true, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
