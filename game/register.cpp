@@ -7,6 +7,9 @@
 #include "game/core/tags_manager.h"
 #include "game/core/language_controller.h"
 #include "game/core/volume_controls.h"
+#include "game/scenes/find/add_to_score_script.h"
+#include "game/scenes/find/end_game.h"
+#include "game/scenes/find/end_screen_controller.h"
 #include "game/scenes/find/game_logic_find.h"
 #include "game/scenes/find/generation_items.h"
 #include "game/scenes/find/gui_parameters.h"
@@ -39,6 +42,11 @@ void RegisterGameComponents() {
 
   // The in-scene button panel.
   r.Register<GameButtonsPanel>();
+
+  // The end of a scene.
+  r.Register<EndGame>();
+  r.Register<EndScreenController>();
+  r.Register<AddToScoreScript>();
 }
 
 }  // namespace game

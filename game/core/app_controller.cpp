@@ -424,6 +424,11 @@ void AppController::IgnoreClicking(bool value) {
   }
 }
 
+void AppController::CheckRateDialog() {
+  eng::LogDebug("LUMO AppController : CheckRateDialog | no rate prompt yet ({} scenes since it last opened)",
+                PlayedLevelsRateCount());
+}
+
 void AppController::cleanUps() {
   SetScoreValue(0);
   SetScoreMultiplierValue(1);

@@ -150,6 +150,9 @@ class AppController : public eng::Component, public eng::SingleInstance<AppContr
   // dialogs switch counting off while they are open. Reaches every scene
   // controller that counts (one debug line each); nothing without one.
   static void IgnoreClicking(bool value);
+  // Decides, after a finished scene, whether the rate prompt opens. The
+  // prompt comes with the rating work; until then one debug line.
+  void CheckRateDialog();
 
   // ScoreValue 0, ScoreMultiplierValue 1.
   void cleanUps();

@@ -21,6 +21,7 @@
 #include "engine/ui/register.h"
 #include "engine/ui/scrollbar.h"
 #include "game/register.h"
+#include "tests/support/fake_ads.h"
 #include "tests/support/memory_assets.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/world_fixture.h"
@@ -30,14 +31,7 @@ namespace {
 
 // ------------------------------------------------------ stand-in managers
 
-class FakeAds : public eng::Component, public AdsManagerApi {
-  HA_COMPONENT(FakeAds)
- public:
-  std::vector<std::string> calls;
-  void LumoShowInterstitial() override { calls.push_back("LumoShowInterstitial"); }
-  void RequestInterstitialHighAd() override { calls.push_back("RequestInterstitialHighAd"); }
-  void RequestRewardedVideo() override { calls.push_back("RequestRewardedVideo"); }
-};
+using testing_support::FakeAds;
 
 // Its sources are the AudioSource components on the children "Background"
 // and "Menu"; fades are recorded as "in|out <source> <time> <delay>".
