@@ -7,6 +7,8 @@
 #include "game/core/tags_manager.h"
 #include "game/core/language_controller.h"
 #include "game/core/volume_controls.h"
+#include "game/scenes/find/alpha_tap_mask.h"
+#include "game/scenes/find/back_catcher.h"
 #include "game/scenes/find/game_logic_find.h"
 #include "game/scenes/find/generation_items.h"
 #include "game/scenes/find/gui_parameters.h"
@@ -36,6 +38,10 @@ void RegisterGameComponents() {
 
   // The find scene.
   r.Register<GameLogicFind>();
+
+  // Forgiving taps.
+  r.Register<AlphaTapMask>();
+  r.Register<BackCatcher>();
 
   // The in-scene button panel.
   r.Register<GameButtonsPanel>();
