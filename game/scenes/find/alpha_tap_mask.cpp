@@ -134,10 +134,21 @@ bool AlphaTapMask::AnyAlphaAbove(const eng::Texture& texture, int x0, int y0, in
 
 float AlphaTapMask::Radius() const {
   const eng::World* w = world();
-  if (w && w->FindObjectOfType<PuzzleSceneApi>()) return 1;
+  // One walk over the scene for both lookups: a tap may ask several masks.
+  const PuzzleSceneApi* puzzle = nullptr;
+  const GUIParameters* metrics = nullptr;
+  if (w)
+    w->ForEachObject([&](eng::GameObject& o) {
+      if (puzzle || !o.activeInHierarchy()) return;
+      for (size_t i = 0; i < o.componentCount(); ++i) {
+        const eng::Component* c = o.GetComponentAt(i);
+        if (!puzzle) puzzle = dynamic_cast<const PuzzleSceneApi*>(c);
+        if (!metrics) metrics = dynamic_cast<const GUIParameters*>(c);
+      }
+    });
+  if (puzzle) return 1;
 
-  float dpi = 0;
-  if (const GUIParameters* metrics = w ? w->FindObjectOfType<GUIParameters>() : nullptr) dpi = metrics->DPI();
+  float dpi = metrics ? metrics->DPI() : 0;
   if (!(dpi > 0)) dpi = eng::Services::device().Dpi();
   if (!(dpi > 0)) dpi = kFallbackDpi;
 

@@ -94,8 +94,19 @@ ItemList BackCatcher::Candidates() const {
   ItemList out;
   if (const GameLogicFind* find = GameLogicFind::Instance()) AppendLive(out, find->activeItems);
   const eng::World* w = world();
-  if (const auto* pair = w->FindObjectOfType<PairSceneItemsApi>()) AppendLive(out, pair->PairActiveItems());
-  if (const auto* difference = w->FindObjectOfType<DifferenceSceneItemsApi>()) {
+  // One walk over the scene for both kinds of controller.
+  const PairSceneItemsApi* pair = nullptr;
+  const DifferenceSceneItemsApi* difference = nullptr;
+  w->ForEachObject([&](eng::GameObject& o) {
+    if ((pair && difference) || !o.activeInHierarchy()) return;
+    for (size_t i = 0; i < o.componentCount(); ++i) {
+      const eng::Component* c = o.GetComponentAt(i);
+      if (!pair) pair = dynamic_cast<const PairSceneItemsApi*>(c);
+      if (!difference) difference = dynamic_cast<const DifferenceSceneItemsApi*>(c);
+    }
+  });
+  if (pair) AppendLive(out, pair->PairActiveItems());
+  if (difference) {
     const ItemList* left = difference->SelectedElementsLeft();
     const ItemList* right = difference->SelectedElementsRight();
     if (left && right) {
