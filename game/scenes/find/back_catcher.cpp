@@ -13,6 +13,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
 #include "game/core/lumo_utils.h"
 #include "game/scenes/find/alpha_tap_mask.h"
 #include "game/scenes/find/game_logic_find.h"
@@ -28,6 +29,15 @@ constexpr float kCatchCentimetres = 0.3f;
 void AppendLive(ItemList& out, const ItemList& items) {
   for (const eng::Ref<eng::GameObject>& item : items)
     if (item) out.push_back(item);
+}
+
+// Where the primary pointer is: the event system's record of it (a finger
+// on a phone), else the mouse.
+eng::Vec2 PointerPosition() {
+  if (const eng::EventSystem* events = eng::EventSystem::current())
+    if (const eng::PointerEventData* pointer = events->GetPointer(events->primaryPointerId()))
+      return pointer->position;
+  return eng::Input::mousePosition();
 }
 
 }  // namespace
@@ -84,7 +94,7 @@ eng::Vec2 BackCatcher::ToLocal(eng::Vec2 screen) const {
 void BackCatcher::OnBackgroundTap() {
   // A picture tagged for a camera made after the catcher finds it now.
   if (!activeCamera) FindCamera();
-  const eng::Vec2 tap = ToLocal(eng::Input::mousePosition());
+  const eng::Vec2 tap = ToLocal(PointerPosition());
   const float per100 = eng::Vec2::Distance(ToLocal({100, 200}), ToLocal({200, 200}));
   const float critical = CriticalDistance(per100, ClampDpi(eng::Screen::dpi()));
   if (world()->Find("GameController")) ProcessForFindScene(tap, critical);

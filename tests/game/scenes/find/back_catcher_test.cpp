@@ -47,6 +47,15 @@ class BackCatcherTest : public testing::TapTest {
     o->GetComponent<AlphaTapMask>()->AlphaThreshhold = 0;
     return o;
   }
+  // Runs the nearest-item search at (120, 120) within 10 units and checks
+  // what was clicked; when nothing was, that no candidate was found.
+  void ExpectCandidatePicked(const std::string& want) {
+    clicks.clear();
+    LogCapture log;
+    catcher->ProcessForFindScene({120, 120}, 10);
+    EXPECT_EQ(clicks, want) << log.Joined();
+    if (want.empty()) EXPECT_TRUE(log.Contains("CATCHER : no items to check")) << log.Joined();
+  }
   void SetScale(float scale) {
     scaler->scaleFactor = scale;
     scaler->Apply();
@@ -112,6 +121,18 @@ TEST_F(BackCatcherTest, ATapBesideAnItemPicksItWithinReachOfTheScreensDensity) {
     EXPECT_TRUE(log.Contains(c.picked ? "CATCHER : selected item cup dst=" : "CATCHER : nearest item cup dst="))
         << log.Joined();
   }
+}
+
+TEST_F(BackCatcherTest, AFingerTapIsTakenWhereTheFingerWas) {
+  // On a phone the finger, not the mouse, says where the tap was.
+  eng::Screen::Set(1280, 720, 240);
+  eng::GameObject* item = PlainItem("cup", {300, 200, 100, 100});
+  FindScene()->activeItems = {item};
+  eng::Input::SetMousePresent(false);
+  Step([] { eng::Input::Touch(0, eng::TouchAction::Down, {410, 250}); });
+  Step([] { eng::Input::Touch(0, eng::TouchAction::Up, {410, 250}); });
+  EXPECT_EQ(clicks, "cup;") << "a finger 10 beside the item";
+  EXPECT_EQ(eng::Input::mousePosition(), (Vec2{0, 0})) << "the mouse never moved";
 }
 
 TEST_F(BackCatcherTest, MeasuresTheGapToTheRectangleSquaredUpToOne) {
@@ -269,11 +290,7 @@ TEST_F(BackCatcherTest, WithoutWaitedItemsTheSceneButtonIsTheOnlyCandidate) {
       find->activeItems = {gone};
       world().DestroyImmediate(gone);
     }
-    clicks.clear();
-    LogCapture log;
-    catcher->ProcessForFindScene({120, 120}, 10);
-    EXPECT_EQ(clicks, c.clicks) << log.Joined();
-    if (!*c.clicks) EXPECT_TRUE(log.Contains("CATCHER : no items to check")) << log.Joined();
+    ExpectCandidatePicked(c.clicks);
     world().DestroyImmediate(button);
   }
 }
@@ -317,11 +334,7 @@ TEST_F(BackCatcherTest, PairAndDifferenceScenesHandTheirOwnCandidates) {
       difference->hasRight = c.hasRight;
     }
     panel->SetTag(c.tag);
-    clicks.clear();
-    LogCapture log;
-    catcher->ProcessForFindScene({120, 120}, 10);
-    EXPECT_EQ(clicks, c.clicks) << log.Joined();
-    if (!*c.clicks) EXPECT_TRUE(log.Contains("CATCHER : no items to check")) << log.Joined();
+    ExpectCandidatePicked(c.clicks);
     world().DestroyImmediate(scene);
   }
 }
