@@ -3,7 +3,10 @@
 // 320 dpi and zoom 1 (a square of 129 x 129 texture pixels). Two cases:
 // the nearest item's picture is opaque where the square starts (found at
 // the first pixel), and it is fully transparent, so the whole square is
-// read. The goal is well under 50 microseconds a tap.
+// read. The goal is well under 50 microseconds a tap. The argument adds
+// that many other interface objects to the scene, as a full find scene
+// has: what the catcher and the mask look up must not cost a walk over
+// the whole scene on every tap.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -52,7 +55,7 @@ eng::GameObject* Box(eng::World& world, const std::string& name, eng::GameObject
 
 // ~30 items on a 6 x 5 grid over a 1280 x 720 picture; the tap lands in the
 // middle of item 17, whose picture is opaque or clear throughout.
-void Build(Scene& s, bool nearestOpaque) {
+void Build(Scene& s, bool nearestOpaque, int others) {
   eng::Time::Reset();
   eng::Screen::Set(1280, 720, 320);
   s.device.screen = {1280, 720, 320};
@@ -91,6 +94,8 @@ void Build(Scene& s, bool nearestOpaque) {
     item->AddComponent<game::AlphaTapMask>();
     find->activeItems.push_back(item);
   }
+  eng::GameObject* hud = w.CreateObject("GuiPanel");
+  for (int i = 0; i < others; ++i) w.CreateObject("Element" + std::to_string(i), hud)->AddComponent<eng::Button>();
   // Item 17 sits at (1050, 280); its middle is far from every edge of the texture.
   eng::Input::Reset();
   eng::Input::MouseMove({1150, 380});
@@ -99,7 +104,7 @@ void Build(Scene& s, bool nearestOpaque) {
 void TapBesideItems(benchmark::State& state, bool nearestOpaque) {
   eng::LogCapture quiet;
   Scene s;
-  Build(s, nearestOpaque);
+  Build(s, nearestOpaque, static_cast<int>(state.range(0)));
   s.world->Tick(1.0 / 60);
   for (auto _ : state) s.catcher->OnBackgroundTap();
   state.counters["picked"] = static_cast<double>(s.clicks) / static_cast<double>(state.iterations());
@@ -110,7 +115,7 @@ void TapBesideItems(benchmark::State& state, bool nearestOpaque) {
 void BM_TapCatcherHitFoundEarly(benchmark::State& state) { TapBesideItems(state, true); }
 void BM_TapCatcherTransparentSquareReadWhole(benchmark::State& state) { TapBesideItems(state, false); }
 
-BENCHMARK(BM_TapCatcherHitFoundEarly)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TapCatcherTransparentSquareReadWhole)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TapCatcherHitFoundEarly)->Arg(0)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TapCatcherTransparentSquareReadWhole)->Arg(0)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -41,6 +41,17 @@ int FirstByteAbove(float threshold) {
   return b;
 }
 
+// The screen metrics of the application controller's object. They live as
+// long as the application, so the last one found is kept; a scene walk
+// happens only while there is none (tests, tools).
+const GUIParameters* Metrics(const eng::World* world) {
+  static eng::Ref<GUIParameters> known;
+  const GUIParameters* metrics = known.get();
+  if (metrics && metrics->gameObject()->activeInHierarchy()) return metrics;
+  known = world ? world->FindObjectOfType<GUIParameters>() : nullptr;
+  return known.get();
+}
+
 }  // namespace
 
 void AlphaTapMask::DeclareFields(eng::FieldList<AlphaTapMask>& f) {
@@ -133,34 +144,25 @@ bool AlphaTapMask::AnyAlphaAbove(const eng::Texture& texture, int x0, int y0, in
 }
 
 float AlphaTapMask::Radius() const {
-  const eng::World* w = world();
-  // One walk over the scene for both lookups: a tap may ask several masks.
-  const PuzzleSceneApi* puzzle = nullptr;
-  const GUIParameters* metrics = nullptr;
-  if (w)
-    w->ForEachObject([&](eng::GameObject& o) {
-      if (puzzle || !o.activeInHierarchy()) return;
-      for (size_t i = 0; i < o.componentCount(); ++i) {
-        const eng::Component* c = o.GetComponentAt(i);
-        if (!puzzle) puzzle = dynamic_cast<const PuzzleSceneApi*>(c);
-        if (!metrics) metrics = dynamic_cast<const GUIParameters*>(c);
-      }
-    });
-  if (puzzle) return 1;
-
-  float dpi = metrics ? metrics->DPI() : 0;
+  if (PuzzleSceneApi::Running()) return 1;
+  float dpi = 0;
+  if (const GUIParameters* metrics = Metrics(world())) dpi = metrics->DPI();
   if (!(dpi > 0)) dpi = eng::Services::device().Dpi();
   if (!(dpi > 0)) dpi = kFallbackDpi;
+  return dpi / (5 * Zoom());
+}
 
-  float zoom = 1;
-  for (const eng::GameObject* o = w ? w->Find("LevelPanel") : nullptr; o; o = o->parent())
-    if (const auto* scaler = o->GetComponent<eng::CanvasScaler>()) {
-      zoom = scaler->scaleFactor;
-      break;
-    }
-  // A scene without the picture's panel, or a scaler set to nothing, counts as unzoomed.
-  if (!(zoom > 0)) zoom = 1;
-  return dpi / (5 * zoom);
+float AlphaTapMask::Zoom() const {
+  eng::GameObject* panel = levelPanel_.get();
+  if (!panel || !panel->activeInHierarchy() || panel->name() != "LevelPanel") {
+    panel = world() ? world()->Find("LevelPanel") : nullptr;
+    levelPanel_ = panel;
+  }
+  for (const eng::GameObject* o = panel; o; o = o->parent())
+    if (const auto* scaler = o->GetComponent<eng::CanvasScaler>())
+      // A scaler set to nothing counts as unzoomed.
+      return scaler->scaleFactor > 0 ? scaler->scaleFactor : 1;
+  return 1;  // a scene without the picture's panel
 }
 
 }  // namespace game

@@ -23,6 +23,7 @@
 #include "engine/core/fields.h"
 #include "engine/core/object.h"
 #include "engine/ui/graphic.h"
+#include "game/scenes/find/running_scene.h"
 
 namespace eng {
 class Camera;
@@ -34,12 +35,8 @@ struct Sprite;
 namespace game {
 
 // A running puzzle scene. Its controller derives from this as well as from
-// eng::Component; while one is found by component lookup, masks test a
-// 3 x 3 pixel square.
-class PuzzleSceneApi {
- public:
-  virtual ~PuzzleSceneApi() = default;
-};
+// eng::Component; while one runs, masks test a 3 x 3 pixel square.
+class PuzzleSceneApi : public RunningScene<PuzzleSceneApi> {};
 
 // A texture pixel, (0, 0) at the lower-left of the texture.
 struct TexturePixel {
@@ -84,9 +81,13 @@ class AlphaTapMask : public eng::Component, public eng::RaycastFilter {
 
  private:
   eng::UiImage* Image();
+  // The zoom of the picture: the scale factor of the canvas scaler on
+  // "LevelPanel" or its parents; 1 without one.
+  float Zoom() const;
 
   eng::Ref<eng::UiImage> _image;          // the item's image, found at Start
   std::shared_ptr<eng::Sprite> _sprite;  // its picture at the last test
+  mutable eng::Ref<eng::GameObject> levelPanel_;  // the last "LevelPanel" found
 };
 
 }  // namespace game

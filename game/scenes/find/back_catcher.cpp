@@ -97,24 +97,22 @@ void BackCatcher::OnBackgroundTap() {
   const eng::Vec2 tap = ToLocal(PointerPosition());
   const float per100 = eng::Vec2::Distance(ToLocal({100, 200}), ToLocal({200, 200}));
   const float critical = CriticalDistance(per100, ClampDpi(eng::Screen::dpi()));
-  if (world()->Find("GameController")) ProcessForFindScene(tap, critical);
+  if (InFindScene()) ProcessForFindScene(tap, critical);
+}
+
+bool BackCatcher::InFindScene() const {
+  const eng::GameObject* known = gameController_.get();
+  if (known && known->activeInHierarchy() && known->name() == "GameController") return true;
+  gameController_ = world()->Find("GameController");
+  return static_cast<bool>(gameController_);
 }
 
 ItemList BackCatcher::Candidates() const {
   ItemList out;
   if (const GameLogicFind* find = GameLogicFind::Instance()) AppendLive(out, find->activeItems);
   const eng::World* w = world();
-  // One walk over the scene for both kinds of controller.
-  const PairSceneItemsApi* pair = nullptr;
-  const DifferenceSceneItemsApi* difference = nullptr;
-  w->ForEachObject([&](eng::GameObject& o) {
-    if ((pair && difference) || !o.activeInHierarchy()) return;
-    for (size_t i = 0; i < o.componentCount(); ++i) {
-      const eng::Component* c = o.GetComponentAt(i);
-      if (!pair) pair = dynamic_cast<const PairSceneItemsApi*>(c);
-      if (!difference) difference = dynamic_cast<const DifferenceSceneItemsApi*>(c);
-    }
-  });
+  const PairSceneItemsApi* pair = PairSceneItemsApi::Running();
+  const DifferenceSceneItemsApi* difference = DifferenceSceneItemsApi::Running();
   if (pair) AppendLive(out, pair->PairActiveItems());
   if (difference) {
     const ItemList* left = difference->SelectedElementsLeft();

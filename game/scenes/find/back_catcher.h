@@ -22,6 +22,7 @@
 #include "engine/core/object.h"
 #include "engine/core/operations.h"
 #include "game/scenes/find/items_helper.h"
+#include "game/scenes/find/running_scene.h"
 
 namespace eng {
 class Camera;
@@ -32,17 +33,15 @@ namespace game {
 
 // A running find-pair scene's items of the current task still to find.
 // Its controller derives from this as well as from eng::Component.
-class PairSceneItemsApi {
+class PairSceneItemsApi : public RunningScene<PairSceneItemsApi> {
  public:
-  virtual ~PairSceneItemsApi() = default;
   virtual const ItemList& PairActiveItems() const = 0;
 };
 
 // A running difference scene's differences still to find in each picture;
 // nullptr for a list the scene has not made.
-class DifferenceSceneItemsApi {
+class DifferenceSceneItemsApi : public RunningScene<DifferenceSceneItemsApi> {
  public:
-  virtual ~DifferenceSceneItemsApi() = default;
   virtual const ItemList* SelectedElementsLeft() const = 0;
   virtual const ItemList* SelectedElementsRight() const = 0;
 };
@@ -88,6 +87,10 @@ class BackCatcher : public eng::Component {
   // `screen` in the catcher's rectangle, from its lower-left corner.
   eng::Vec2 ToLocal(eng::Vec2 screen) const;
   void FindCamera();
+  // Whether the scene holds an active "GameController".
+  bool InFindScene() const;
+
+  mutable eng::Ref<eng::GameObject> gameController_;  // the last one found
 };
 
 }  // namespace game

@@ -84,6 +84,33 @@ TEST_F(AlphaTapMaskTest, HitsWhenAPixelWithinTheSquareIsOpaque) {
   }
 }
 
+TEST_F(AlphaTapMaskTest, OnlyAPuzzleControllerOnAnActiveObjectShrinksTheSquare) {
+  Metrics(96);
+  auto* mask = Item("bar", {0, 0, 100, 100})->GetComponent<AlphaTapMask>();
+  eng::GameObject* puzzle = world().CreateObject("PuzzleController");
+  puzzle->SetActive(false);
+  puzzle->AddComponent<FakePuzzle>();
+  struct Step {
+    const char* what;
+    bool active, destroy;
+    float size;
+  };
+  const Step steps[] = {
+      {"on an inactive object", false, false, 19.2f},
+      {"once the object is active", true, false, 1},
+      {"after the controller is destroyed", true, true, 19.2f},
+  };
+  for (const Step& step : steps) {
+    puzzle->SetActive(step.active);
+    if (step.destroy) {
+      world().Destroy(puzzle->GetComponent<FakePuzzle>());
+      Frames(1);
+    }
+    mask->IsRaycastLocationValid({50, 50}, nullptr, true);
+    EXPECT_FLOAT_EQ(mask->Size.x, step.size) << step.what;
+  }
+}
+
 TEST_F(AlphaTapMaskTest, WithoutScreenMetricsTheDeviceDensityAndAnUnzoomedSceneCount) {
   // No metrics object, and no "LevelPanel" to read the zoom from.
   device.screen.dpi = 160;
