@@ -8,6 +8,8 @@
 #include "game/core/language_controller.h"
 #include "game/core/volume_controls.h"
 #include "game/scenes/find/add_to_score_script.h"
+#include "game/scenes/find/alpha_tap_mask.h"
+#include "game/scenes/find/back_catcher.h"
 #include "game/scenes/find/end_game.h"
 #include "game/scenes/find/end_screen_controller.h"
 #include "game/scenes/find/game_logic_find.h"
@@ -39,6 +41,10 @@ void RegisterGameComponents() {
 
   // The find scene.
   r.Register<GameLogicFind>();
+
+  // Forgiving taps.
+  r.Register<AlphaTapMask>();
+  r.Register<BackCatcher>();
 
   // The in-scene button panel.
   r.Register<GameButtonsPanel>();
