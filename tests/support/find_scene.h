@@ -44,15 +44,16 @@ class FakeSounds : public eng::Component, public MusicManagerApi {
 };
 
 // One hidden item for FindSceneTest::FindScene.
+// `pickFields` go on the PickItem, `children` inside the item.
 inline std::string Item(const std::string& name, const std::string& picture, float x, float y,
-                        const std::string& extra = "") {
+                        const std::string& pickFields = "", const std::string& children = "") {
   return fmt::format(R"(<object name="{}" anchors="0 0 0 0" pivot="0 0" pos="{} {}" size="40 40">
         <component type="Image" picture="Images/Items/{}"/>
         <component type="Button" interactable="false" onClick="PickItem.Pick"/>
         <component type="CanvasGroup" blocksRaycasts="false" ignoreParentGroups="true"/>
-        <component type="PickItem" {}/>
+        <component type="PickItem" {}/>{}
       </object>)",
-                     name, x, y, picture, extra);
+                     name, x, y, picture, pickFields, children);
 }
 
 class FindSceneTest : public eng::testing::UiTest {
