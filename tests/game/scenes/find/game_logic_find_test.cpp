@@ -402,5 +402,16 @@ TEST_F(GameLogicFindTest, WithoutATapCatcherKindOneWarningIsWritten) {
   EXPECT_TRUE(log.Contains("no BackCatcher kind registered", LogLevel::Warning)) << log.Joined();
 }
 
+TEST_F(GameLogicFindTest, ButtonsReachTheFindSceneOperationsByName) {
+  const std::pair<const char*, const char*> bindings[] = {
+      {"GameLogicFind", "InitGameLogicFind"}, {"GameLogicFind", "AddSelectedItemsToTextPanel"},
+      {"GameLogicFind", "SavePlayedItemsToPrefs"}, {"PickItem", "Pick"},
+      {"PickItem", "VerificationItem"},       {"PickItem", "ActivateFragment"},
+      {"TaskObjectScript", "TaskTextPressed"}, {"TextPanelWorker", "initTextPanelWorker"},
+  };
+  for (const auto& [type, op] : bindings)
+    EXPECT_NE(eng::OperationRegistry::Get().Find(type, op), nullptr) << type << "." << op;
+}
+
 }  // namespace
 }  // namespace game

@@ -168,8 +168,9 @@ TEST_F(PickItemTest, GalleryAnimalsAreRecordedOnlyInTheirOwnLocation) {
     OpenWith({{"animal", c.picture}}, {0}, c.buildIndex);
     pick("animal")->Pick();
     const bool recorded = *c.key != 0;
-    if (recorded) EXPECT_EQ(pref::GalleryItemFound(std::string(c.key).substr(0, std::string(c.key).size() - 5)).Get(), 1);
-    EXPECT_EQ(store.HasKey(std::string(c.picture == std::string("fox_copy") ? "fox" : c.picture) + "_item"), recorded);
+    const std::string key = recorded ? c.key : std::string(c.picture) + "_item";
+    EXPECT_EQ(store.HasKey(key), recorded) << key;
+    if (recorded) EXPECT_EQ((IntPref{key, 0}.Get()), 1) << key;
     EXPECT_EQ(app()->FoundStandItem(), recorded ? 1 : 0);
   }
 }
@@ -177,7 +178,7 @@ TEST_F(PickItemTest, GalleryAnimalsAreRecordedOnlyInTheirOwnLocation) {
 TEST_F(PickItemTest, AGalleryAnimalAlreadyRecordedIsNotRecordedAgain) {
   pref::GalleryItemFound("kiwi").Set(1);
   app()->SetFoundStandItem(0);
-  Open(11 - 6, FindScene(Item("bird", "kiwi", 20, 640), ""));  // any location
+  Open(5, FindScene(Item("bird", "kiwi", 20, 640), ""));
   pick("bird")->SetStandItem("kiwi");
   EXPECT_EQ(app()->FoundStandItem(), 0);
 }
