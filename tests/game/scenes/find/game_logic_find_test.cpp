@@ -302,7 +302,11 @@ TEST_F(WrongTapTest, WhatIsNotAWrongTap) {
          WrongTap();
          find()->ignoreClickCounting = false;
        }},
-      {"a pressed button", [this] { Press({640, 400}); }},
+      {"a button pressed but not released",
+       [this] {
+         app()->mouseDownPosition = {640, 400, 0};
+         Press({640, 400});
+       }},
   };
   for (const Case& c : cases) {
     c.act();
