@@ -397,6 +397,11 @@ TEST_F(GameLogicFindTest, TheTapCatcherGoesOnThePicturesBackground) {
     hasCatcher |= std::string(background->GetComponentAt(i)->TypeName()) == "BackCatcher";
   EXPECT_TRUE(hasCatcher);
   EXPECT_EQ(button->onClick.bindings().size(), 1u) << "the click reaches OnBackgroundTap";
+  if (background->GetComponent<BackCatcher>()) {  // our stand-in, not the game's catcher
+    BackCatcher::taps = 0;
+    button->onClick.Invoke();
+    EXPECT_EQ(BackCatcher::taps, 1);
+  }
 }
 
 TEST_F(GameLogicFindTest, WithoutATapCatcherKindOneWarningIsWritten) {
