@@ -15,6 +15,8 @@
 #include "game/scenes/find/game_logic_find.h"
 #include "game/scenes/find/generation_items.h"
 #include "game/scenes/find/gui_parameters.h"
+#include "game/scenes/find/pick_item.h"
+#include "game/scenes/find/text_panel_worker.h"
 #include "game/scenes/hud/game_buttons_panel.h"
 
 namespace game {
@@ -41,6 +43,9 @@ void RegisterGameComponents() {
 
   // The find scene.
   r.Register<GameLogicFind>();
+  r.Register<PickItem>();
+  r.Register<TextPanelWorker>();
+  r.Register<TaskObjectScript>();
 
   // Forgiving taps.
   r.Register<AlphaTapMask>();
