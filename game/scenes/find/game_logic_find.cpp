@@ -16,6 +16,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/core/app_controller.h"
+#include "game/scenes/find/back_catcher.h"
 #include "game/scenes/find/pick_item.h"
 #include "game/scenes/find/text_panel_worker.h"
 
@@ -95,14 +96,8 @@ void GameLogicFind::InstallTapCatcher() {
   eng::GameObject* items = world()->Find("Items");
   eng::GameObject* background = items ? items->parent() : nullptr;
   if (!background || background->GetComponent<eng::Button>()) return;
-  const eng::ComponentType* kind = eng::ComponentRegistry::Get().Find("BackCatcher");
-  if (!kind) {
-    eng::LogWarning("GameLogicFind: no BackCatcher kind registered; taps beside the items on {} reach nothing",
-                    background->Path());
-    return;
-  }
   auto* button = background->AddComponent<eng::Button>();
-  eng::Component* catcher = background->AddComponent(kind->make());
+  auto* catcher = background->AddComponent<BackCatcher>();
   const std::string error = button->onClick.bindings().Add(*catcher, "OnBackgroundTap");
   if (!error.empty()) eng::LogWarning("GameLogicFind: the tap catcher on {} cannot be bound: {}", background->Path(), error);
 }

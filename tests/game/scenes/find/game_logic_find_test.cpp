@@ -355,18 +355,9 @@ TEST_F(WrongTapTest, WithoutABlackScreenAPenaltyIsGivenOnce) {
 
 // ---------------------------------------------------------------- keys and the tap catcher
 
-// Stand-ins for the carried-item component and the tap catcher.
+// A stand-in for the carried-item component.
 class TransNeedEl : public eng::Component {
   HA_COMPONENT(TransNeedEl)
-};
-class BackCatcher : public eng::Component {
-  HA_COMPONENT(BackCatcher)
- public:
-  static inline int taps = 0;
-  void OnBackgroundTap() { ++taps; }
-  static void DeclareOperations(eng::OperationList<BackCatcher>& op) {
-    op.Add("OnBackgroundTap", &BackCatcher::OnBackgroundTap);
-  }
 };
 
 TEST_F(GameLogicFindTest, KeysAreReleasedOnceThePanelRunsEmpty) {
@@ -386,29 +377,13 @@ TEST_F(GameLogicFindTest, KeysAreReleasedOnceThePanelRunsEmpty) {
 }
 
 TEST_F(GameLogicFindTest, TheTapCatcherGoesOnThePicturesBackground) {
-  auto& registry = eng::ComponentRegistry::Get();
-  if (!registry.Find("BackCatcher")) registry.Register<BackCatcher>();
   OpenFind(Row(1), AllItems(1));
   eng::GameObject* background = world().Find("Level/Picture");
   auto* button = background->GetComponent<eng::Button>();
   ASSERT_NE(button, nullptr);
-  bool hasCatcher = false;
-  for (size_t i = 0; i < background->componentCount(); ++i)
-    hasCatcher |= std::string(background->GetComponentAt(i)->TypeName()) == "BackCatcher";
-  EXPECT_TRUE(hasCatcher);
-  EXPECT_EQ(button->onClick.bindings().size(), 1u) << "the click reaches OnBackgroundTap";
-  if (background->GetComponent<BackCatcher>()) {  // our stand-in, not the game's catcher
-    BackCatcher::taps = 0;
-    button->onClick.Invoke();
-    EXPECT_EQ(BackCatcher::taps, 1);
-  }
-}
-
-TEST_F(GameLogicFindTest, WithoutATapCatcherKindOneWarningIsWritten) {
-  if (eng::ComponentRegistry::Get().Find("BackCatcher")) GTEST_SKIP() << "the tap catcher is registered";
-  OpenFind(Row(1), AllItems(1));
-  EXPECT_EQ(world().Find("Level/Picture")->GetComponent<eng::Button>(), nullptr);
-  EXPECT_TRUE(log.Contains("no BackCatcher kind registered", LogLevel::Warning)) << log.Joined();
+  auto* catcher = background->GetComponent<BackCatcher>();
+  ASSERT_NE(catcher, nullptr);
+  ASSERT_EQ(button->onClick.bindings().size(), 1u) << "the click reaches OnBackgroundTap";
 }
 
 TEST_F(GameLogicFindTest, ButtonsReachTheFindSceneOperationsByName) {
