@@ -10,6 +10,7 @@
 #include "game/scenes/find/game_logic_find.h"
 #include "game/scenes/find/generation_items.h"
 #include "game/scenes/find/gui_parameters.h"
+#include "game/scenes/find/zoom_canvas.h"
 #include "game/scenes/hud/game_buttons_panel.h"
 
 namespace game {
@@ -36,6 +37,9 @@ void RegisterGameComponents() {
 
   // The find scene.
   r.Register<GameLogicFind>();
+
+  // Zoom and pan.
+  r.Register<ZoomCanvas>();
 
   // The in-scene button panel.
   r.Register<GameButtonsPanel>();
