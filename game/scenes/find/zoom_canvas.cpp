@@ -10,6 +10,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/ui/canvas.h"
 #include "game/core/app_controller.h"
 #include "game/scenes/find/gui_parameters.h"
 
@@ -70,8 +71,25 @@ eng::ScrollRect* ZoomCanvas::ScrollView() const {
   return gameObject() ? gameObject()->GetComponentInChildren<eng::ScrollRect>(true) : nullptr;
 }
 
-float ZoomCanvas::CurrentScale() const {
-  const eng::CanvasScaler* scaler = canScal.get();
+eng::CanvasScaler* ZoomCanvas::Scaler() {
+  if (!canScal && gameObject()) canScal = gameObject()->GetComponent<eng::CanvasScaler>();
+  eng::CanvasScaler* scaler = canScal.get();
+  if (scaler && scaler->uiScaleMode != eng::ScaleMode::ConstantPixelSize) {
+    // Only a constant pixel size follows the scale factor; any other mode
+    // would undo every zoom.
+    eng::LogWarning("zoom canvas on '{}': its canvas scaler must keep a constant pixel size; switched to it",
+                    gameObject()->Path());
+    scaler->uiScaleMode = eng::ScaleMode::ConstantPixelSize;
+  }
+  if (!scaler && !warnedNoScaler_)
+    eng::LogWarning("zoom canvas on '{}': no canvas scaler on the canvas; the picture cannot zoom",
+                    gameObject() ? gameObject()->Path() : std::string("?"));
+  warnedNoScaler_ = warnedNoScaler_ || !scaler;
+  return scaler;
+}
+
+float ZoomCanvas::CurrentScale() {
+  const eng::CanvasScaler* scaler = Scaler();
   return scaler ? scaler->scaleFactor : 1.0f;
 }
 
@@ -79,19 +97,18 @@ void ZoomCanvas::Start() {
   deviceWidth = static_cast<float>(eng::Screen::width());
   deviceHeight = static_cast<float>(eng::Screen::height());
   minScale = world()->FindObjectsOfType<ZoomFloorSceneApi>().empty() ? 1.0f : GUIParameters::MinZoom;
-  if (!canScal) canScal = gameObject()->GetComponent<eng::CanvasScaler>();
-  if (eng::CanvasScaler* scaler = canScal.get();
-      scaler && scaler->uiScaleMode != eng::ScaleMode::ConstantPixelSize) {
-    // Only a constant pixel size follows the scale factor; any other mode
-    // would undo every zoom.
-    eng::LogWarning("zoom canvas on '{}': its canvas scaler must keep a constant pixel size; switched to it",
-                    gameObject()->Path());
-    scaler->uiScaleMode = eng::ScaleMode::ConstantPixelSize;
-  }
-  ApplyScale(minScale);
+  // The phones' initial zoom arrives with the scene-loaded notice, before
+  // the scene starts; it stays.
+  if (!scaleSetBeforeStart_) ApplyScale(minScale);
+  // With a mouse the wheel zooms; it must not scroll the picture as well.
+  if (eng::ScrollRect* scroll = ScrollView(); scroll && eng::Input::mousePresent()) scroll->scrollSensitivity = 0;
+  started_ = true;
 }
 
-void ZoomCanvas::SetScaleFactor(float scale) { ApplyScale(scale); }
+void ZoomCanvas::SetScaleFactor(float scale) {
+  if (!started_) scaleSetBeforeStart_ = true;
+  ApplyScale(scale);
+}
 
 void ZoomCanvas::SetScrollEnabled(bool value) {
   ScrollIsEnabled = value;
@@ -126,6 +143,9 @@ void ZoomCanvas::CheckScreenChange() {
   if (width == deviceWidth && height == deviceHeight) return;
   deviceWidth = width;
   deviceHeight = height;
+  // The canvas takes the new screen only in its late update; centre the
+  // picture in the view the player will see.
+  if (auto* own = gameObject()->GetComponent<eng::Canvas>()) own->Refresh();
   if (eng::ScrollRect* scroll = ScrollView()) scroll->SetNormalizedPosition({0.5f, 0.5f});
   StopRoutine(zoomBack_);
   zoomBack_ = StartRoutine(ZoomToOrigine(kScreenChangeZoomTime));
@@ -175,22 +195,16 @@ void ZoomCanvas::HandleZoomInput() {
     const float now = (a.position - b.position).Length();
     const float before = ((a.position - a.deltaPosition) - (b.position - b.deltaPosition)).Length();
     const float dt = std::min(eng::Time::deltaTime(), 1.0f);
-    ApplyScale(CurrentScale() + (now - before) * kPinchFactor * dt);
-    scale = CurrentScale();  // read back: the scaler may have refused it
+    // Not applied on its own: a quick pinch may pass zero, which the
+    // clamp below turns into the floor.
+    scale = CurrentScale() + (now - before) * kPinchFactor * dt;
   }
   ApplyScale(std::clamp(scale, minScale, std::max(minScale, GUIParameters::MaxZoom)));
 }
 
 void ZoomCanvas::ApplyScale(float scale) {
-  eng::CanvasScaler* scaler = canScal.get();
-  if (!scaler) {
-    if (!warnedNoScaler_)
-      eng::LogWarning("zoom canvas on '{}': no canvas scaler on the canvas; the picture cannot zoom",
-                      gameObject()->Path());
-    warnedNoScaler_ = true;
-    return;
-  }
-  if (!std::isfinite(scale) || scale <= 0) return;
+  eng::CanvasScaler* scaler = Scaler();
+  if (!scaler || !std::isfinite(scale) || scale <= 0) return;
 
   eng::ScrollRect* scroll = ScrollView();
   eng::GameObject* content = scroll ? scroll->content.get() : nullptr;

@@ -16,6 +16,9 @@
 // alone would zoom about the content's anchor, and the scroll view leaves
 // content that no longer exceeds the view where it happens to be.
 //
+// With a mouse the wheel is the zoom's alone: the scroll view under the
+// canvas no longer scrolls with it.
+//
 // It also keeps the application controller's drag measure that the scene
 // controllers use to tell a drag from a tap: summaryTouchMoving (pixels a
 // touch travelled) on touch profiles, mouseDownPosition with a mouse.
@@ -41,7 +44,10 @@ class ZoomCanvas : public eng::Component {
  public:
   // Panning of the scroll view is on.
   bool ScrollIsEnabled = true;
-  // The canvas's scaler, found when the scene starts; its scale factor is the zoom.
+  // The canvas's scaler (the one on the canvas unless the scene names
+  // another), found when first needed; its scale factor is the zoom. A
+  // scaler in another mode than constantPixelSize is switched to it (one
+  // warning): no other mode follows the scale factor.
   eng::Ref<eng::CanvasScaler> canScal;
   // The screen size last seen, in pixels.
   float deviceWidth = 0, deviceHeight = 0;
@@ -51,9 +57,10 @@ class ZoomCanvas : public eng::Component {
 
   static void DeclareFields(eng::FieldList<ZoomCanvas>& f);
 
-  // The zoom now: the scaler's scale factor; 1 without a scaler.
-  float CurrentScale() const;
+  // The zoom now: the scaler's scale factor; 1 without a scaler (one warning).
+  float CurrentScale();
   // Sets the zoom directly, without the limits (the initial zoom on phones).
+  // Set before the scene starts, it is kept instead of minScale.
   void SetScaleFactor(float scale);
   // Keeps `value` and turns both panning directions of the first scroll
   // view under the canvas on or off.
@@ -76,9 +83,12 @@ class ZoomCanvas : public eng::Component {
   void HandleZoomInput();
   // Sets the zoom and keeps the picture in place (see the banner).
   void ApplyScale(float scale);
+  eng::CanvasScaler* Scaler();
 
   eng::RoutineHandle zoomBack_;
   bool warnedNoScaler_ = false;
+  bool started_ = false;
+  bool scaleSetBeforeStart_ = false;
 };
 
 }  // namespace game
