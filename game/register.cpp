@@ -17,6 +17,7 @@
 #include "game/scenes/find/gui_parameters.h"
 #include "game/scenes/find/pick_item.h"
 #include "game/scenes/find/text_panel_worker.h"
+#include "game/scenes/find/zoom_canvas.h"
 #include "game/scenes/hud/game_buttons_panel.h"
 
 namespace game {
@@ -50,6 +51,9 @@ void RegisterGameComponents() {
   // Forgiving taps.
   r.Register<AlphaTapMask>();
   r.Register<BackCatcher>();
+
+  // Zoom and pan.
+  r.Register<ZoomCanvas>();
 
   // The in-scene button panel.
   r.Register<GameButtonsPanel>();

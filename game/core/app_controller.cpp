@@ -19,6 +19,8 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/scrollbar.h"
 #include "game/core/tags_manager.h"
+#include "game/scenes/find/gui_parameters.h"
+#include "game/scenes/find/zoom_canvas.h"
 
 namespace game {
 namespace {
@@ -413,6 +415,25 @@ std::string AppController::GetLevelNameByIndex(int index) {
                                       "india",        "australia", "newZeland", "japan",   "china",   "siberia"};
   if (index >= 2 && index <= 13) return names[index - 2];
   return "northAmerica";
+}
+
+void AppController::FixZooming() {
+  eng::GameObject* canvas = world()->Find("LevelCanvas");
+  eng::ScrollRect* scroll = canvas ? canvas->GetComponentInChildren<eng::ScrollRect>(true) : nullptr;
+  if (!scroll) return;
+  scroll->movementType = eng::MovementType::Clamped;
+  scroll->inertia = true;
+  scroll->decelerationRate = 0.02f;
+}
+
+void AppController::TryToReZoom() {
+  eng::GameObject* canvas = world()->Find("LevelCanvas");
+  ZoomCanvas* zoom = canvas ? canvas->GetComponent<ZoomCanvas>() : nullptr;
+  if (!zoom) return;
+  // Without the screen metrics the phones' initial zoom keeps its default.
+  float scale = 1.15f;
+  if (auto* metrics = dynamic_cast<GUIParameters*>(GUIParams())) scale = metrics->PhoneLevelInitScale;
+  zoom->SetScaleFactor(scale);
 }
 
 void AppController::IgnoreClicking(bool value) {

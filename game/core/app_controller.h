@@ -142,8 +142,14 @@ class AppController : public eng::Component, public eng::SingleInstance<AppContr
 
   // Scene fixes after each load. They come with the back-key and scene-fix work.
   void TryRecolorTextMessage() {}
-  void FixZooming() {}
-  void TryToReZoom() {}
+  // The picture's scroll view (the first under "LevelCanvas") keeps its
+  // content inside the view and glides after a flick, slowing to 2% of its
+  // speed per second. Nothing without that canvas or a scroll view.
+  void FixZooming();
+  // Sets the picture's zoom (the ZoomCanvas on "LevelCanvas") to the
+  // phones' initial zoom, PhoneLevelInitScale of the screen metrics (its
+  // default without them). Nothing without that canvas or its ZoomCanvas.
+  void TryToReZoom();
   // The back key, each frame. It comes with the back-key and scene-fix work.
   void checkAndroidButtonsPress() {}
   // Whether taps on the picture that miss every item count as wrong taps:

@@ -12,6 +12,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"
+#include "game/scenes/find/back_catcher.h"
 #include "tests/support/find_scene.h"
 
 namespace game {
