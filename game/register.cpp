@@ -7,9 +7,17 @@
 #include "game/core/tags_manager.h"
 #include "game/core/language_controller.h"
 #include "game/core/volume_controls.h"
+#include "game/scenes/find/add_to_score_script.h"
+#include "game/scenes/find/alpha_tap_mask.h"
+#include "game/scenes/find/back_catcher.h"
+#include "game/scenes/find/end_game.h"
+#include "game/scenes/find/end_screen_controller.h"
 #include "game/scenes/find/game_logic_find.h"
 #include "game/scenes/find/generation_items.h"
 #include "game/scenes/find/gui_parameters.h"
+#include "game/scenes/find/pick_item.h"
+#include "game/scenes/find/text_panel_worker.h"
+#include "game/scenes/find/zoom_canvas.h"
 #include "game/scenes/hud/game_buttons_panel.h"
 
 namespace game {
@@ -36,9 +44,24 @@ void RegisterGameComponents() {
 
   // The find scene.
   r.Register<GameLogicFind>();
+  r.Register<PickItem>();
+  r.Register<TextPanelWorker>();
+  r.Register<TaskObjectScript>();
+
+  // Forgiving taps.
+  r.Register<AlphaTapMask>();
+  r.Register<BackCatcher>();
+
+  // Zoom and pan.
+  r.Register<ZoomCanvas>();
 
   // The in-scene button panel.
   r.Register<GameButtonsPanel>();
+
+  // The end of a scene.
+  r.Register<EndGame>();
+  r.Register<EndScreenController>();
+  r.Register<AddToScoreScript>();
 }
 
 }  // namespace game

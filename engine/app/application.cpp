@@ -249,6 +249,7 @@ void Application::Feed(const InputEvent& e) {
 }
 
 void Application::Draw() {
+  if (!drawFrames) return;
   Renderer& r = platform_->renderer();
   UiRenderer::DrawWorld(r);
 }

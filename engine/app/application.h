@@ -46,6 +46,9 @@ class Application {
   std::function<bool(Application&)> openFirstScene;
   // The build settings file read at start; empty: Settings::DefaultPath().
   std::filesystem::path settingsFile;
+  // Frames draw the interface; benchmarks switch it off to time a frame's
+  // updates, layout and input alone.
+  bool drawFrames = true;
 
   // Runs until quit; returns the process exit code.
   int Run();

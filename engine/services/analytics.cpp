@@ -28,7 +28,7 @@ void Analytics::LogLevelEnd(std::string_view levelName, std::optional<bool> succ
                             std::optional<int> score) {
   AnalyticsParams params = {{kParameterLevel, std::string(levelName)}};
   if (success) params.emplace_back("success", *success ? 1 : 0);
-  if (score) params.emplace_back("score", *score);
+  if (score) params.emplace_back(kParameterScore, *score);
   LogStandardEvent(StandardEvent::LevelEnd, params);
 }
 

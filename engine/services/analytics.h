@@ -29,9 +29,11 @@ using AnalyticsParams = std::vector<std::pair<std::string, AnalyticsValue>>;
 enum class StandardEvent { LevelStart, LevelEnd, TutorialComplete };
 
 // Names of the standard parameters every backend knows: a level's number
-// or name, and its display name.
+// or name, its display name, and the score reached.
 inline constexpr const char* kParameterLevel = "level";
 inline constexpr const char* kParameterLevelName = "level_name";
+// The score reached (an int), for level-end events.
+inline constexpr const char* kParameterScore = "score";
 
 // Event name written for a standard event: "level_start", "level_end",
 // "tutorial_complete".

@@ -19,6 +19,8 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/scrollbar.h"
 #include "game/core/tags_manager.h"
+#include "game/scenes/find/gui_parameters.h"
+#include "game/scenes/find/zoom_canvas.h"
 
 namespace game {
 namespace {
@@ -415,6 +417,25 @@ std::string AppController::GetLevelNameByIndex(int index) {
   return "northAmerica";
 }
 
+void AppController::FixZooming() {
+  eng::GameObject* canvas = world()->Find("LevelCanvas");
+  eng::ScrollRect* scroll = canvas ? canvas->GetComponentInChildren<eng::ScrollRect>(true) : nullptr;
+  if (!scroll) return;
+  scroll->movementType = eng::MovementType::Clamped;
+  scroll->inertia = true;
+  scroll->decelerationRate = 0.02f;
+}
+
+void AppController::TryToReZoom() {
+  eng::GameObject* canvas = world()->Find("LevelCanvas");
+  ZoomCanvas* zoom = canvas ? canvas->GetComponent<ZoomCanvas>() : nullptr;
+  if (!zoom) return;
+  // Without the screen metrics the phones' initial zoom keeps its default.
+  float scale = 1.15f;
+  if (auto* metrics = dynamic_cast<GUIParameters*>(GUIParams())) scale = metrics->PhoneLevelInitScale;
+  zoom->SetScaleFactor(scale);
+}
+
 void AppController::IgnoreClicking(bool value) {
   eng::World* world = eng::World::Current();
   if (!world) return;
@@ -422,6 +443,11 @@ void AppController::IgnoreClicking(bool value) {
     eng::LogDebug("Ignore Clicking {}: {}", counting->CountingName(), value);
     counting->SetIgnoreClickCounting(value);
   }
+}
+
+void AppController::CheckRateDialog() {
+  eng::LogDebug("LUMO AppController : CheckRateDialog | no rate prompt yet ({} scenes since it last opened)",
+                PlayedLevelsRateCount());
 }
 
 void AppController::cleanUps() {

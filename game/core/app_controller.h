@@ -142,14 +142,23 @@ class AppController : public eng::Component, public eng::SingleInstance<AppContr
 
   // Scene fixes after each load. They come with the back-key and scene-fix work.
   void TryRecolorTextMessage() {}
-  void FixZooming() {}
-  void TryToReZoom() {}
+  // The picture's scroll view (the first under "LevelCanvas") keeps its
+  // content inside the view and glides after a flick, slowing to 2% of its
+  // speed per second. Nothing without that canvas or a scroll view.
+  void FixZooming();
+  // Sets the picture's zoom (the ZoomCanvas on "LevelCanvas") to the
+  // phones' initial zoom, PhoneLevelInitScale of the screen metrics (its
+  // default without them). Nothing without that canvas or its ZoomCanvas.
+  void TryToReZoom();
   // The back key, each frame. It comes with the back-key and scene-fix work.
   void checkAndroidButtonsPress() {}
   // Whether taps on the picture that miss every item count as wrong taps:
   // dialogs switch counting off while they are open. Reaches every scene
   // controller that counts (one debug line each); nothing without one.
   static void IgnoreClicking(bool value);
+  // Decides, after a finished scene, whether the rate prompt opens. The
+  // prompt comes with the rating work; until then one debug line.
+  void CheckRateDialog();
 
   // ScoreValue 0, ScoreMultiplierValue 1.
   void cleanUps();

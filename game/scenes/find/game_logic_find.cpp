@@ -1,13 +1,24 @@
 #include "game/scenes/find/game_logic_find.h"
 
 #include <algorithm>
+#include <cmath>
+#include <exception>
 
+#include <fmt/format.h>
+
+#include "engine/base/log.h"
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/core/app_controller.h"
+#include "game/scenes/find/back_catcher.h"
+#include "game/scenes/find/pick_item.h"
+#include "game/scenes/find/text_panel_worker.h"
 
 namespace game {
 
@@ -46,15 +57,306 @@ void GameLogicFind::Awake() {
 
 void GameLogicFind::OnDestroy() { WithdrawInstance(this); }
 
-void GameLogicFind::Start() {}
-void GameLogicFind::Update() {}
-void GameLogicFind::InitGameLogicFind() {}
-void GameLogicFind::AddSelectedItemsToTextPanel() {}
-void GameLogicFind::ActivateSelectedItems(const std::string&) {}
-std::string GameLogicFind::TranslateWord(const std::string& name) const { return name; }
-int GameLogicFind::GetSelectedItemCount(const std::string&) const { return 0; }
-void GameLogicFind::AddRandomItemsToSelectedItems(int) {}
-std::string GameLogicFind::GetSpriteFromSelectedItemsByItemName(const std::string&) const { return ""; }
+void GameLogicFind::Start() {
+  eng::LogDebug("LUMO GameLogicFind : Start()");
+  if (initOnStart) InitGameLogicFind();
+  InstallTapCatcher();
+}
+
+int GameLogicFind::BuildIndex() const {
+  const eng::Scene* scene = gameObject()->scene();
+  return scene ? scene->buildIndex() : -1;
+}
+
+std::string GameLogicFind::SceneName() const {
+  const eng::Scene* scene = gameObject()->scene();
+  return scene ? scene->name() : std::string();
+}
+
+TextPanelWorker* GameLogicFind::Panel() const {
+  return TextPanel ? TextPanel->GetComponent<TextPanelWorker>() : nullptr;
+}
+
+namespace {
+
+int PreviewHintStock() {
+  const eng::World* world = eng::World::Current();
+  const PreviewHintStockApi* player = world ? world->FindObjectOfType<PreviewHintStockApi>(true) : nullptr;
+  return player ? player->FeaturePreviewHint() : 0;
+}
+
+void ShowNumber(const eng::Ref<eng::GameObject>& holder, int value) {
+  if (!holder) return;
+  if (auto* text = holder->GetComponent<eng::Text>()) text->SetText(std::to_string(value));
+}
+
+}  // namespace
+
+void GameLogicFind::InstallTapCatcher() {
+  eng::GameObject* items = world()->Find("Items");
+  eng::GameObject* background = items ? items->parent() : nullptr;
+  if (!background || background->GetComponent<eng::Button>()) return;
+  auto* button = background->AddComponent<eng::Button>();
+  auto* catcher = background->AddComponent<BackCatcher>();
+  const std::string error = button->onClick.bindings().Add(*catcher, "OnBackgroundTap");
+  if (!error.empty()) eng::LogWarning("GameLogicFind: the tap catcher on {} cannot be bound: {}", background->Path(), error);
+}
+
+void GameLogicFind::InitGameLogicFind() {
+  eng::LogDebug("LUMO GameLogicFind : InitGameLogicFind()");
+  countClick = 0.8f;
+  if (logicInitialized) {
+    if (TextPanelWorker* panel = Panel()) panel->ArrangeWords();
+    return;
+  }
+  logicInitialized = true;
+
+  const int build = BuildIndex();
+  Progress::SetMaxPlayedItemsCountForLevel(build, static_cast<int>(allActiveItems.size()));
+  ItemsToFind = Progress::getLevelParameters(SceneName()).ItemsToFind;
+  const int toChoose = ItemsToFind - static_cast<int>(needItems.size());
+
+  try {
+    if (scope) scope->SetText(GUIHelper::GetScopeString(-1));
+    keepPreviewHintCount = PreviewHintStock();
+    const IntPref passes = pref::FindGame(build);
+    if (!passes.Present()) {
+      selectedItems = firstElements;
+    } else if (passes.Get() == 1) {
+      selectedItems = secondElements;
+    } else if (passes.Get() == 2) {
+      selectedItems = thirdElements;
+    } else {
+      eng::LogDebug("Add random items to active list");
+      AddRandomItemsToSelectedItems(toChoose);
+    }
+  } catch (const std::exception& e) {
+    eng::LogDebug("LUMO GameLogicFind : InitGameLogicFind - {}", e.what());
+  }
+
+  if (selectedItems.empty()) AddRandomItemsToSelectedItems(toChoose);
+  selectedItems.insert(selectedItems.end(), needItems.begin(), needItems.end());
+  selectedItemsCount = static_cast<int>(selectedItems.size());
+  playedItemsNames = ItemsHelper::GetElementsImageNames(selectedItems);
+  ItemsHelper::RandomizeList(selectedItems);
+  AddSelectedItemsToTextPanel();
+}
+
+void GameLogicFind::AddRandomItemsToSelectedItems(int maxItems) {
+  selectedItems.clear();
+  playedItemsNames = Progress::GetPlayedItemsForLevel(BuildIndex());
+  if (maxItems < 0) maxItems = 0;
+  const size_t limit = static_cast<size_t>(maxItems);
+
+  ItemList played, notPlayed;
+  ItemsHelper::SplitItemsObjsByImageNames(playedItemsNames, allActiveItems, played, notPlayed);
+  ItemsHelper::RandomizeList(played);
+
+  if (notPlayed.size() >= limit) {
+    selectedItems.assign(notPlayed.begin(), notPlayed.begin() + static_cast<std::ptrdiff_t>(limit));
+    ItemsHelper::AddUniqueObjectImageNamesToList(playedItemsNames, selectedItems);
+    return;
+  }
+
+  ItemList candidates = notPlayed;
+  candidates.insert(candidates.end(), played.begin(), played.end());
+  ItemList working(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(std::min(limit, candidates.size())));
+  std::vector<ItemList> groups;
+  ItemList singles;
+  while (!working.empty()) {
+    const eng::Ref<eng::GameObject> first = working.front();
+    if (!first) {
+      working.erase(working.begin());
+      continue;
+    }
+    ItemList like = ItemsHelper::GetElementsWithName(candidates, first->name());
+    if (like.size() <= 1) {
+      singles.push_back(first);
+      working.erase(working.begin());
+    } else {
+      ItemsHelper::RemoveListFromList(working, like);
+      groups.push_back(std::move(like));
+    }
+  }
+  for (const ItemList& group : groups)
+    for (const auto& member : group)
+      if (selectedItems.size() < limit) selectedItems.push_back(member);
+  for (const auto& single : singles)
+    if (selectedItems.size() < limit) selectedItems.push_back(single);
+  ItemsHelper::AddUniqueObjectImageNamesToList(playedItemsNames, selectedItems);
+}
+
+void GameLogicFind::AddSelectedItemsToTextPanel() {
+  eng::LogDebug("LUMO GameLogicFind : AddSelectedItemsToTextPanel");
+  ShowNumber(itemsLeftText, selectedItemsCount);
+  TextPanelWorker* panel = Panel();
+  if (!panel) {
+    eng::LogWarning("GameLogicFind on {}: no TextPanel with a TextPanelWorker to offer tasks to", gameObject()->Path());
+    return;
+  }
+  while (index < static_cast<int>(selectedItems.size())) {
+    const eng::Ref<eng::GameObject> item = selectedItems[static_cast<size_t>(index)];
+    if (!item) {  // gone before its task came up: nothing to offer
+      ++index;
+      continue;
+    }
+    const std::string name = item->name();
+    const int count = GetSelectedItemCount(name);
+    // The panel answers 1 (taken) or -1 (it holds a task, or could not build
+    // one); anything but a taken task ends the offering for now.
+    if (panel->TryAddWord(name, TranslateWord(name), count) != 1) break;
+    if (count == 1) {
+      MakeItemAvailable(item.get());
+      activeItems.push_back(item);
+      ++index;
+    } else {
+      ActivateSelectedItems(name);  // those entries leave selectedItems: index stays
+    }
+  }
+  panel->ArrangeWords();
+}
+
+void GameLogicFind::ActivateSelectedItems(const std::string& itemName) {
+  auto holds = [](const ItemList& list, const eng::GameObject* o) {
+    return std::any_of(list.begin(), list.end(), [o](const eng::Ref<eng::GameObject>& r) { return r.get() == o; });
+  };
+  for (const auto& item : allActiveItems)
+    if (item && !holds(selectedItems, item.get()) && !holds(activeItems, item.get())) item->SetActive(false);
+  eng::LogDebug("LUMO GameLogicFind : ActivateSelectedItems - {}", itemName);
+  for (size_t i = selectedItems.size(); i-- > 0;) {
+    const eng::Ref<eng::GameObject> item = selectedItems[i];
+    if (!item || item->name() != itemName) continue;
+    MakeItemAvailable(item.get());
+    activeItems.push_back(item);
+    selectedItems.erase(selectedItems.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
+std::string GameLogicFind::TranslateWord(const std::string& name) const {
+  std::string key = name;
+  std::erase(key, '_');
+  const std::string text = LocalisedOrKey(key);
+  return text.empty() || text == key ? name : text;
+}
+
+int GameLogicFind::GetSelectedItemCount(const std::string& itemName) const {
+  return static_cast<int>(std::count_if(selectedItems.begin(), selectedItems.end(),
+                                        [&](const eng::Ref<eng::GameObject>& o) { return o && o->name() == itemName; }));
+}
+
+std::string GameLogicFind::GetSpriteFromSelectedItemsByItemName(const std::string& itemName) const {
+  for (const auto& item : activeItems)
+    if (item && item->name() == itemName) {
+      const auto* image = item->GetComponent<eng::UiImage>();
+      return image ? image->pictureName() : std::string();
+    }
+  return "";
+}
+
+std::string GameLogicFind::ClockText(int min, float sec) {
+  int seconds = static_cast<int>(std::lround(sec));
+  if (seconds >= 60) {
+    seconds -= 60;
+    ++min;
+  }
+  return fmt::format("{:02}:{:02}", min, seconds);
+}
+
+void GameLogicFind::Update() {
+  const float dt = eng::Time::deltaTime();
+  if (const int stock = PreviewHintStock(); stock != keepPreviewHintCount) {
+    keepPreviewHintCount = stock;
+    if (scope) scope->SetText(GUIHelper::GetScopeString(-1));
+  }
+  if (selectedItemsCount == 0 && !isEndGame) isEndGame = true;
+  if (isNullItems && !isCheckNull) {
+    for (const auto& item : needItems) {
+      if (!item) break;
+      if (item->CompareTag("key")) EnableCarriedItem(item.get());
+    }
+    isCheckNull = true;
+  }
+  RunClock(dt);
+
+  if (black && black->activeSelf()) {
+    countBlack += dt;
+    if (countBlack > maxCountBlack) {
+      eng::LogDebug("LUMO GameLogicFind : Update - black ends");
+      black->SetActive(false);
+      countPress = 0;
+      timeClick = 0;
+    }
+    return;
+  }
+  CountWrongTaps(dt);
+}
+
+void GameLogicFind::RunClock(float dt) {
+  if (isEndGame) return;
+  sec += dt;
+  while (sec >= 60) {
+    sec -= 60;
+    ++min;
+  }
+  if (score) score->SetText(ClockText(min, sec));
+}
+
+void GameLogicFind::CountWrongTaps(float dt) {
+  const eng::Vec2 pointer = eng::Input::mousePosition();
+  if (eng::Input::GetMouseButtonUp(eng::kMouseLeft) && !ignoreClickCounting && GUIHelper::IsPlayArea(pointer) &&
+      !GUIHelper::IsActiveItem(pointer)) {
+    AppController* app = AppController::Instance();
+    if (app && eng::Input::mousePresent())
+      app->summaryTouchMoving =
+          eng::Vec2::Distance(pointer, {app->mouseDownPosition.x, app->mouseDownPosition.y});
+    const float moved = app ? app->summaryTouchMoving : 0;
+    if (moved > 10) {
+      eng::LogDebug("LUMO GameLogicFind : summaryTouchMoving = {}", moved);
+    } else {
+      ++countPress;
+      eng::LogDebug("LUMO GameLogicFind : Update - countPress = {}", countPress);
+    }
+  }
+  if (countPress >= 1) timeClick += dt;
+  if (timeClick > maxTimeClick && countPress < maxCountPress) {
+    eng::LogDebug("LUMO GameLogicFind : Update - timer ends && not enought clicks");
+    countPress = 0;
+    timeClick = 0;
+  }
+  if (countPress < maxCountPress) return;
+  if (world()->FindObjectOfType<EndScreenPanelApi>()) {
+    eng::LogDebug("Skip bonus - score dialog is opened");
+    countPress = 0;
+    timeClick = 0;  // the next burst gets its whole window
+    return;
+  }
+  Penalty();
+}
+
+void GameLogicFind::Penalty() {
+  eng::LogDebug("LUMO GameLogicFind : Update - PlayPenalty");
+  if (black) {
+    black->SetActive(true);
+  } else {
+    // Without a black screen nothing would ever end the penalty: start the
+    // count afresh instead of punishing every following frame.
+    eng::LogWarning("GameLogicFind on {}: no black screen to show for the penalty", gameObject()->Path());
+    countPress = 0;
+    timeClick = 0;
+  }
+  countBlack = 0;
+  ++countBlackScreen;
+  if (AppController* app = AppController::Instance())
+    if (MusicManagerApi* audio = app->AudioManager()) audio->PlayPenalty();
+  sec += 30;
+  if (timerBar) {
+    countClick = 0.8f;
+    if (multi) multi->SetText("");
+    // The bar's fill empties with the pair scene's multiplier work; images
+    // have no fill amount yet.
+    if (AppController* app = AppController::Instance()) app->SetScoreMultiplierValue(1);
+  }
+}
 
 void GameLogicFind::SavePlayedItemsToPrefs() {
   const eng::Scene* scene = gameObject()->scene();

@@ -34,6 +34,8 @@ class UiImage;
 
 namespace game {
 
+class TextPanelWorker;
+
 // The end-of-scene score panel. While one is active in the scene, a burst
 // of wrong taps gives no penalty (the player is reading the score). The
 // end screen derives from it as well as from eng::Component.
@@ -117,6 +119,10 @@ class GameLogicFind : public eng::Component,
   std::string GetSpriteFromSelectedItemsByItemName(const std::string& itemName) const;
   // The clock in seconds.
   float ElapsedSeconds() const { return sec + 60.0f * static_cast<float>(min); }
+  // The clock as shown: minutes with at least two digits, ":", seconds
+  // rounded to a whole number with two digits ("01:05"); a round up to 60
+  // seconds shows as the next minute.
+  static std::string ClockText(int min, float sec);
 
   // Makes one item available: button interactable, canvas group blocking
   // raycasts and not ignoring parent groups.
@@ -133,6 +139,19 @@ class GameLogicFind : public eng::Component,
   void Start() override;
   void Update() override;
   void OnDestroy() override;
+
+ private:
+  int BuildIndex() const;
+  std::string SceneName() const;
+  // The TextPanelWorker on TextPanel, or nullptr.
+  TextPanelWorker* Panel() const;
+  // Start step: a Button and the tap catcher ("BackCatcher") on the parent
+  // of "Items", so taps that miss every item reach the catcher.
+  void InstallTapCatcher();
+  // Per-frame steps: the clock, the black screen, the wrong taps.
+  void RunClock(float dt);
+  void CountWrongTaps(float dt);
+  void Penalty();
 };
 
 }  // namespace game

@@ -1,6 +1,12 @@
 #include "game/scenes/hud/game_buttons_panel.h"
 
+#include "engine/base/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/world.h"
+#include "engine/services/analytics.h"
+#include "engine/services/services.h"
 #include "engine/ui/image.h"
+#include "game/core/app_controller.h"
 
 namespace game {
 
@@ -14,8 +20,28 @@ void GameButtonsPanel::DeclareOperations(eng::OperationList<GameButtonsPanel>& o
       .Add("MenuButtonClickAfterLevelEnd", &GameButtonsPanel::MenuButtonClickAfterLevelEnd);
 }
 
-void GameButtonsPanel::Replay() {}
-void GameButtonsPanel::Next() {}
-void GameButtonsPanel::MenuButtonClickAfterLevelEnd() {}
+int GameButtonsPanel::CurrentBuildIndex() const {
+  if (const eng::Scene* own = gameObject()->scene(); own && own->buildIndex() >= 0) return own->buildIndex();
+  return world()->scenes().activeSceneIndex();
+}
+
+void GameButtonsPanel::LeaveScene(const char* operation, const char* event, int levelNum) {
+  AppController* app = AppController::Instance();
+  if (app)
+    if (MusicManagerApi* audio = app->AudioManager()) audio->PlayMenuButton();
+  eng::LogDebug("KESTRIM GameButtonsPanel : {}", operation);
+  eng::Services::analytics().LogEvent(event);
+  if (!app) {
+    eng::LogWarning("GameButtonsPanel : {} has no AppController to move to scene {}", operation, levelNum);
+    return;
+  }
+  app->MoveToLevel(levelNum, true);
+}
+
+void GameButtonsPanel::Replay() { LeaveScene("Replay", "ReplayLevel", CurrentBuildIndex()); }
+void GameButtonsPanel::Next() { LeaveScene("Next", "LoadNextLevel", CurrentBuildIndex() + 1); }
+void GameButtonsPanel::MenuButtonClickAfterLevelEnd() {
+  LeaveScene("MenuButtonClickAfterLevelEnd", "LoadMenuAfterEndLevel", 1);
+}
 
 }  // namespace game

@@ -38,7 +38,9 @@ class GameButtonsPanel : public eng::Component, public eng::SingleInstance<GameB
   int countHint = 0;
 
   // End-of-scene buttons: each plays the menu sound, logs its analytics
-  // event and asks the application controller for the move (with ads).
+  // event and asks the application controller for the move (with ads):
+  // this scene again, the build index after it (the last location's next
+  // is the final story), the map.
   void Replay();
   void Next();
   void MenuButtonClickAfterLevelEnd();
@@ -54,6 +56,13 @@ class GameButtonsPanel : public eng::Component, public eng::SingleInstance<GameB
  protected:
   void Awake() override { PublishInstance(this); }
   void OnDestroy() override { WithdrawInstance(this); }
+
+ private:
+  // The panel's scene (else the active one).
+  int CurrentBuildIndex() const;
+  // The common steps of the end-of-scene buttons; `operation` names the
+  // button in the debug line.
+  void LeaveScene(const char* operation, const char* event, int levelNum);
 };
 
 }  // namespace game

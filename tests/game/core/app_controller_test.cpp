@@ -14,13 +14,18 @@
 #include "engine/core/scene.h"
 #include "engine/resources/resources.h"
 #include "engine/services/analytics.h"
+#include "engine/services/device.h"
 #include "engine/services/prefs.h"
 #include "engine/services/push.h"
 #include "engine/services/services.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/register.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/scrollbar.h"
 #include "game/register.h"
+#include "game/scenes/find/gui_parameters.h"
+#include "tests/support/fake_ads.h"
 #include "tests/support/memory_assets.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/world_fixture.h"
@@ -30,14 +35,7 @@ namespace {
 
 // ------------------------------------------------------ stand-in managers
 
-class FakeAds : public eng::Component, public AdsManagerApi {
-  HA_COMPONENT(FakeAds)
- public:
-  std::vector<std::string> calls;
-  void LumoShowInterstitial() override { calls.push_back("LumoShowInterstitial"); }
-  void RequestInterstitialHighAd() override { calls.push_back("RequestInterstitialHighAd"); }
-  void RequestRewardedVideo() override { calls.push_back("RequestRewardedVideo"); }
-};
+using testing_support::FakeAds;
 
 // Its sources are the AudioSource components on the children "Background"
 // and "Menu"; fades are recorded as "in|out <source> <time> <delay>".
@@ -753,6 +751,23 @@ TEST_F(AppControllerTest, TheZoomTipShowsOnTheFirstVisitToTheFirstLocationOnly) 
   EXPECT_NE(world().FindIncludingInactive("ZoomInfoPanel"), nullptr);
 }
 
+TEST_F(AppControllerTest, IgnoreClickingReachesTheSceneControllerAndIsHarmlessWithoutOne) {
+  Launch();
+  {
+    eng::LogCapture quiet;
+    AppController::IgnoreClicking(true);  // the launch scene counts no taps
+  }
+  Enter(2);
+  auto* find = world().Find("GameController")->GetComponent<FakeFindScene>();
+  find->ignoring = false;
+  eng::LogCapture log;
+  AppController::IgnoreClicking(true);
+  EXPECT_TRUE(find->ignoring) << "a dialog opening switches counting off";
+  EXPECT_TRUE(log.Contains("Ignore Clicking Find: true")) << log.Joined();
+  AppController::IgnoreClicking(false);
+  EXPECT_FALSE(find->ignoring) << "and closing it switches counting back on";
+}
+
 // ------------------------------------------------------- open-all rule
 
 TEST_F(AppControllerTest, FivePressesInOneMapVisitOpenEveryLocationUntilTheEnd) {
@@ -798,6 +813,81 @@ TEST(AppControllerNames, LevelNumbersNameTheirLocations) {
   };
   for (const auto& [index, name] : cases) EXPECT_EQ(AppController::GetLevelNameByIndex(index), name) << index;
 }
+
+
+// ------------------------------------------------------ picture zoom fixes
+
+// southAmerica (build index 3) carries the picture canvas: its zoom and a
+// scroll view set up the other way round from what the fix makes of it.
+constexpr const char* kPictureScene = R"(<scene>
+    <object name="LevelCanvas">
+      <component type="Canvas"/><component type="CanvasScaler"/><component type="ZoomCanvas"/>
+      <object name="View" anchors="0 0 1 1">
+        <component type="ScrollRect" content="LevelCanvas/View/Picture" movementType="elastic"
+                   inertia="false" decelerationRate="0.5"/>
+        <object name="Picture"/>
+      </object>
+    </object></scene>)";
+
+TEST_F(AppControllerTest, ALoadedPictureGetsAClampedGlidingScrollView) {
+  files["scenes/southAmerica"] = kPictureScene;
+  Launch();
+  Enter(3);
+  auto* scroll = world().Find("LevelCanvas/View")->GetComponent<eng::ScrollRect>();
+  EXPECT_EQ(scroll->movementType, eng::MovementType::Clamped);
+  EXPECT_TRUE(scroll->inertia);
+  EXPECT_FLOAT_EQ(scroll->decelerationRate, 0.02f);
+
+  // A canvas without a scroll view or zoom, and no canvas at all: nothing to fix.
+  files["scenes/arctic"] = R"(<scene><object name="LevelCanvas"><component type="Canvas"/></object></scene>)";
+  Enter(4);
+  Enter(5);
+  EXPECT_EQ(Active(), "europeWest");
+}
+
+struct ReZoomCase {
+  const char* name;
+  const char* managers;  // on the launch scene's manager object
+  eng::DeviceProfile screen;
+  float expected;        // the picture's zoom once the scene runs
+};
+void PrintTo(const ReZoomCase& c, std::ostream* os) { *os << c.name; }
+
+class ReZoomTest : public AppControllerTest, public ::testing::WithParamInterface<ReZoomCase> {
+ protected:
+  void SetUp() override {
+    AppControllerTest::SetUp();
+    eng::Services::SetDevice(&device);
+  }
+  void TearDown() override {
+    AppControllerTest::TearDown();
+    GUIParameters::MaxZoom = 2;
+  }
+  eng::FakeDevice device;
+};
+
+TEST_P(ReZoomTest, PhonesOpenThePictureAtTheirInitialZoom) {
+  const ReZoomCase& c = GetParam();
+  device.screen = c.screen;
+  files["scenes/southAmerica"] = kPictureScene;
+  Launch(c.managers);
+  Enter(3);
+  Frames(2);  // the zoom starts
+  auto* scaler = world().Find("LevelCanvas")->GetComponent<eng::CanvasScaler>();
+  EXPECT_FLOAT_EQ(scaler->scaleFactor, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, ReZoomTest,
+    ::testing::Values(
+        ReZoomCase{"Phone", R"(<component type="GUIParameters" GuiNativeSize="1024 100" PhoneLevelInitScale="1.3"/>)",
+                   {1280, 720, 320}, 1.3f},
+        ReZoomCase{"Tablet", R"(<component type="GUIParameters" GuiNativeSize="1024 100" PhoneLevelInitScale="1.3"/>)",
+                   {2048, 1536, 264}, 1},
+        // Without the screen metrics the device counts as a phone, with
+        // the metrics' default initial zoom.
+        ReZoomCase{"NoMetrics", "", {2048, 1536, 264}, 1.15f}),
+    [](const ::testing::TestParamInfo<ReZoomCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace game

@@ -1,0 +1,82 @@
+// The end of a scene: notices that a find or find-pair scene is complete,
+// waits three seconds (the player sees "Well done!"), books the scene's
+// achievements and opens the score dialog, whose end screen then scores the
+// scene.
+//
+// It lives on the scene's "GameController" object. A scene may instead show
+// a stand first (a picture before the dialog): it starts EnableSkipStand,
+// and two seconds later the next press closes the stand and opens the
+// dialog.
+//
+// A scene with a placement repository never ends by itself: the repository
+// decides when its slots are full. Pair scenes and the placement repository
+// take part through the two small interfaces below; while neither exists,
+// only find scenes end here.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/fields.h"
+#include "engine/core/game_object.h"
+#include "engine/core/operations.h"
+
+namespace game {
+
+// A running find-pair scene controller, as the end of a scene sees it.
+class PairSceneEndApi {
+ public:
+  virtual ~PairSceneEndApi() = default;
+  // Every pair was found: the scene is complete.
+  virtual bool IsNullItems() const = 0;
+  // Wrong-tap penalties in this scene.
+  virtual int CountBlackScreen() const = 0;
+  // What the end screen scores the scene by (its points).
+  virtual float EndScoreValue() const = 0;
+  virtual void SavePlayedItemsToPrefs() = 0;
+};
+
+// The placement repository's catcher, on the "RepositoryPanel" object or
+// below it: the slots items are carried to.
+class RepositorySlotsApi {
+ public:
+  virtual ~RepositorySlotsApi() = default;
+  virtual int SlotCount() const = 0;
+};
+
+class EndGame : public eng::Component {
+  HA_COMPONENT(EndGame)
+ public:
+  // Scene fields "dialog", "stand", "sloted".
+  static void DeclareFields(eng::FieldList<EndGame>& f);
+  // "OpenScorescreen", "DialogTrue", "EnableSkipStand" (starts the routine).
+  static void DeclareOperations(eng::OperationList<EndGame>& op);
+
+  eng::Ref<eng::GameObject> dialog;  // the score dialog, inactive until the end
+  eng::Ref<eng::GameObject> stand;   // shown before the dialog (optional)
+  bool sloted = true;                // the scene may end by itself
+  bool stop = false;                 // the end has been triggered
+  bool atStand = false;              // a press now closes the stand
+
+  // Seconds between completion and DialogTrue.
+  static constexpr float kDialogDelay = 3.0f;
+  // Seconds before a press may close the stand.
+  static constexpr float kStandDelay = 2.0f;
+
+  // Shows the dialog, scores the scene on its end screen, counts the scene
+  // towards the rate prompt and lets the controller decide on it.
+  void OpenScorescreen();
+  // Switches wrong-tap counting off, books the achievements earned, then
+  // OpenScorescreen.
+  void DialogTrue();
+  // Waits kStandDelay, then lets the next press close the stand.
+  eng::Routine EnableSkipStand();
+  void StartEnableSkipStand();
+
+ protected:
+  void Start() override;
+  void Update() override;
+
+ private:
+  eng::Routine DialogTrueLater();
+};
+
+}  // namespace game

@@ -1,0 +1,344 @@
+#include "game/scenes/find/pick_item.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "engine/base/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/screen.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/tween/object_tweens.h"
+#include "engine/ui/animator.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/image.h"
+#include "engine/ui/outline.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/text.h"
+#include "game/core/app_controller.h"
+#include "game/scenes/find/game_logic_find.h"
+#include "game/scenes/find/gui_helper.h"
+#include "game/scenes/find/text_panel_worker.h"
+#include "game/scenes/hud/game_buttons_panel.h"
+
+namespace game {
+
+namespace {
+
+// The gallery animals and the location (build index) each belongs to.
+constexpr std::array<std::pair<std::string_view, int>, 28> kGalleryAnimals{{
+    {"grizzly", 2},       {"virginia_deer", 2},       {"golden_eagle", 2},  {"toucan", 3},
+    {"snapping_turtles", 3}, {"sloth", 3},            {"reindeer", 4},      {"walrus", 4},
+    {"squirrel_6", 5},    {"tengmalm's_owl", 5},      {"fox", 5},           {"wildcat", 5},
+    {"hedgehog", 6},      {"rabbit", 6},              {"anemonefish_0", 7}, {"whitetip_reef_shark", 7},
+    {"porcupinefish", 7}, {"orbicular_batfish", 7},   {"giraffe", 8},       {"flamingo", 8},
+    {"lion", 8},          {"gaur", 9},                {"indian_elephant", 9}, {"kangaroo", 10},
+    {"koala", 10},        {"numbat", 10},             {"kakapo_7", 11},     {"kiwi", 11},
+}};
+
+void PlaySound(void (MusicManagerApi::*cue)()) {
+  if (AppController* app = AppController::Instance())
+    if (MusicManagerApi* audio = app->AudioManager()) (audio->*cue)();
+}
+
+void FireTrigger(const eng::Ref<eng::GameObject>& object, const char* trigger) {
+  if (!object) return;
+  if (eng::Animator* animator = object->GetComponent<eng::Animator>()) animator->SetTrigger(trigger);
+}
+
+}  // namespace
+
+bool EnableCarriedItem(eng::GameObject* item) {
+  if (!item) return false;
+  bool found = false;
+  for (size_t i = 0; i < item->componentCount(); ++i) {
+    eng::Component* c = item->GetComponentAt(i);
+    if (std::string_view(c->TypeName()) == "TransNeedEl") {
+      c->SetEnabled(true);
+      found = true;
+    }
+  }
+  return found;
+}
+
+int GalleryLocationOf(std::string_view pictureName) {
+  for (const auto& [name, location] : kGalleryAnimals)
+    if (name == pictureName) return location;
+  return -1;
+}
+
+void PickItem::DeclareFields(eng::FieldList<PickItem>& f) {
+  f.Add("photoBack", &PickItem::photoBack)
+      .Add("copyImage", &PickItem::copyImage)
+      .Add("postLight", &PickItem::postLight)
+      .Add("lassoGO", &PickItem::lassoGO)
+      .Add("scoreTemplate", &PickItem::scoreTemplate)
+      .Add("repoID", &PickItem::repoID);
+}
+
+void PickItem::DeclareOperations(eng::OperationList<PickItem>& op) {
+  op.Add("Pick", &PickItem::Pick)
+      .Add("VerificationItem", &PickItem::VerificationItem)
+      .Add("ActivateFragment", &PickItem::ActivateFragment)
+      .Add("DestroyItem", &PickItem::DestroyItem)
+      .Add("AnimateRoutineStarter", &PickItem::AnimateRoutineStarter)
+      .Add("CheckNameForStand", &PickItem::CheckNameForStand)
+      .Add("ActivateItemHighlight", &PickItem::ActivateItemHighlight);
+}
+
+void PickItem::Start() { highlightOutline = gameObject()->GetComponent<eng::Outline>(); }
+
+TextPanelWorker* PickItem::FindPanel() {
+  GameLogicFind* find = GameLogicFind::Instance();
+  return find && find->TextPanel ? find->TextPanel->GetComponent<TextPanelWorker>() : nullptr;
+}
+
+void PickItem::Pick() {
+  if (GameButtonsPanel* buttons = GameButtonsPanel::Instance()) buttons->DarkItem();
+  if (isPick) return;
+  // A find-pair scene pairs its items here instead; that branch comes with
+  // the pair scene controller.
+  if (lassoGO) lassoGO->SetActive(false);
+
+  AnimateRoutineStarter();
+  PlaySound(&MusicManagerApi::PlayFound);
+
+  GameLogicFind* find = GameLogicFind::Instance();
+  TextPanelWorker* panel = FindPanel();
+  textItem = panel ? panel->GetElementWithName(gameObject()->name(), true) : nullptr;
+  CheckNameForStand();
+
+  if (TaskObjectScript* task = textItem.get(); task && task->Count >= 2) {
+    isDuplicateItem = true;
+    --task->Count;
+    task->UpdateText();
+  } else {
+    if (task) {
+      task->Count = 0;
+      task->IsPicked = true;
+      FireTrigger(find && find->isFindImage ? task->ImageObject : task->TextObject, "Play");
+    }
+    // Without a task DestroyWord says so, and still moves the scene on.
+    StartRoutine(DestroyWord());
+  }
+
+  isPick = true;
+  // The difference scene's timer counts its wrong taps the same way; it
+  // resets here once that scene exists.
+  if (find) find->countPress = 0;
+}
+
+void PickItem::AnimateRoutineStarter() { StartRoutine(AnimItem(false)); }
+
+eng::Routine PickItem::AnimItem(bool /*flag*/) {
+  co_await eng::WaitEndOfFrame();
+  if (GameLogicFind* find = GameLogicFind::Instance()) {
+    eng::GameObject* self = gameObject();
+    std::erase_if(find->activeItems, [self](const eng::Ref<eng::GameObject>& o) { return o.get() == self; });
+    --find->selectedItemsCount;
+    if (find->itemsLeftText)
+      if (auto* text = find->itemsLeftText->GetComponent<eng::Text>())
+        text->SetText(std::to_string(find->selectedItemsCount));
+  }
+  gameObject()->SetAsLastSibling();
+  StartRoutine(HighlightWhenFound());
+}
+
+void PickItem::SetGlow(float alpha) {
+  const eng::Color glow = eng::Color::White().WithAlpha(std::clamp(alpha, 0.0f, 1.0f));
+  for (const eng::Ref<eng::GameObject>* o : {&copyImage, &photoBack})
+    if (*o)
+      if (auto* image = (*o)->GetComponent<eng::UiImage>()) image->color = glow;
+}
+
+eng::Routine PickItem::HighlightWhenFound() {
+  float alpha = 0;
+  while (alpha < 1) {
+    alpha += 2 * eng::Time::deltaTime();
+    SetGlow(alpha);
+    co_await eng::NextFrame();
+  }
+  co_await eng::WaitSeconds(0.5f);
+  while (alpha > 0) {
+    alpha -= 2 * eng::Time::deltaTime();
+    SetGlow(alpha);
+    co_await eng::NextFrame();
+  }
+  if (!isDuplicateItem) {
+    DestroyItem();
+    co_return;
+  }
+  if (photoBack)
+    if (auto* image = photoBack->GetComponent<eng::UiImage>()) {
+      image->color = eng::Color::White();
+      image->SetPicture(postLight);
+    }
+}
+
+void PickItem::DestroyItem() {
+  eng::LogDebug("KESTRIM PickItem : DestroyItem - {}", gameObject()->name());
+  world()->Destroy(gameObject());
+}
+
+eng::Routine PickItem::DestroyWord() {
+  if (GameButtonsPanel* buttons = GameButtonsPanel::Instance(); buttons && buttons->imageToFind)
+    if (eng::GameObject* holder = buttons->imageToFind->gameObject()->parent())
+      if (auto* shutter = holder->GetComponentInChildren<eng::Animator>()) shutter->SetTrigger("playShutter");
+  co_await eng::WaitSeconds(0.5f);
+
+  TextPanelWorker* panel = FindPanel();
+  if (TaskObjectScript* task = textItem.get()) {
+    if (task->Count == 0 && panel) panel->removeComponent(task->gameObject());
+  } else {
+    eng::LogWarning("KESTRIM PickItem : DestroyItem - textItem == null");
+  }
+  GameLogicFind* find = GameLogicFind::Instance();
+  if (find) find->AddSelectedItemsToTextPanel();
+  if (find && panel && panel->WordsCount() == 0) {
+    find->isNullItems = true;
+    if (eng::GameObject* textPanel = world()->Find("TextPanel"))
+      if (auto* worker = textPanel->GetComponent<TextPanelWorker>())
+        worker->DisplayText(true, LocalisedOrKey("Well done!"));
+  }
+}
+
+void PickItem::CheckNameForStand() {
+  const std::string name = GUIHelper::GetSpriteName(gameObject());
+  const int location = GalleryLocationOf(name);
+  const eng::Scene* scene = gameObject()->scene();
+  if (location >= 0 && scene && scene->buildIndex() == location) SetStandItem(name);
+}
+
+void PickItem::SetStandItem(const std::string& item) {
+  const IntPref found = pref::GalleryItemFound(item);
+  if (found.Present()) return;
+  found.Set(1);
+  if (AppController* app = AppController::Instance()) app->SetFoundStandItem(1);
+}
+
+void PickItem::ActivateItemHighlight(bool on) {
+  StopRoutine(impulse_);
+  impulse_ = {};
+  eng::Outline* outline = highlightOutline.get();
+  if (!outline) return;
+  outline->SetEnabled(on);
+  if (on) impulse_ = StartRoutine(HighlightImpulse());
+}
+
+eng::Routine PickItem::HighlightImpulse() {
+  if (!highlightOutline) co_return;
+  const eng::Color base = highlightOutline->effectColor;
+  float alpha = 0.5f;
+  bool falling = true;
+  while (true) {
+    eng::Outline* outline = highlightOutline.get();
+    if (!outline) co_return;
+    const float step = 2 * eng::Time::deltaTime();
+    if (falling) {
+      alpha -= step;
+      if (alpha <= 0) falling = false;
+    } else {
+      alpha += step;
+      if (alpha >= 1) falling = true;
+    }
+    outline->effectColor = base.WithAlpha(alpha);
+    co_await eng::NextFrame();
+  }
+}
+
+eng::Routine PickItem::ScaleTo(eng::Ref<eng::GameObject> target) {
+  eng::GameObject* levelCanvas = world()->Find("LevelCanvas");
+  eng::Ref<eng::ScrollRect> scroll = levelCanvas ? levelCanvas->GetComponentInChildren<eng::ScrollRect>() : nullptr;
+  eng::Ref<eng::CanvasScaler> scaler = levelCanvas ? levelCanvas->GetComponent<eng::CanvasScaler>() : nullptr;
+  if (!target || !scroll || !scaler) {
+    eng::LogWarning("PickItem on {}: no target, or no \"LevelCanvas\" with a scroll view and a canvas scaler to zoom",
+                    gameObject()->Path());
+    co_return;
+  }
+  const eng::Vec2 to = (target->rect().anchorMin() + target->rect().anchorMax()) * 0.5f;
+  const float s0 = scaler->scaleFactor;
+  const float targetScale = std::max(2.0f, s0 + 0.5f);
+  float elapsed = 0;
+  while (elapsed < 2) {
+    if (!scroll || !scaler) co_return;
+    const float t = elapsed / 2;
+    scroll->SetNormalizedPosition(eng::Vec2::Lerp(scroll->normalizedPosition(), to, t));
+    scaler->scaleFactor = s0 + (targetScale - s0) * t;
+    elapsed += eng::Time::deltaTime();
+    co_await eng::NextFrame();
+  }
+}
+
+eng::Routine PickItem::ItemBackToUI(int index) {
+  GameLogicFind* find = GameLogicFind::Instance();
+  if (!find || index < 0 || index >= static_cast<int>(find->panelUIPoint.size()) || !find->panelUIPoint[index]) {
+    eng::LogWarning("PickItem on {}: no user-interface slot {} to fly to", gameObject()->Path(), index);
+    co_return;
+  }
+  eng::Ref<eng::GameObject> slot = find->panelUIPoint[index];
+  eng::GameObject* self = gameObject();
+  self->SetParent(slot->parent());
+  self->rect().SetPivot({0, 1});
+  self->rect().SetAnchors({0, 1}, {0, 1});
+  if (auto* button = self->GetComponent<eng::Button>()) button->interactable = true;
+  if (auto* group = self->GetComponent<eng::CanvasGroup>()) group->blocksRaycasts = true;
+
+  float d = 0;
+  do {
+    if (!slot) co_return;
+    const eng::Vec3 from = self->rect().position();
+    const eng::Vec3 dest = slot->rect().position();
+    d = eng::Vec3::Distance(from, dest);
+    const float move = std::min(10.0f, d);
+    if (d > 0) self->rect().SetPosition(from + (dest - from) * (move / d));
+    co_await eng::NextFrame();
+  } while (d > 1);
+  if (!slot) co_return;
+
+  self->SetParent(slot.get());
+  self->rect().SetLocalScale({1, 1, 1});
+  EnableCarriedItem(self);
+  self->rect().SetPivot({0.5f, 0.5f});
+  self->rect().SetAnchors({0, 0}, {1, 1});
+  self->rect().SetOffsetMin({0, 0});
+  self->rect().SetOffsetMax({0, 0});
+  TextPanelWorker* panel = FindPanel();
+  if (panel && textItem) panel->removeComponent(textItem->gameObject());
+  find = GameLogicFind::Instance();
+  if (find) find->AddSelectedItemsToTextPanel();
+  if (find && panel && panel->WordsCount() == 0) find->isNullItems = true;
+  // Last: the item is carried now, not picked.
+  SetEnabled(false);
+}
+
+void PickItem::VerificationItem() {
+  if (!repoID.empty()) {
+    eng::GameObject* repository = world()->Find("RepositoryPanel");
+    if (RepositoryApi* repo = repository ? repository->GetComponent<RepositoryApi>() : nullptr)
+      repo->AddItemToRepository(repoID);
+    else
+      eng::LogDebug("PickItem on {}: no repository to take '{}'", gameObject()->Path(), repoID);
+  }
+  eng::Ref<eng::GameObject> self = gameObject();
+  const eng::Vec3 away{-50, static_cast<float>(eng::Screen::height()) + 150, 0};
+  eng::MoveTo(self.get(), away, 2).OnComplete([self] {
+    if (eng::GameObject* o = self.get()) o->world()->Destroy(o);
+  });
+  eng::RotateTo(self.get(), 360, 1).SetRelative().SetEase(eng::Ease::Linear).SetLoops(-1, eng::LoopType::Incremental);
+}
+
+void PickItem::ActivateFragment() {
+  for (int i = 1; i <= 8; ++i) {
+    eng::GameObject* fragment = world()->Find(std::to_string(i));
+    auto* image = fragment ? fragment->GetComponent<eng::UiImage>() : nullptr;
+    if (image && image->color.a == 0) {
+      image->color = eng::Color::White();
+      return;
+    }
+  }
+}
+
+}  // namespace game

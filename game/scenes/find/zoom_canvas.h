@@ -1,0 +1,94 @@
+// Zoom and pan of a scene's picture.
+//
+// The picture lies on the canvas "LevelCanvas": the scale factor of its
+// canvas scaler is the zoom, the first scroll view under it pans. ZoomCanvas
+// on that canvas zooms with the wheel (when a mouse is present: the
+// desktop), with a two-finger pinch (touch profiles, where the mouse plays
+// the first finger and Ctrl-drag the second) and with the keys Z (out) and
+// X (in), always between minScale and GUIParameters::MaxZoom. Panning is off
+// while two fingers are down and comes back once every finger is lifted.
+// When the screen changes size the picture is centred and zooms back out
+// within 0.1 s.
+//
+// A zoom keeps the spot of the picture that lies under the centre of the
+// scroll view where it is, and then keeps the picture covering the view
+// (or, where it is smaller than the view, inside it): the canvas scale
+// alone would zoom about the content's anchor, and the scroll view leaves
+// content that no longer exceeds the view where it happens to be.
+//
+// With a mouse the wheel is the zoom's alone: the scroll view under the
+// canvas no longer scrolls with it.
+//
+// It also keeps the application controller's drag measure that the scene
+// controllers use to tell a drag from a tap: summaryTouchMoving (pixels a
+// touch travelled) on touch profiles, mouseDownPosition with a mouse.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/fields.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/scroll_rect.h"
+
+namespace game {
+
+// A scene whose picture must not be zoomed out below GUIParameters::MinZoom
+// (the panorama manager, the difference scene). While no component derives
+// from it, the zoom floor of every scene is 1.
+class ZoomFloorSceneApi {
+ public:
+  virtual ~ZoomFloorSceneApi() = default;
+};
+
+class ZoomCanvas : public eng::Component {
+  HA_COMPONENT(ZoomCanvas)
+ public:
+  // Panning of the scroll view is on.
+  bool ScrollIsEnabled = true;
+  // The canvas's scaler (the one on the canvas unless the scene names
+  // another), found when first needed; its scale factor is the zoom. A
+  // scaler in another mode than constantPixelSize is switched to it (one
+  // warning): no other mode follows the scale factor.
+  eng::Ref<eng::CanvasScaler> canScal;
+  // The screen size last seen, in pixels.
+  float deviceWidth = 0, deviceHeight = 0;
+  // The smallest zoom: GUIParameters::MinZoom in scenes that ask for it
+  // (ZoomFloorSceneApi), else 1.
+  float minScale = 1;
+
+  static void DeclareFields(eng::FieldList<ZoomCanvas>& f);
+
+  // The zoom now: the scaler's scale factor; 1 without a scaler (one warning).
+  float CurrentScale();
+  // Sets the zoom directly, without the limits (the initial zoom on phones).
+  // Set before the scene starts, it is kept instead of minScale.
+  void SetScaleFactor(float scale);
+  // Keeps `value` and turns both panning directions of the first scroll
+  // view under the canvas on or off.
+  void SetScrollEnabled(bool value);
+  // Zooms back to minScale over `zoomingTime` seconds of game time, a step
+  // at the end of each frame.
+  eng::Routine ZoomToOrigine(float zoomingTime);
+
+  // The first scroll view on the canvas or under it; nullptr when none.
+  eng::ScrollRect* ScrollView() const;
+
+ protected:
+  void Start() override;
+  void Update() override;
+
+ private:
+  void CheckScreenChange();
+  void HandleKeys();
+  void MeasureDrag();
+  void HandleZoomInput();
+  // Sets the zoom and keeps the picture in place (see the banner).
+  void ApplyScale(float scale);
+  eng::CanvasScaler* Scaler();
+
+  eng::RoutineHandle zoomBack_;
+  bool warnedNoScaler_ = false;
+  bool started_ = false;
+  bool scaleSetBeforeStart_ = false;
+};
+
+}  // namespace game

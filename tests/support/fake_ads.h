@@ -1,0 +1,23 @@
+// A stand-in ads manager for the application controller's object: it
+// records each call by name and never shows an ad (the test calls
+// helperCallbackLoadLevel when the ad would have closed).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "game/core/managers.h"
+
+namespace testing_support {
+
+class FakeAds : public eng::Component, public game::AdsManagerApi {
+  HA_COMPONENT(FakeAds)
+ public:
+  std::vector<std::string> calls;
+  void LumoShowInterstitial() override { calls.push_back("LumoShowInterstitial"); }
+  void RequestInterstitialHighAd() override { calls.push_back("RequestInterstitialHighAd"); }
+  void RequestRewardedVideo() override { calls.push_back("RequestRewardedVideo"); }
+};
+
+}  // namespace testing_support
