@@ -1,9 +1,11 @@
 // Walks the road of one location and the next, through the real executable:
-// the launch scene, the story screen, a location, the map, a replay, the
-// next location through the story screen, and back to the map; then checks
-// what the preference store recorded.
+// the launch scene, the story screen, the first location played to its
+// score dialog, the map, the same location again, the next location
+// through the story screen, and back to the map; then checks what the
+// preference store recorded.
 #include <gtest/gtest.h>
 
+#include "tests/support/find_play.h"
 #include "tests/support/game_driver.h"
 #include "tests/support/temp_dir.h"
 
@@ -28,7 +30,7 @@ class Walk : public ::testing::Test {
 };
 
 TEST_F(Walk, TheRoadFromLaunchOverTheStoryScreenToTwoLocationsAndTheMap) {
-  GameDriver game("--fresh --data-dir " + DataDir());
+  GameDriver game("--fresh --fps 20 --data-dir " + DataDir());
   game.Send("frames 2");
   nlohmann::json d = game.Dump();
   ASSERT_FALSE(d.is_discarded());
@@ -42,12 +44,18 @@ TEST_F(Walk, TheRoadFromLaunchOverTheStoryScreenToTwoLocationsAndTheMap) {
   EXPECT_EQ(game.last()["prefs"]["LastPlayedGameLevel"], 2);
   EXPECT_EQ(game.last()["prefs"]["MaxPlayedLevel"], 2);
 
-  TapAndSettle(game, "Canvas/Map", "MainMenu");
-  // Only the first location is open yet; a closed one does not move.
-  TapAndSettle(game, "Canvas/Locations/Level2Button", "MainMenu");
+  // The location's score dialog leads to the map once every item is found.
+  game.Send("wait 1");
+  EXPECT_EQ(eng::testing::PlayFindScene(game), 7);
+  TapAndSettle(game, "HUD/ScoreDialog/Panel/Map", "MainMenu");
+  EXPECT_EQ(game.last()["prefs"]["MaxPlayedLevel"], 3) << "finishing a location opens the next";
+  // A location beyond the open ones does not move.
+  TapAndSettle(game, "Canvas/Locations/Level3Button", "MainMenu");
   // The location played last opens again directly, without its story.
   TapAndSettle(game, "Canvas/Locations/Level1Button", "northAmerica");
-  TapAndSettle(game, "Canvas/Next", "LoadScreen");
+  game.Send("wait 1");
+  EXPECT_EQ(eng::testing::PlayFindScene(game), 7) << "the second play asks for the second fixed list";
+  TapAndSettle(game, "HUD/ScoreDialog/Panel/Next", "LoadScreen");
   TapAndSettle(game, "Canvas/Continue", "southAmerica");
   TapAndSettle(game, "Canvas/Map", "MainMenu");
 

@@ -25,6 +25,7 @@
 #include "game/scenes/find/alpha_tap_mask.h"
 #include "game/scenes/find/game_logic_find.h"
 #include "game/scenes/find/pick_item.h"
+#include "tests/support/find_play.h"
 #include "tests/support/game_driver.h"
 #include "tests/support/run_game.h"
 #include "tests/support/temp_dir.h"
@@ -34,7 +35,7 @@ namespace {
 
 using eng::GameObject;
 
-constexpr const char* kItemsPath = "LevelCanvas/Scroll View/Viewport/LevelPanel/Items";
+constexpr const char* kItemsPath = eng::testing::kFindItemsPath;
 
 // The finished scene, built into a world of its own. Its components' set-up
 // runs without the launch scene's controller, so what they log here is not
@@ -187,18 +188,6 @@ const nlohmann::json* Entry(const nlohmann::json& dump, const std::string& path)
   return eng::testing::FindObject(dump, path);
 }
 
-// The items of the current task: active, interactable items of the picture.
-std::vector<std::string> WaitedItems(const nlohmann::json& dump) {
-  std::vector<std::string> paths;
-  const std::string prefix = std::string(kItemsPath) + "/";
-  for (const auto& o : dump["objects"]) {
-    const std::string path = o["path"];
-    if (path.rfind(prefix, 0) != 0 || path.find('/', prefix.size()) != std::string::npos) continue;
-    if (o["active"].get<bool>() && o.value("interactable", false)) paths.push_back(path);
-  }
-  return paths;
-}
-
 TEST(NorthAmericaRun, LoadsWithoutAWarningOrAnErrorLineOnEveryScreen) {
   for (const char* device : {"desktop", "phone", "tablet"}) {
     SCOPED_TRACE(device);
@@ -217,7 +206,7 @@ TEST(NorthAmericaRun, LoadsWithoutAWarningOrAnErrorLineOnEveryScreen) {
                                                       nullptr, false);
     ASSERT_FALSE(dump.is_discarded());
     EXPECT_EQ(dump["scene"]["name"], "northAmerica");
-    EXPECT_EQ(WaitedItems(dump).size() > 0, true) << "the first task's items are available";
+    EXPECT_FALSE(eng::testing::WaitedItems(dump).empty()) << "the first task's items are available";
   }
 }
 
@@ -233,36 +222,9 @@ TEST_P(NorthAmericaPlay, EveryTaskIsFoundByTappingItsItemAndTheDialogLeadsOn) {
   game.Send("wait 1");
   nlohmann::json dump = game.Dump();
   ASSERT_FALSE(dump.is_discarded()) << "the game should answer with a dump";
-  const int width = dump["screen"]["width"], height = dump["screen"]["height"];
-  const std::string left = "HUD/GuiPanel/ItemsLeft/Count";
-  ASSERT_NE(Entry(dump, left), nullptr);
-  const int toFind = std::stoi((*Entry(dump, left))["text"].get<std::string>());
-  EXPECT_EQ(toFind, 7) << "the first play asks for the first fixed list";
-
-  int found = 0;
-  for (int guard = 0; guard < 40 && found < toFind; ++guard) {
-    const std::vector<std::string> waited = WaitedItems(dump);
-    ASSERT_FALSE(waited.empty()) << "a task is on the panel with nothing to find, after " << found << " found";
-    const std::string item = waited.front();
-    // Bring the item to the middle of the screen, above the button panel.
-    const auto& r = (*Entry(dump, item))["rect"];
-    const float cx = r[0].get<float>() + r[2].get<float>() / 2, cy = r[1].get<float>() + r[3].get<float>() / 2;
-    const float tx = width / 2.0f, ty = height * 0.4f;
-    if (std::abs(cx - tx) > width * 0.3f || std::abs(cy - ty) > height * 0.25f) {
-      game.Send("drag " + std::to_string(tx) + " " + std::to_string(ty) + " " + std::to_string(2 * tx - cx) + " " +
-                std::to_string(2 * ty - cy) + " 1");
-      game.Send("wait 1.5");
-      dump = game.Dump();
-    }
-    ASSERT_TRUE(game.TapObject(item)) << item;
-    game.Send("wait 1.5");
-    dump = game.Dump();
-    const int left_now = std::stoi((*Entry(dump, left))["text"].get<std::string>());
-    ASSERT_EQ(left_now, toFind - found - 1) << "tapping " << item << " should have found it";
-    ++found;
-  }
-  game.Send("wait 4");
-  dump = game.Dump();
+  EXPECT_EQ(eng::testing::ItemsLeft(dump), 7) << "the first play asks for the first fixed list";
+  EXPECT_EQ(eng::testing::PlayFindScene(game), 7);
+  dump = game.last();
   const nlohmann::json* dialog = Entry(dump, "HUD/ScoreDialog");
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE((*dialog)["active"].get<bool>()) << "the score dialog opens once all are found";
