@@ -210,6 +210,40 @@ TEST(NorthAmericaRun, LoadsWithoutAWarningOrAnErrorLineOnEveryScreen) {
   }
 }
 
+TEST(NorthAmericaRun, SixMissesBlackTheScreenOutAndCostThirtySeconds) {
+  testing_support::TempDir data;
+  const std::string dataDir = " --data-dir '" + data.path().string() + "'";
+  {
+    // The first visit shows the zoom tip, during which no tap is wrong.
+    eng::testing::GameDriver first("--fresh --fps 20 --scene northAmerica" + dataDir);
+    first.Send("frames 2");
+    EXPECT_EQ(first.Finish(), 0);
+  }
+  eng::testing::GameDriver game("--fps 20 --scene northAmerica" + dataDir);
+  game.Send("wait 1");
+  nlohmann::json dump = game.Dump();
+  const nlohmann::json* black = Entry(dump, "HUD/black");
+  ASSERT_NE(black, nullptr);
+  EXPECT_FALSE((*black)["active"].get<bool>());
+  // The sky above the hills, far from the first task's item.
+  for (int i = 0; i < 6; ++i) {
+    game.Send("tap 1200 80");
+    game.Send("wait 0.3");
+  }
+  dump = game.Dump();
+  black = Entry(dump, "HUD/black");
+  ASSERT_NE(black, nullptr);
+  EXPECT_TRUE((*black)["active"].get<bool>()) << "six misses within fifteen seconds";
+  EXPECT_EQ(dump["screen"]["width"], 1280);
+  const std::string clock = (*Entry(dump, "HUD/Clock"))["text"];
+  EXPECT_EQ(clock.substr(0, 3), "00:") << clock;
+  EXPECT_GE(std::stoi(clock.substr(3)), 30) << "the clock jumped by thirty seconds: " << clock;
+  game.Send("wait 3.5");
+  dump = game.Dump();
+  EXPECT_FALSE((*Entry(dump, "HUD/black"))["active"].get<bool>()) << "the black screen lifts after three seconds";
+  EXPECT_EQ(game.Finish(), 0);
+}
+
 // Plays the scene as a person would: looks at the dump, brings the task's
 // item into view by dragging the picture, taps its centre, and goes on
 // until the score dialog is up; then "Next".
