@@ -216,7 +216,10 @@ TEST(NorthAmericaRun, SixMissesBlackTheScreenOutAndCostThirtySeconds) {
   {
     // The first visit shows the zoom tip, during which no tap is wrong.
     eng::testing::GameDriver first("--fresh --fps 20 --scene northAmerica" + dataDir);
-    first.Send("frames 2");
+    first.Send("wait 1");
+    const nlohmann::json shown = first.Dump();
+    ASSERT_FALSE(shown.is_discarded());
+    EXPECT_TRUE(shown["prefs"].contains("ZoomInfoWasShown")) << shown["prefs"].dump();
     EXPECT_EQ(first.Finish(), 0);
   }
   eng::testing::GameDriver game("--fps 20 --scene northAmerica" + dataDir);
