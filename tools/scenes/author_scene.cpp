@@ -159,18 +159,20 @@ std::optional<std::string> Author(const Options& o) {
 
   // A bare scene with the skeleton's names down to the canvas, and the
   // authoring component as the skeleton sets it.
-  std::string bare = "<scene>";
-  std::string closing;
+  pugi::xml_document bareDoc;
+  pugi::xml_node bareParent = bareDoc.append_child("scene");
   std::stringstream parts(canvasPath);
   for (std::string part; std::getline(parts, part, '/');) {
     if (part.empty()) continue;
-    bare += "<object name=\"" + part + "\">";
-    closing += "</object>";
+    bareParent = bareParent.append_child("object");
+    bareParent.append_attribute("name").set_value(part.c_str());
   }
-  bare += closing + "<object name=\"Author\"><component type=\"GenerationItems\"";
-  for (const char* field : {"tmp", "canvas", "nameXML"})
-    bare += fmt::format(" {}=\"{}\"", field, author.attribute(field).as_string());
-  bare += "/></object></scene>";
+  pugi::xml_node authorCopy = bareDoc.child("scene").append_child("object");
+  authorCopy.append_attribute("name").set_value("Author");
+  authorCopy.append_copy(author);
+  std::ostringstream bareText;
+  bareDoc.save(bareText);
+  const std::string bare = bareText.str();
 
   const std::string assets = o.assets, generated = o.generated;
   eng::SetSceneSource([assets, generated, bare](const std::string& path) -> std::optional<std::string> {
