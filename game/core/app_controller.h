@@ -34,6 +34,7 @@
 #include "game/core/managers.h"
 #include "game/core/progress.h"
 #include "game/core/sub_platform.h"
+#include "game/scenes/find/gui_helper.h"
 
 namespace eng {
 class Scene;
@@ -44,7 +45,10 @@ namespace game {
 
 class TAGsManager;
 
-class AppController : public eng::Component, public eng::SingleInstance<AppController>, public Progress {
+class AppController : public eng::Component,
+                      public eng::SingleInstance<AppController>,
+                      public Progress,
+                      public PreviewHintStockApi {
   HA_COMPONENT(AppController)
  public:
   // Scene fields: ForceFirstLaunch, subPlatform, OpenAllLevels and the three
@@ -115,6 +119,9 @@ class AppController : public eng::Component, public eng::SingleInstance<AppContr
   // The model and its player (created with the controller).
   AppModel* model() const { return model_.get(); }
   LumoPlayer& lumoPlayer() { return model_->CurrentPlayer; }
+  // PreviewHintStockApi: the current player's preview hints, which the
+  // scenes' counters show.
+  int FeaturePreviewHint() const override { return model_->CurrentPlayer.FeaturePreviewHint(); }
 
   // The one way to start a move to the scene at `levelNum` (build index 1..N;
   // N stands for "after the final story" and opens the menu). Ignored while a

@@ -24,6 +24,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/scrollbar.h"
 #include "game/register.h"
+#include "game/scenes/find/gui_helper.h"
 #include "game/scenes/find/gui_parameters.h"
 #include "tests/support/fake_ads.h"
 #include "tests/support/memory_assets.h"
@@ -302,6 +303,7 @@ TEST_F(AppControllerTest, ACreatedControllerStartsFromTheFreshValues) {
   EXPECT_EQ(app()->MaxPlayedLevel(), 1) << "the store was wiped";
   EXPECT_EQ(app()->SessionCount(), 1) << "the start is counted after the wipe";
   EXPECT_EQ(app()->lumoPlayer().FeaturePreviewHint(), 3) << "a wiped store is a new player";
+  EXPECT_EQ(GUIHelper::GetScopeString(-1), "3") << "the scenes' counters show the current player's stock";
 
   EXPECT_EQ(app()->ScoreValue(), 0);
   EXPECT_EQ(app()->ScoreMultiplierValue(), 1);
