@@ -170,6 +170,12 @@ void GenerationItems::GenItms() {
       eng::LogError("GenerationItems: {}: {}; reading stops after {} items", item.Location(), badPlays, made);
       return;
     }
+    const std::optional<std::string> givenName = item.Attribute("name");
+    if (givenName && givenName->empty()) {
+      eng::LogError("GenerationItems: {}: an item's name cannot be empty; reading stops after {} items",
+                    item.Location(), made);
+      return;
+    }
     if (pictureFile.empty()) {
       eng::LogWarning("GenerationItems: {}: item before any picture was named; skipped", item.Location());
       continue;
@@ -186,7 +192,7 @@ void GenerationItems::GenItms() {
     rt.SetLocalRotation(-placement.angle);
 
     const std::string pictureName = RemoveAll(RemoveAll(pictureFile, ".png"), ".xml");
-    const std::string name = item.AttributeOr("name", pictureName);
+    const std::string name = givenName.value_or(pictureName);
     object->SetName(name);
     if (eng::UiImage* image = object->GetComponent<eng::UiImage>()) {
       const std::string picture = "Images/" + nameXML + "/" + pictureName;

@@ -30,7 +30,7 @@
 // - <item lists="1 3"> puts the item on the fixed lists of those plays
 //   (firstElements, secondElements, thirdElements), in description order.
 // A malformed optional value (not a number, a size or scale of 0 or less, a
-// play other than 1 to 3) is a fault like a bad x: one error line, and
+// play other than 1 to 3, an empty name) is a fault like a bad x: one error line, and
 // reading stops.
 //
 // Mended: a description that cannot be read (not well-formed, a rect

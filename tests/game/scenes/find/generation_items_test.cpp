@@ -234,6 +234,7 @@ TEST_F(GenerationItemsTest, AMalformedOptionalPartGivesOneErrorLineAndStopsReadi
       {"angle is not a number", R"(<item><rect x="1" y="2" angle="left"/></item>)", "angle 'left'"},
       {"a fourth play", R"(<item lists="1 4"/>)", "'4'"},
       {"a play by name", R"(<item lists="first"/>)", "'first'"},
+      {"an empty name", R"(<item name=""/>)", "name cannot be empty"},
   };
   for (const Case& c : cases) {
     gen->items.clear();
