@@ -148,6 +148,12 @@ std::optional<std::string> Author(const Options& o) {
                   skeletonFile.string(), canvasPath);
     return std::nullopt;
   }
+  if (canvasNode.child("object") || canvasNode.child("use")) {
+    // The references written count the items from the canvas's first child.
+    eng::LogError("ha_author_scene: {}: the canvas '{}' must be empty in the skeleton; the items go there",
+                  skeletonFile.string(), canvasPath);
+    return std::nullopt;
+  }
   pugi::xml_node controller = FindNode(scene, [](pugi::xml_node n) {
     return std::string_view(n.name()) == "component" &&
            std::string_view(n.attribute("type").as_string()) == "GameLogicFind";

@@ -144,6 +144,10 @@ TEST_F(AuthorSceneTool, RefusesWhatTheSceneCouldNotShowAndWritesNothing) {
       {"a canvas the skeleton lacks", "assets/Art/Scenes/glade.xml",
        "<scene><object name=\"G\"><component type=\"GameLogicFind\"/><component type=\"GenerationItems\" "
        "tmp=\"templates/thing\" canvas=\"Nowhere/Items\" nameXML=\"glade\"/></object></scene>"},
+      {"a canvas that already holds objects", "assets/Art/Scenes/glade.xml",
+       "<scene><object name=\"Items\"><object name=\"cone\"/></object><object name=\"G\"><component "
+       "type=\"GameLogicFind\"/><component type=\"GenerationItems\" tmp=\"templates/thing\" canvas=\"Items\" "
+       "nameXML=\"glade\"/></object></scene>"},
       {"no find controller", "assets/Art/Scenes/glade.xml",
        "<scene><object name=\"Items\"/><object name=\"G\"><component type=\"GenerationItems\" "
        "tmp=\"templates/thing\" canvas=\"Items\" nameXML=\"glade\"/></object></scene>"},
