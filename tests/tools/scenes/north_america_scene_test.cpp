@@ -268,6 +268,19 @@ TEST_P(NorthAmericaPlay, EveryTaskIsFoundByTappingItsItemAndTheDialogLeadsOn) {
   const nlohmann::json* stars = Entry(dump, "HUD/ScoreDialog/Panel/Stars");
   ASSERT_NE(stars, nullptr);
   EXPECT_EQ((*stars)["picture"], "Images/UI/star_three") << "found in seconds: three stars";
+
+  // What the store kept of the play: the completion, the stars, the next
+  // location opened, and the seven pictures of the first list.
+  const nlohmann::json& prefs = dump["prefs"];
+  EXPECT_EQ(prefs.value("FindGame2", 0), 1) << "one completion of the location";
+  EXPECT_EQ(prefs.value("Stars_L2", 0), 3);
+  EXPECT_EQ(prefs.value("MaxPlayedLevel", 0), 3) << "the next location is open";
+  const std::string played = prefs.value("PlayedItems_2", std::string());
+  for (const char* picture : {"grizzly", "feather", "feather_2", "feather_3", "fox", "compass", "honey_pot"})
+    EXPECT_NE(played.find(std::string(",") + picture + ","), std::string::npos)
+        << "PlayedItems_2 should hold " << picture << ": " << played;
+  EXPECT_EQ(prefs.value("PlayedItemsCount_2", 0), 7) << played;
+  EXPECT_EQ(prefs.value("MaxPlayedItemsCount_2", 0), 41) << "the picture's item count";
   ASSERT_TRUE(game.TapObject("HUD/ScoreDialog/Panel/Next"));
   game.Send("wait 3");
   dump = game.Dump();
