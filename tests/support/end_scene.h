@@ -86,10 +86,11 @@ class EndSceneTest : public eng::testing::WorldTest {
   <object name="DialogCanvas">
     <object name="ScoreDialog" active="false">
       <component type="EndScreenController" placeStar="./Stars" oneStar="UI/oneStar" twoStar="UI/twoStars"
-                 theerStar="UI/threeStars" scores="./Score" scoreMessage="./Message"
+                 theerStar="UI/threeStars" scores="./Score" timeText="./Time" scoreMessage="./Message"
                  endscreenImage="./AllFound" endscreenImageSprite="UI/allFound"/>
       <object name="Stars"><component type="Image"/></object>
       <object name="Score"><component type="Text"/></object>
+      <object name="Time"><component type="Text"/></object>
       <object name="Message"><component type="Text"/></object>
       <object name="AllFound" active="false"><component type="Image"/></object>
     </object>
@@ -107,6 +108,9 @@ class EndSceneTest : public eng::testing::WorldTest {
   }
   std::string ScoreText() {
     return world().FindIncludingInactive("DialogCanvas/ScoreDialog/Score")->GetComponent<eng::Text>()->text();
+  }
+  std::string TimeText() {
+    return world().FindIncludingInactive("DialogCanvas/ScoreDialog/Time")->GetComponent<eng::Text>()->text();
   }
   eng::GameObject* Message() { return world().FindIncludingInactive("DialogCanvas/ScoreDialog/Message"); }
   std::string MessageText() { return Message()->GetComponent<eng::Text>()->text(); }

@@ -38,6 +38,7 @@ void EndScreenController::DeclareFields(eng::FieldList<EndScreenController>& f) 
       .Add("twoStar", &EndScreenController::twoStar)
       .Add("theerStar", &EndScreenController::theerStar)
       .Add("scores", &EndScreenController::scores)
+      .Add("timeText", &EndScreenController::timeText)
       .Add("scoreMessage", &EndScreenController::scoreMessage)
       .Add("endscreenImage", &EndScreenController::endscreenImage)
       .Add("endscreenImageSprite", &EndScreenController::endscreenImageSprite);
@@ -104,6 +105,11 @@ void EndScreenController::ScoreAndStarsCalculation(float value) {
   if (p.ItemScore <= 0) {
     score = TimeScore(p, value);
     if (scores) scores->SetText(std::to_string(score));
+    // The player sees the time the score came from, as the clock showed it.
+    if (timeText) {
+      const int minutes = value > 0 ? static_cast<int>(value / 60) : 0;
+      timeText->SetText(GameLogicFind::ClockText(minutes, std::max(0.0f, value - 60.0f * static_cast<float>(minutes))));
+    }
     const int stars = TimeStars(p, value);
     Progress::SetStarsForLevel(sceneBuildIndex, stars);
     ShowStars(stars);

@@ -55,6 +55,7 @@ class EndScreenController : public eng::Component,
   eng::Ref<eng::GameObject> placeStar;  // holds the image that shows the stars
   std::string oneStar, twoStar, theerStar;  // star pictures (resource paths)
   eng::Ref<eng::Text> scores;               // the score
+  eng::Ref<eng::Text> timeText;             // the time scored, "mm:ss" (time-scored levels; optional)
   eng::Ref<eng::GameObject> scoreMessage;   // holds the replay prompt's text
   eng::Ref<eng::GameObject> endscreenImage;  // shown instead of the prompt ...
   std::string endscreenImageSprite;          // ... with this picture, if set

@@ -268,6 +268,11 @@ TEST_P(NorthAmericaPlay, EveryTaskIsFoundByTappingItsItemAndTheDialogLeadsOn) {
   const nlohmann::json* stars = Entry(dump, "HUD/ScoreDialog/Panel/Stars");
   ASSERT_NE(stars, nullptr);
   EXPECT_EQ((*stars)["picture"], "Images/UI/star_three") << "found in seconds: three stars";
+  const nlohmann::json* time = Entry(dump, "HUD/ScoreDialog/Panel/Time");
+  const nlohmann::json* score = Entry(dump, "HUD/ScoreDialog/Panel/Score");
+  ASSERT_TRUE(time && score) << "the dialog shows the time and the score";
+  EXPECT_EQ((*time)["text"], (*Entry(dump, "HUD/Clock"))["text"]) << "the time scored is the clock's";
+  EXPECT_GT(std::stoi((*score)["text"].get<std::string>()), 10000) << "a quick play beats the base score";
 
   // What the store kept of the play: the completion, the stars, the next
   // location opened, and the seven pictures of the first list.

@@ -40,17 +40,19 @@ class EndScreenTest : public testing_support::EndSceneTest {
 TEST_F(EndScreenTest, TimeScoredLevelsScoreTheClockAgainstTheBaseTime) {
   // BaseScore 10000, BaseTime 200: score = 200 / t * 10000 below 200 s;
   // three stars below 66 s, two below 100 s.
+  // The dialog also shows the time itself, as the clock did.
   struct Case {
     float seconds;
     int score, stars;
+    const char* time;
   };
   const Case cases[] = {
-      {0.5f, 2000000, 3},  // under a second counts as one
-      {1, 2000000, 3},     {60, 33333, 3},  {65.9f, 30349, 3},
-      {66, 30303, 2},      // 66 is not below 66
-      {80, 25000, 2},      {99.9f, 20020, 2},
-      {100, 20000, 1},     // 100 is not below 100
-      {150, 13333, 1},     {200, 10000, 1},  {250, 10000, 1},
+      {0.5f, 2000000, 3, "00:01"},  // under a second counts as one
+      {1, 2000000, 3, "00:01"},     {60, 33333, 3, "01:00"},  {65.9f, 30349, 3, "01:06"},
+      {66, 30303, 2, "01:06"},      // 66 is not below 66
+      {80, 25000, 2, "01:20"},      {99.9f, 20020, 2, "01:40"},
+      {100, 20000, 1, "01:40"},     // 100 is not below 100
+      {150, 13333, 1, "02:30"},     {200, 10000, 1, "03:20"},  {250, 10000, 1, "04:10"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "finished in " << c.seconds << " s");
@@ -59,6 +61,7 @@ TEST_F(EndScreenTest, TimeScoredLevelsScoreTheClockAgainstTheBaseTime) {
     ASSERT_NE(end, nullptr);
     EXPECT_EQ(end->score, c.score);
     EXPECT_EQ(ScoreText(), std::to_string(c.score));
+    EXPECT_EQ(TimeText(), c.time);
     EXPECT_EQ(StarsPicture(), Picture(c.stars));
     EXPECT_EQ(Progress::GetStarsForLevel(2), c.stars) << "the stars are stored under the build index";
   }
