@@ -79,12 +79,6 @@ TextPanelWorker* GameLogicFind::Panel() const {
 
 namespace {
 
-int PreviewHintStock() {
-  const eng::World* world = eng::World::Current();
-  const PreviewHintStockApi* player = world ? world->FindObjectOfType<PreviewHintStockApi>(true) : nullptr;
-  return player ? player->FeaturePreviewHint() : 0;
-}
-
 void ShowNumber(const eng::Ref<eng::GameObject>& holder, int value) {
   if (!holder) return;
   if (auto* text = holder->GetComponent<eng::Text>()) text->SetText(std::to_string(value));
@@ -118,7 +112,7 @@ void GameLogicFind::InitGameLogicFind() {
 
   try {
     if (scope) scope->SetText(GUIHelper::GetScopeString(-1));
-    keepPreviewHintCount = PreviewHintStock();
+    keepPreviewHintCount = GUIHelper::PreviewHintStock();
     const IntPref passes = pref::FindGame(build);
     if (!passes.Present()) {
       selectedItems = firstElements;
@@ -264,7 +258,7 @@ std::string GameLogicFind::ClockText(int min, float sec) {
 
 void GameLogicFind::Update() {
   const float dt = eng::Time::deltaTime();
-  if (const int stock = PreviewHintStock(); stock != keepPreviewHintCount) {
+  if (const int stock = GUIHelper::PreviewHintStock(); stock != keepPreviewHintCount) {
     keepPreviewHintCount = stock;
     if (scope) scope->SetText(GUIHelper::GetScopeString(-1));
   }

@@ -126,15 +126,16 @@ void GUIHelper::RecalculateLocalCoords(eng::GameObject* object, eng::Vec2 coords
   object->rect().SetLocalPosition({coords * factor, 0});
 }
 
+int GUIHelper::PreviewHintStock() {
+  const PreviewHintStockApi* player = PreviewHintStockApi::Running();
+  return player ? player->FeaturePreviewHint() : 0;
+}
+
 std::string GUIHelper::GetScopeString(int count) {
   if (count == -1) {
-    count = 0;
-    const eng::World* world = eng::World::Current();
-    const PreviewHintStockApi* player = world ? world->FindObjectOfType<PreviewHintStockApi>(true) : nullptr;
-    if (player)
-      count = player->FeaturePreviewHint();
-    else
+    if (!PreviewHintStockApi::Running())
       eng::LogDebug("GUIHelper.GetScopeString: no player to ask for the preview-hint stock; counting 0");
+    count = PreviewHintStock();
   }
   if (count >= 100) return "+";
   if (count <= 0) return "-";

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/base/math.h"
+#include "game/scenes/find/running_scene.h"
 
 namespace eng {
 class GameObject;
@@ -35,8 +36,9 @@ class WaitedItemsApi {
 };
 
 // The player's preview-hint stock; the application controller implements it
-// for its current player.
-class PreviewHintStockApi {
+// for its current player. Asked every frame by the find scene, so it is
+// found through the list of live implementers, not by walking the scene.
+class PreviewHintStockApi : public RunningScene<PreviewHintStockApi> {
  public:
   virtual ~PreviewHintStockApi() = default;
   virtual int FeaturePreviewHint() const = 0;
@@ -79,6 +81,8 @@ class GUIHelper {
   // when `count` is -1: "+" from 100, "-" at 0 or below, else the number.
   // Without a player the stock counts as 0.
   static std::string GetScopeString(int count);
+  // The player's preview-hint stock; 0 without a player.
+  static int PreviewHintStock();
   // The name of the picture the object's image shows, with every "_copy"
   // removed: "Images/Items/cup_copy" gives "cup". A picture's name is the
   // last name of its resource path, as the progress store and the gallery
