@@ -22,6 +22,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ReadFile;
 
 const fs::path kGenerated = fs::path(HA_GENERATED_ASSET_DIR) / "Sounds";
 
@@ -32,11 +33,6 @@ std::vector<std::string> MapMusic() {
   for (const auto& location : eng::testing::MapLocations())
     names.push_back("Sounds/" + location.sound.substr(0, location.sound.find(".mp3")));
   return names;
-}
-
-std::string Bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST(GeneratedSounds, EveryTuneAndCueTheGameAsksForPlaysWithItsLength) {
@@ -94,7 +90,7 @@ TEST(GeneratedSounds, TheScriptWritesTheSameBytesEveryTime) {
   EXPECT_EQ(made, built) << "the same files as the build's";
   EXPECT_EQ(made.size(), 21u) << "13 locations, the menu, the final story and 6 cues";
   for (const std::string& name : made)
-    EXPECT_TRUE(Bytes(dir / name) == Bytes(kGenerated / name)) << name << " differs from the build's copy";
+    EXPECT_TRUE(ReadFile(dir / name) == ReadFile(kGenerated / name)) << name << " differs from the build's copy";
 }
 
 }  // namespace

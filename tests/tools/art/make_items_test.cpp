@@ -25,6 +25,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ReadFile;
+using testing_support::WriteFile;
 
 const fs::path kItems = fs::path(HA_GENERATED_ASSET_DIR) / "Images" / "Items";
 const fs::path kList = fs::path(HA_SOURCE_DIR) / "assets" / "art" / "items.csv";
@@ -41,16 +43,6 @@ const std::vector<PictureList> kLists = {
 };
 const fs::path kScript = fs::path(HA_SOURCE_DIR) / "tools" / "art" / "make_items.py";
 constexpr const char* kContourColour = "#3b2f2a";
-
-std::string Bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void Write(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 // The picture names of the item list, in its order.
 std::vector<std::string> ListedItems(const fs::path& list) {
@@ -101,7 +93,7 @@ TEST(ItemPictures, EverySilhouetteIsOneFlatColour) {
   for (const std::string& name : ListedItems(list.list)) {
     SCOPED_TRACE(name);
     const fs::path file = fs::path(HA_GENERATED_ASSET_DIR) / "Images" / list.folder / (name + "_contour.svg");
-    EXPECT_EQ(Paints(Bytes(file)), std::set<std::string>{kContourColour});
+    EXPECT_EQ(Paints(ReadFile(file)), std::set<std::string>{kContourColour});
     // Rasterised, every fully covered pixel has that colour: this also
     // catches paints the text check cannot see (defaults, gradients).
     std::optional<eng::Image> image = eng::DecodeSvgFile(file.string(), 64, 64);
@@ -134,18 +126,18 @@ const char* kTrickySvg =
 
 TEST(ItemPictures, TheSilhouetteAndGlowOfAnyPaintAreFlatAndTheGlowIsLarger) {
   testing_support::TempDir dir;
-  Write(dir.path() / "src" / "1F600.svg", kTrickySvg);
-  Write(dir.path() / "items.csv", "name,codepoint\ntricky,1f600\n");
+  WriteFile(dir.path() / "src" / "1F600.svg", kTrickySvg);
+  WriteFile(dir.path() / "items.csv", "name,codepoint\ntricky,1f600\n");
   ASSERT_EQ(RunScript(dir.path() / "items.csv", dir.path() / "src", dir.path() / "out"), 0);
 
-  EXPECT_EQ(Bytes(dir.path() / "out" / "tricky.svg"), kTrickySvg) << "the item itself is copied as it is";
-  const std::string contour = Bytes(dir.path() / "out" / "tricky_contour.svg");
+  EXPECT_EQ(ReadFile(dir.path() / "out" / "tricky.svg"), kTrickySvg) << "the item itself is copied as it is";
+  const std::string contour = ReadFile(dir.path() / "out" / "tricky_contour.svg");
   EXPECT_EQ(Paints(contour), std::set<std::string>{kContourColour}) << contour;
   EXPECT_NE(contour.find("fill:none"), std::string::npos) << "an unfilled stroke stays unfilled: " << contour;
   EXPECT_EQ(contour.find("0.3"), std::string::npos) << "no see-through parts: " << contour;
   EXPECT_EQ(contour.find("0.5"), std::string::npos) << "no see-through parts: " << contour;
 
-  const std::string glow = Bytes(dir.path() / "out" / "tricky_glow.svg");
+  const std::string glow = ReadFile(dir.path() / "out" / "tricky_glow.svg");
   std::set<std::string> glowPaints = Paints(glow);
   ASSERT_EQ(glowPaints.size(), 1u) << glow;
   EXPECT_NE(*glowPaints.begin(), kContourColour);
@@ -170,13 +162,13 @@ TEST(ItemPictures, ABadListOrAMissingPictureStopsTheScript) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testing_support::TempDir dir;
-    Write(dir.path() / "src" / "1F600.svg", kTrickySvg);
-    Write(dir.path() / "items.csv", c.list);
+    WriteFile(dir.path() / "src" / "1F600.svg", kTrickySvg);
+    WriteFile(dir.path() / "items.csv", c.list);
     EXPECT_NE(RunScript(dir.path() / "items.csv", dir.path() / "src", dir.path() / "out"), 0);
   }
   testing_support::TempDir dir;
-  Write(dir.path() / "src" / "1F600.svg", "<svg><unclosed></svg>");
-  Write(dir.path() / "items.csv", "name,codepoint\nbroken,1f600\n");
+  WriteFile(dir.path() / "src" / "1F600.svg", "<svg><unclosed></svg>");
+  WriteFile(dir.path() / "items.csv", "name,codepoint\nbroken,1f600\n");
   EXPECT_NE(RunScript(dir.path() / "items.csv", dir.path() / "src", dir.path() / "out"), 0) << "a broken SVG";
 }
 
@@ -191,7 +183,7 @@ TEST(ItemPictures, TheScriptWritesTheSameBytesAsTheBuild) {
     EXPECT_EQ(made.size(), ListedItems(list.list).size() * 3) << "an item, a silhouette and a glow per row";
     const fs::path built = fs::path(HA_GENERATED_ASSET_DIR) / "Images" / list.folder;
     for (const std::string& name : made)
-      EXPECT_TRUE(Bytes(dir.path() / name) == Bytes(built / name)) << name << " differs from the build's copy";
+      EXPECT_TRUE(ReadFile(dir.path() / name) == ReadFile(built / name)) << name << " differs from the build's copy";
   }
 }
 
@@ -214,13 +206,13 @@ std::string PixelAt(const eng::Image& image, int x, int y) {
 
 TEST(ItemPictures, RecipesTurnTheEmojiIntoVariantsAndTheirSilhouettesStayFlat) {
   testing_support::TempDir dir;
-  Write(dir.path() / "src" / "1f600.svg", kHalfSvg);
-  Write(dir.path() / "items.csv",
+  WriteFile(dir.path() / "src" / "1f600.svg", kHalfSvg);
+  WriteFile(dir.path() / "items.csv",
         "name,codepoint,recipe\n"
         "plain,1f600\nturned,1f600,hue=120\ndark,1f600,shade=0.5\nmirrored,1f600,flip\n"
         "both,1f600,hue=-120 flip\nscore,1f600,row=1/3\nnone_lit,1f600,row=0/2\n");
   ASSERT_EQ(RunScript(dir.path() / "items.csv", dir.path() / "src", dir.path() / "out"), 0);
-  EXPECT_EQ(Bytes(dir.path() / "out" / "plain.svg"), kHalfSvg) << "no recipe: a plain copy";
+  EXPECT_EQ(ReadFile(dir.path() / "out" / "plain.svg"), kHalfSvg) << "no recipe: a plain copy";
 
   struct Case {
     const char* name;
@@ -241,11 +233,11 @@ TEST(ItemPictures, RecipesTurnTheEmojiIntoVariantsAndTheirSilhouettesStayFlat) {
     SCOPED_TRACE(c.name);
     const fs::path file = dir.path() / "out" / (std::string(c.name) + ".svg");
     std::optional<eng::Image> image = eng::DecodeSvgFile(file.string(), c.width, 64);
-    ASSERT_TRUE(image) << Bytes(file);
+    ASSERT_TRUE(image) << ReadFile(file);
     for (const auto& [point, colour] : c.pixels)
       EXPECT_EQ(PixelAt(*image, point.first, point.second), colour)
-          << "pixel " << point.first << "," << point.second << " of " << Bytes(file);
-    const std::string contour = Bytes(dir.path() / "out" / (std::string(c.name) + "_contour.svg"));
+          << "pixel " << point.first << "," << point.second << " of " << ReadFile(file);
+    const std::string contour = ReadFile(dir.path() / "out" / (std::string(c.name) + "_contour.svg"));
     EXPECT_EQ(Paints(contour), std::set<std::string>{kContourColour}) << "the variant's silhouette: " << contour;
   }
 }
@@ -254,8 +246,8 @@ TEST(ItemPictures, ARecipeTheScriptDoesNotKnowStopsIt) {
   for (const char* recipe : {"hue=", "hue=red", "spin=3", "row=4/3", "row=1/0", "shade=-1", "flip,hue=3"}) {
     SCOPED_TRACE(recipe);
     testing_support::TempDir dir;
-    Write(dir.path() / "src" / "1f600.svg", kHalfSvg);
-    Write(dir.path() / "items.csv", std::string("name,codepoint,recipe\nodd,1f600,\"") + recipe + "\"\n");
+    WriteFile(dir.path() / "src" / "1f600.svg", kHalfSvg);
+    WriteFile(dir.path() / "items.csv", std::string("name,codepoint,recipe\nodd,1f600,\"") + recipe + "\"\n");
     EXPECT_NE(RunScript(dir.path() / "items.csv", dir.path() / "src", dir.path() / "out"), 0);
   }
 }

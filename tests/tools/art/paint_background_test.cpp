@@ -21,13 +21,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ReadFile;
 
 const fs::path kBackgrounds = fs::path(HA_GENERATED_ASSET_DIR) / "Images" / "Backgrounds";
-
-std::string Bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<std::string> MapLocations() {
   std::vector<std::string> names;
@@ -98,7 +94,7 @@ TEST(Backgrounds, ThePainterPaintsTheSameBytesAsTheBuild) {
   testing_support::TempDir dir;
   ASSERT_EQ(Paint("--out '" + dir.path().string() + "' japan arctic"), 0);
   for (const char* name : {"japan.png", "arctic.png"})
-    EXPECT_TRUE(Bytes(dir.path() / name) == Bytes(kBackgrounds / name)) << name << " differs from the build's copy";
+    EXPECT_TRUE(ReadFile(dir.path() / name) == ReadFile(kBackgrounds / name)) << name << " differs from the build's copy";
 }
 
 }  // namespace

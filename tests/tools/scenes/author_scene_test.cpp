@@ -20,16 +20,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void Write(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
+using testing_support::ReadFile;
+using testing_support::WriteFile;
 
 int RunTool(const std::string& arguments) {
   const std::string command = std::string("'") + HA_AUTHOR_SCENE_EXE + "' " + arguments + " 2>/dev/null";
@@ -43,7 +35,7 @@ constexpr const char* kPicture = R"(<svg xmlns="http://www.w3.org/2000/svg" view
 class AuthorSceneTool : public ::testing::Test {
  protected:
   void SetUp() override {
-    Write(assets() / "Art/Scenes/glade.xml", R"(<!-- kept -->
+    WriteFile(assets() / "Art/Scenes/glade.xml", R"(<!-- kept -->
 <scene>
   <object name="GameController">
     <component type="GameLogicFind" firstElements="stale" maxCountPress="4"/>
@@ -56,20 +48,20 @@ class AuthorSceneTool : public ::testing::Test {
     </object>
   </object>
 </scene>)");
-    Write(assets() / "templates/thing.xml", R"(<template>
+    WriteFile(assets() / "templates/thing.xml", R"(<template>
   <object name="Thing">
     <component type="Image"/>
     <component type="Button" interactable="false"/>
     <object name="copyImage"><component type="Image" raycastTarget="false"/></object>
   </object></template>)");
-    Write(assets() / "Art/Levels/glade.xml", R"(<level>
+    WriteFile(assets() / "Art/Levels/glade.xml", R"(<level>
   <item lists="1"><image path="cone.png"/><rect x="10" y="20" width="30"/></item>
   <item name="cone" lists="1 2"><image path="cone_2.png"/><rect x="50" y="60" width="30" angle="90"/></item>
   <item lists="3"><image path="acorn.png"/><rect x="70" y="80" width="20"/></item>
 </level>)");
     for (const char* name : {"cone", "cone_2", "acorn", "cone_glow", "cone_2_glow", "acorn_glow", "cone_contour",
                              "acorn_contour"})
-      Write(generated() / "Images/glade" / (std::string(name) + ".svg"), kPicture);
+      WriteFile(generated() / "Images/glade" / (std::string(name) + ".svg"), kPicture);
   }
 
   fs::path assets() const { return dir.path() / "assets"; }
@@ -86,7 +78,7 @@ class AuthorSceneTool : public ::testing::Test {
 TEST_F(AuthorSceneTool, PutsTheItemsUnderTheCanvasAndListsThem) {
   ASSERT_EQ(Author(), 0);
   pugi::xml_document doc;
-  ASSERT_TRUE(doc.load_file(out().c_str())) << Bytes(out());
+  ASSERT_TRUE(doc.load_file(out().c_str())) << ReadFile(out());
   pugi::xml_node scene = doc.child("scene");
   pugi::xml_node find = scene.find_child_by_attribute("object", "name", "GameController")
                             .find_child_by_attribute("component", "type", "GameLogicFind");
@@ -119,11 +111,11 @@ TEST_F(AuthorSceneTool, PutsTheItemsUnderTheCanvasAndListsThem) {
                                              "Images/glade/acorn_glow"}));
   EXPECT_EQ(rotations, (std::vector<std::string>{"", "-90", ""}));
   EXPECT_TRUE(panel.find_child_by_attribute("object", "name", "Front")) << "the skeleton's other objects stay";
-  EXPECT_NE(Bytes(out()).find("<!-- kept -->"), std::string::npos) << "comments stay";
+  EXPECT_NE(ReadFile(out()).find("<!-- kept -->"), std::string::npos) << "comments stay";
 
-  const std::string first = Bytes(out());
+  const std::string first = ReadFile(out());
   ASSERT_EQ(Author(), 0);
-  EXPECT_EQ(Bytes(out()), first) << "the same inputs give the same bytes";
+  EXPECT_EQ(ReadFile(out()), first) << "the same inputs give the same bytes";
 }
 
 TEST_F(AuthorSceneTool, RefusesWhatTheSceneCouldNotShowAndWritesNothing) {
@@ -159,7 +151,7 @@ TEST_F(AuthorSceneTool, RefusesWhatTheSceneCouldNotShowAndWritesNothing) {
     SetUp();  // a fresh fixture for each case
     const fs::path file = dir.path() / c.file;
     if (c.text)
-      Write(file, c.text);
+      WriteFile(file, c.text);
     else
       fs::remove(file);
     EXPECT_EQ(Author(), 1);
@@ -180,7 +172,7 @@ TEST(AuthoredScenes, TheBuildsFirstLocationIsWhatTheToolMakesNow) {
                     "' --scene northAmerica --out '" + made.string() + "'"),
             0);
   const fs::path built = fs::path(HA_GENERATED_ASSET_DIR) / "scenes" / "northAmerica.xml";
-  EXPECT_TRUE(Bytes(made) == Bytes(built)) << built << " is not what the tool makes from today's sources";
+  EXPECT_TRUE(ReadFile(made) == ReadFile(built)) << built << " is not what the tool makes from today's sources";
   EXPECT_FALSE(fs::exists(fs::path(HA_ASSET_DIR) / "scenes" / "northAmerica.xml"))
       << "a scene file in the source assets would hide the authored one";
 }
