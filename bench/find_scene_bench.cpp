@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/demo.h"
 #include "engine/app/application.h"
 #include "engine/base/log.h"
 #include "engine/platform/input_event.h"
@@ -23,7 +22,6 @@ constexpr const char* kLocation = "northAmerica";
 void Register() {
   eng::RegisterEngineComponents();
   game::RegisterGameComponents();
-  demo::RegisterDemoComponents();
   eng::SetMinLogLevel(eng::LogLevel::Error);
 }
 
