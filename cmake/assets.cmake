@@ -50,7 +50,7 @@ add_custom_target(ha_assets ALL DEPENDS ${HA_FONT_DIR}/NotoSans-Regular.ttf ${HA
   ${HA_SOUND_FILES})
 
 # The item pictures: tools/art/make_items.py copies the emoji of every row of
-# assets/art/items.csv from the npm package @twemoji/svg (pinned by
+# assets/picture-lists/items.csv from the npm package @twemoji/svg (pinned by
 # tools/art/package-lock.json, installed into the build tree with npm ci)
 # and derives its silhouette and glow pictures.
 find_program(HA_NPM npm REQUIRED)
@@ -73,9 +73,9 @@ set(HA_ITEM_SCRIPT ${CMAKE_SOURCE_DIR}/tools/art/make_items.py)
 # and foreground shapes, in Images/<location>/ where the scene's item
 # pictures and silhouettes are looked up).
 set(HA_ITEM_LISTS
-  ${CMAKE_SOURCE_DIR}/assets/art/items.csv Images/Items
-  ${CMAKE_SOURCE_DIR}/assets/art/ui.csv Images/UI
-  ${CMAKE_SOURCE_DIR}/assets/art/levels/northAmerica.csv Images/northAmerica)
+  ${CMAKE_SOURCE_DIR}/assets/picture-lists/items.csv Images/Items
+  ${CMAKE_SOURCE_DIR}/assets/picture-lists/ui.csv Images/UI
+  ${CMAKE_SOURCE_DIR}/assets/picture-lists/levels/northAmerica.csv Images/northAmerica)
 set(HA_ITEM_FILES)
 set(HA_ITEM_LISTS_LEFT ${HA_ITEM_LISTS})
 while(HA_ITEM_LISTS_LEFT)

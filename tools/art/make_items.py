@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Makes the item pictures the hidden-object scenes use.
 
-For every row of assets/art/items.csv (our picture name, emoji codepoint) it
+For every row of assets/picture-lists/items.csv (our picture name, emoji codepoint) it
 copies the emoji's SVG from the npm package @twemoji/svg (Twemoji artwork,
 CC-BY 4.0) into <out>/<name>.svg and derives two pictures from it:
 

@@ -29,7 +29,7 @@ using testing_support::ReadFile;
 using testing_support::WriteFile;
 
 const fs::path kItems = fs::path(HA_GENERATED_ASSET_DIR) / "Images" / "Items";
-const fs::path kList = fs::path(HA_SOURCE_DIR) / "assets" / "art" / "items.csv";
+const fs::path kList = fs::path(HA_SOURCE_DIR) / "assets" / "picture-lists" / "items.csv";
 
 // Every picture list the build makes, with the folder it fills.
 struct PictureList {
@@ -38,8 +38,8 @@ struct PictureList {
 };
 const std::vector<PictureList> kLists = {
     {kList, "Items"},
-    {fs::path(HA_SOURCE_DIR) / "assets" / "art" / "ui.csv", "UI"},
-    {fs::path(HA_SOURCE_DIR) / "assets" / "art" / "levels" / "northAmerica.csv", "northAmerica"},
+    {fs::path(HA_SOURCE_DIR) / "assets" / "picture-lists" / "ui.csv", "UI"},
+    {fs::path(HA_SOURCE_DIR) / "assets" / "picture-lists" / "levels" / "northAmerica.csv", "northAmerica"},
 };
 const fs::path kScript = fs::path(HA_SOURCE_DIR) / "tools" / "art" / "make_items.py";
 constexpr const char* kContourColour = "#3b2f2a";
