@@ -17,7 +17,7 @@
 // name locations count in level numbers, everything else in build indices.
 //
 // The managers on the same object are reached through the interfaces of
-// game/core/managers.h; while one is absent, what it would do is skipped.
+// game/core/interfaces.h; while one is absent, what it would do is skipped.
 #pragma once
 
 #include <functional>
@@ -31,10 +31,9 @@
 #include "engine/core/fields.h"
 #include "engine/core/operations.h"
 #include "game/core/app_model.h"
-#include "game/core/managers.h"
+#include "game/core/interfaces.h"
 #include "game/core/progress.h"
 #include "game/core/sub_platform.h"
-#include "game/scenes/find/gui_helper.h"
 
 namespace eng {
 class Scene;

@@ -34,7 +34,7 @@
 #include "engine/core/component.h"
 #include "engine/core/fields.h"
 #include "engine/core/operations.h"
-#include "game/core/managers.h"
+#include "game/core/interfaces.h"
 
 namespace game {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "game/core/managers.h"
+#include "game/core/interfaces.h"
 
 namespace testing_support {
 

@@ -23,7 +23,7 @@
 #include "engine/core/fields.h"
 #include "engine/core/object.h"
 #include "engine/ui/graphic.h"
-#include "game/scenes/find/running_scene.h"
+#include "game/core/interfaces.h"
 
 namespace eng {
 class Camera;
@@ -33,10 +33,6 @@ struct Sprite;
 }  // namespace eng
 
 namespace game {
-
-// A running puzzle scene. Its controller derives from this as well as from
-// eng::Component; while one runs, masks test a 3 x 3 pixel square.
-class PuzzleSceneApi : public RunningScene<PuzzleSceneApi> {};
 
 // A texture pixel, (0, 0) at the lower-left of the texture.
 struct TexturePixel {

@@ -21,8 +21,8 @@
 #include "engine/core/fields.h"
 #include "engine/core/object.h"
 #include "engine/core/operations.h"
+#include "game/core/interfaces.h"
 #include "game/scenes/find/items_helper.h"
-#include "game/scenes/find/running_scene.h"
 
 namespace eng {
 class Camera;
@@ -30,21 +30,6 @@ class GameObject;
 }  // namespace eng
 
 namespace game {
-
-// A running find-pair scene's items of the current task still to find.
-// Its controller derives from this as well as from eng::Component.
-class PairSceneItemsApi : public RunningScene<PairSceneItemsApi> {
- public:
-  virtual const ItemList& PairActiveItems() const = 0;
-};
-
-// A running difference scene's differences still to find in each picture;
-// nullptr for a list the scene has not made.
-class DifferenceSceneItemsApi : public RunningScene<DifferenceSceneItemsApi> {
- public:
-  virtual const ItemList* SelectedElementsLeft() const = 0;
-  virtual const ItemList* SelectedElementsRight() const = 0;
-};
 
 class BackCatcher : public eng::Component {
   HA_COMPONENT(BackCatcher)

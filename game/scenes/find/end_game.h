@@ -18,29 +18,9 @@
 #include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/operations.h"
+#include "game/core/interfaces.h"
 
 namespace game {
-
-// A running find-pair scene controller, as the end of a scene sees it.
-class PairSceneEndApi {
- public:
-  virtual ~PairSceneEndApi() = default;
-  // Every pair was found: the scene is complete.
-  virtual bool IsNullItems() const = 0;
-  // Wrong-tap penalties in this scene.
-  virtual int CountBlackScreen() const = 0;
-  // What the end screen scores the scene by (its points).
-  virtual float EndScoreValue() const = 0;
-  virtual void SavePlayedItemsToPrefs() = 0;
-};
-
-// The placement repository's catcher, on the "RepositoryPanel" object or
-// below it: the slots items are carried to.
-class RepositorySlotsApi {
- public:
-  virtual ~RepositorySlotsApi() = default;
-  virtual int SlotCount() const = 0;
-};
 
 class EndGame : public eng::Component {
   HA_COMPONENT(EndGame)

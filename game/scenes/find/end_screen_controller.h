@@ -23,6 +23,7 @@
 #include "engine/core/component.h"
 #include "engine/core/fields.h"
 #include "engine/core/game_object.h"
+#include "game/core/interfaces.h"
 #include "game/core/progress.h"
 #include "game/scenes/find/game_logic_find.h"
 
@@ -31,14 +32,6 @@ class Text;
 }  // namespace eng
 
 namespace game {
-
-// A running spot-the-difference scene controller: it saves the differences
-// it asked for at the end of a point-scored level.
-class DifferenceSceneEndApi {
- public:
-  virtual ~DifferenceSceneEndApi() = default;
-  virtual void SavePlayedItemsToPrefs() = 0;
-};
 
 class EndScreenController : public eng::Component,
                             public eng::SingleInstance<EndScreenController>,

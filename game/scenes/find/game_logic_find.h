@@ -23,7 +23,7 @@
 #include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/operations.h"
-#include "game/core/managers.h"
+#include "game/core/interfaces.h"
 #include "game/scenes/find/gui_helper.h"
 #include "game/scenes/find/items_helper.h"
 
@@ -35,14 +35,6 @@ class UiImage;
 namespace game {
 
 class TextPanelWorker;
-
-// The end-of-scene score panel. While one is active in the scene, a burst
-// of wrong taps gives no penalty (the player is reading the score). The
-// end screen derives from it as well as from eng::Component.
-class EndScreenPanelApi {
- public:
-  virtual ~EndScreenPanelApi() = default;
-};
 
 class GameLogicFind : public eng::Component,
                       public eng::SingleInstance<GameLogicFind>,

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/base/math.h"
-#include "game/scenes/find/running_scene.h"
+#include "game/core/interfaces.h"
 
 namespace eng {
 class GameObject;
@@ -22,27 +22,6 @@ class UiImage;
 namespace game {
 
 class GUIParameters;
-
-// A running scene controller that waits for taps on items: the find and
-// find-pair controllers answer for the items of their current task still to
-// be found (their activeItems), the difference controller for the
-// differences still to find in either picture (both of its lists). Only
-// controllers on active objects are asked.
-class WaitedItemsApi {
- public:
-  virtual ~WaitedItemsApi() = default;
-  // Whether `element` is one of the items this scene waits for right now.
-  virtual bool IsWaitedItem(const eng::GameObject* element) const = 0;
-};
-
-// The player's preview-hint stock; the application controller implements it
-// for its current player. Asked every frame by the find scene, so it is
-// found through the list of live implementers, not by walking the scene.
-class PreviewHintStockApi : public RunningScene<PreviewHintStockApi> {
- public:
-  virtual ~PreviewHintStockApi() = default;
-  virtual int FeaturePreviewHint() const = 0;
-};
 
 class GUIHelper {
  public:

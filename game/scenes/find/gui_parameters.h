@@ -21,7 +21,7 @@
 #include "engine/core/component.h"
 #include "engine/core/fields.h"
 #include "engine/gfx/image.h"
-#include "game/core/managers.h"
+#include "game/core/interfaces.h"
 
 namespace game {
 

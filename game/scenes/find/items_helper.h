@@ -27,11 +27,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/core/random.h"
+#include "game/core/interfaces.h"
 
 namespace game {
-
-using ItemList = std::vector<eng::Ref<eng::GameObject>>;
-using NameList = std::vector<std::string>;
 
 class ItemsHelper {
  public:

@@ -21,6 +21,7 @@
 #include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/operations.h"
+#include "game/core/interfaces.h"
 
 namespace eng {
 class Outline;
@@ -30,16 +31,6 @@ namespace game {
 
 class TaskObjectScript;
 class TextPanelWorker;
-
-// The placement repository on the scene object "RepositoryPanel": items
-// with a repository id join it when they are verified. A component joins in
-// by deriving from it as well as from eng::Component; without one the item
-// only flies away.
-class RepositoryApi {
- public:
-  virtual ~RepositoryApi() = default;
-  virtual void AddItemToRepository(const std::string& repoID) = 0;
-};
 
 // Carried items and keys wait with their carrying component ("TransNeedEl")
 // disabled until they are released; enables it when the item has one.

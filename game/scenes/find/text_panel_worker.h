@@ -23,6 +23,7 @@
 #include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/operations.h"
+#include "game/core/interfaces.h"
 
 namespace eng {
 class Button;
@@ -31,14 +32,6 @@ class UiImage;
 }  // namespace eng
 
 namespace game {
-
-// A running find-pair scene controller. A component joins in by deriving
-// from it as well as from eng::Component; while none is alive, tasks and
-// picks follow the plain find scene.
-class FindPairSceneApi {
- public:
-  virtual ~FindPairSceneApi() = default;
-};
 
 // Whether a find-pair controller is alive in the loaded scenes.
 bool IsPairSceneRunning();

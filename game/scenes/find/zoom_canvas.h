@@ -28,16 +28,9 @@
 #include "engine/core/fields.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/scroll_rect.h"
+#include "game/core/interfaces.h"
 
 namespace game {
-
-// A scene whose picture must not be zoomed out below GUIParameters::MinZoom
-// (the panorama manager, the difference scene). While no component derives
-// from it, the zoom floor of every scene is 1.
-class ZoomFloorSceneApi {
- public:
-  virtual ~ZoomFloorSceneApi() = default;
-};
 
 class ZoomCanvas : public eng::Component {
   HA_COMPONENT(ZoomCanvas)

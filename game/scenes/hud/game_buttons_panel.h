@@ -14,7 +14,7 @@
 #include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/operations.h"
-#include "game/core/managers.h"
+#include "game/core/interfaces.h"
 
 namespace eng {
 class UiImage;

@@ -1,0 +1,253 @@
+// What the application controller, the scene controllers and the in-scene
+// panels ask of components that other parts of the game provide.
+//
+// A component takes part by deriving from the interface as well as from
+// eng::Component; callers find it by component lookup (the managers on the
+// controller's own object, scene controllers anywhere in the loaded scenes)
+// or, for the few asked on every tap or frame, through RunningScene's list of
+// live implementers. While no component implements an interface the call
+// does nothing or answers a harmless default, so every caller is already in
+// place before the scene kind or manager it waits for is built.
+//
+// Each interface says who implements it; "No implementer yet" marks the
+// ones whose scene kind or manager is still to come.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/object.h"
+
+namespace eng {
+class AudioSource;
+}  // namespace eng
+
+namespace game {
+
+// Hidden items are held as checked references: a controller keeps its lists
+// for the whole scene while found items are destroyed.
+using ItemList = std::vector<eng::Ref<eng::GameObject>>;
+using NameList = std::vector<std::string>;
+
+// The scene controllers asked on every tap or frame (is a puzzle, a
+// find-pair or a difference scene running, and what does it wait for?)
+// derive from RunningScene<Api>. Walking the whole scene to find one costs
+// tens of microseconds in a full scene, too much for each tap; so every
+// implementer is counted while it exists, and Running() looks only at those
+// few.
+template <typename Api>
+class RunningScene {
+ public:
+  // The first implementer that is a component on an active object, or nullptr.
+  static Api* Running() {
+    for (RunningScene* live : Live()) {
+      const auto* component = dynamic_cast<const eng::Component*>(live);
+      const eng::GameObject* object = component ? component->gameObject() : nullptr;
+      if (object && object->activeInHierarchy() && !component->destroyPending())
+        return dynamic_cast<Api*>(live);
+    }
+    return nullptr;
+  }
+
+ protected:
+  RunningScene() { Live().push_back(this); }
+  RunningScene(const RunningScene&) : RunningScene() {}
+  RunningScene& operator=(const RunningScene&) { return *this; }
+  virtual ~RunningScene() { std::erase(Live(), this); }
+
+ private:
+  static std::vector<RunningScene*>& Live() {
+    static std::vector<RunningScene*> live;
+    return live;
+  }
+};
+
+// ---- Managers on the application controller's object.
+
+// The ads manager on the controller's object.
+// No implementer yet: the ads manager.
+class AdsManagerApi {
+ public:
+  virtual ~AdsManagerApi() = default;
+  // Shows an interstitial if one may be shown, then (or at once) calls the
+  // controller's helperCallbackLoadLevel.
+  virtual void LumoShowInterstitial() = 0;
+  virtual void RequestInterstitialHighAd() = 0;
+  virtual void RequestRewardedVideo() = 0;
+};
+
+// The audio manager on the controller's object: the two music sources and
+// their fades (seconds), which the controller's moves use; and the sound
+// cues and the volume refresh, for everyone who reaches the audio manager
+// through the controller. A stand-in may leave the second group out: those
+// calls then do nothing.
+// Implemented by AudioManager.
+class MusicManagerApi {
+ public:
+  virtual ~MusicManagerApi() = default;
+  virtual eng::AudioSource* BackgroundSource() = 0;
+  virtual eng::AudioSource* MenuSource() = 0;
+  virtual void fadeIn(eng::AudioSource* source, float time, float delay) = 0;
+  virtual void fadeOut(eng::AudioSource* source, float time, float delay) = 0;
+
+  // Takes the controller's MusicVolume and SoundVolume into every source.
+  virtual void UpdateVolumes() {}
+  virtual void PlayMenuButton() {}
+  virtual void PlayHint() {}
+  virtual void PlayPenalty() {}
+  virtual void PlayFound() {}
+  virtual void PlayClick() {}
+  virtual void PlayRotate() {}
+  virtual void PlaySpecificSound(int /*index*/) {}
+};
+
+// The screen metrics on the controller's object.
+// Implemented by GUIParameters.
+class ScreenMetricsApi {
+ public:
+  virtual ~ScreenMetricsApi() = default;
+  virtual bool IsTablet() const = 0;
+  virtual void Recheck() = 0;
+};
+
+// The in-scene button panel: its busy indicator shows while a scene loads.
+// Implemented by GameButtonsPanel.
+class HintPanelApi {
+ public:
+  virtual ~HintPanelApi() = default;
+  virtual eng::GameObject* activityIndicator() = 0;
+};
+
+// A find or find-pair scene controller: taps it should not count as wrong.
+// Implemented by GameLogicFind; the pair and difference controllers to come.
+class TapCountingApi {
+ public:
+  virtual ~TapCountingApi() = default;
+  virtual void SetIgnoreClickCounting(bool ignore) = 0;
+  // "Find", "FindPair", "Difference": names the controller in debug lines.
+  virtual const char* CountingName() const = 0;
+};
+
+// ---- The current player.
+
+// The player's preview-hint stock; the application controller implements it
+// for its current player. Asked every frame by the find scene, so it is
+// found through the list of live implementers, not by walking the scene.
+// Implemented by AppController.
+class PreviewHintStockApi : public RunningScene<PreviewHintStockApi> {
+ public:
+  virtual ~PreviewHintStockApi() = default;
+  virtual int FeaturePreviewHint() const = 0;
+};
+
+// ---- Scene controllers and scene panels.
+
+// A running scene controller that waits for taps on items: the find and
+// find-pair controllers answer for the items of their current task still to
+// be found (their activeItems), the difference controller for the
+// differences still to find in either picture (both of its lists). Only
+// controllers on active objects are asked.
+// Implemented by GameLogicFind; the pair and difference controllers to come.
+class WaitedItemsApi {
+ public:
+  virtual ~WaitedItemsApi() = default;
+  // Whether `element` is one of the items this scene waits for right now.
+  virtual bool IsWaitedItem(const eng::GameObject* element) const = 0;
+};
+
+// The end-of-scene score panel. While one is active in the scene, a burst
+// of wrong taps gives no penalty (the player is reading the score). The
+// end screen derives from it as well as from eng::Component.
+// Implemented by EndScreenController.
+class EndScreenPanelApi {
+ public:
+  virtual ~EndScreenPanelApi() = default;
+};
+
+// A running find-pair scene controller. A component joins in by deriving
+// from it as well as from eng::Component; while none is alive, tasks and
+// picks follow the plain find scene.
+// No implementer yet: the find-pair scene.
+class FindPairSceneApi {
+ public:
+  virtual ~FindPairSceneApi() = default;
+};
+
+// A running find-pair scene's items of the current task still to find.
+// Its controller derives from this as well as from eng::Component.
+// No implementer yet: the find-pair scene.
+class PairSceneItemsApi : public RunningScene<PairSceneItemsApi> {
+ public:
+  virtual const ItemList& PairActiveItems() const = 0;
+};
+
+// A running find-pair scene controller, as the end of a scene sees it.
+// No implementer yet: the find-pair scene.
+class PairSceneEndApi {
+ public:
+  virtual ~PairSceneEndApi() = default;
+  // Every pair was found: the scene is complete.
+  virtual bool IsNullItems() const = 0;
+  // Wrong-tap penalties in this scene.
+  virtual int CountBlackScreen() const = 0;
+  // What the end screen scores the scene by (its points).
+  virtual float EndScoreValue() const = 0;
+  virtual void SavePlayedItemsToPrefs() = 0;
+};
+
+// A running difference scene's differences still to find in each picture;
+// nullptr for a list the scene has not made.
+// No implementer yet: the difference scene.
+class DifferenceSceneItemsApi : public RunningScene<DifferenceSceneItemsApi> {
+ public:
+  virtual const ItemList* SelectedElementsLeft() const = 0;
+  virtual const ItemList* SelectedElementsRight() const = 0;
+};
+
+// A running spot-the-difference scene controller: it saves the differences
+// it asked for at the end of a point-scored level.
+// No implementer yet: the difference scene.
+class DifferenceSceneEndApi {
+ public:
+  virtual ~DifferenceSceneEndApi() = default;
+  virtual void SavePlayedItemsToPrefs() = 0;
+};
+
+// A running puzzle scene. Its controller derives from this as well as from
+// eng::Component; while one runs, masks test a 3 x 3 pixel square.
+// No implementer yet: the puzzle scene.
+class PuzzleSceneApi : public RunningScene<PuzzleSceneApi> {};
+
+// The placement repository on the scene object "RepositoryPanel": items
+// with a repository id join it when they are verified. A component joins in
+// by deriving from it as well as from eng::Component; without one the item
+// only flies away.
+// No implementer yet: the placement scenes.
+class RepositoryApi {
+ public:
+  virtual ~RepositoryApi() = default;
+  virtual void AddItemToRepository(const std::string& repoID) = 0;
+};
+
+// The placement repository's catcher, on the "RepositoryPanel" object or
+// below it: the slots items are carried to.
+// No implementer yet: the placement scenes.
+class RepositorySlotsApi {
+ public:
+  virtual ~RepositorySlotsApi() = default;
+  virtual int SlotCount() const = 0;
+};
+
+// A scene whose picture must not be zoomed out below GUIParameters::MinZoom
+// (the panorama manager, the difference scene). While no component derives
+// from it, the zoom floor of every scene is 1.
+// No implementer yet: the panorama manager and the difference scene.
+class ZoomFloorSceneApi {
+ public:
+  virtual ~ZoomFloorSceneApi() = default;
+};
+
+}  // namespace game
