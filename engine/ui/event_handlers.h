@@ -43,6 +43,13 @@ struct PointerEventData {
   Ref<const Camera> enterEventCamera;
   bool dragging = false;
   bool eligibleForClick = false;
+  // How far the pointer got from pressPosition during its press (pixels),
+  // and whether that went past the event system's pixelDragThreshold, which
+  // makes the press a drag that never clicks (drag handler or not). Both
+  // are cleared by the next press and kept through the release, so a
+  // listener to the release can tell a drag from a tap.
+  float pressReach = 0;
+  bool pressDragged = false;
   bool used = false;  // a handler may mark the event taken; reset before each event
 
   void Use() { used = true; }

@@ -89,6 +89,20 @@ const PointerEventData* EventSystem::GetPointer(int pointerId) const {
   return it == pointers_.end() ? nullptr : &it->second.data;
 }
 
+int EventSystem::PressedPointerCount() const {
+  return static_cast<int>(std::count_if(pointers_.begin(), pointers_.end(), [](const auto& e) { return e.second.pressed; }));
+}
+
+Signal<const PointerEventData&>& EventSystem::Pressed() {
+  static Signal<const PointerEventData&> notice;
+  return notice;
+}
+
+Signal<const PointerEventData&>& EventSystem::Released() {
+  static Signal<const PointerEventData&> notice;
+  return notice;
+}
+
 bool EventSystem::IsPointerOverGameObject() const { return IsPointerOverGameObject(primaryPointerId()); }
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) const {
@@ -214,6 +228,8 @@ void EventSystem::Press(Pointer& p) {
   PointerEventData& d = p.data;
   d.eligibleForClick = true;
   d.dragging = false;
+  d.pressReach = 0;
+  d.pressDragged = false;
   d.delta = {};
   d.pressPosition = d.position;
   d.pointerPressRaycast = d.pointerCurrentRaycast;
@@ -234,13 +250,16 @@ void EventSystem::Press(Pointer& p) {
   d.pointerPress = pressed;
   if (GameObject* drag = d.pointerDrag.get(); drag && Active())
     Execute(drag, &InitializePotentialDragHandler::OnInitializePotentialDrag, d);
+  if (Active()) Pressed().Emit(d);
 }
 
 void EventSystem::Drag(Pointer& p) {
   PointerEventData& d = p.data;
   if (!p.pressed) return;
-  if (!d.dragging && d.eligibleForClick &&
-      Vec2::Distance(d.position, d.pressPosition) > pixelDragThreshold) {
+  const float reach = Vec2::Distance(d.position, d.pressPosition);
+  d.pressReach = std::max(d.pressReach, reach);
+  if (reach > pixelDragThreshold) d.pressDragged = true;
+  if (!d.dragging && d.eligibleForClick && reach > pixelDragThreshold) {
     d.eligibleForClick = false;
     if (GameObject* target = d.pointerDrag.get()) {
       d.dragging = true;
@@ -276,6 +295,7 @@ void EventSystem::Release(Pointer& p, bool canceled) {
   d.rawPointerPress = nullptr;
   d.pointerClick = nullptr;
   d.pointerDrag = nullptr;
+  if (!canceled && Active()) Released().Emit(d);
 }
 
 // ---------------------------------------------------------------- hovering

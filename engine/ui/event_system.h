@@ -16,6 +16,12 @@
 // The primary pointer is the mouse on a profile with one, else finger 0
 // (which the mouse plays on a touch profile).
 //
+// Besides the handlers, anyone may listen to every press and release of
+// the sending event system through the class-wide notices Pressed() and
+// Released(); a release is noticed after its up, click and end-drag went
+// out, carrying pressReach and pressDragged, so the listener can tell a
+// tap from a drag by the same measure that withheld the click.
+//
 // Hooking it up: the app calls EventSystem::Install(world) once; the world
 // then runs the current event system in Phase::Early of every Tick, after
 // the app has fed Input for the frame. A scene may carry its own
@@ -32,6 +38,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/signal.h"
 #include "engine/core/fields.h"
 #include "engine/input/input.h"
 #include "engine/ui/event_handlers.h"
@@ -74,6 +81,15 @@ class EventSystem : public Component {
   int primaryPointerId() const;
   // A pointer's state as of the last Process, or nullptr when not tracked.
   const PointerEventData* GetPointer(int pointerId) const;
+  // Pointers held down now (mouse buttons and fingers).
+  int PressedPointerCount() const;
+
+  // Every press, after its down went out; the data is valid during the call.
+  static Signal<const PointerEventData&>& Pressed();
+  // Every release that was not cancelled, after its up, click and end-drag
+  // went out; the data is valid during the call. Pointers that go away
+  // (a cancelled touch, a disabled event system) are not released.
+  static Signal<const PointerEventData&>& Released();
 
  protected:
   void Awake() override;

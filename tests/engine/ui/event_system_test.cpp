@@ -187,6 +187,77 @@ TEST_F(EventSystemTest, MovingMoreThanTheDragThresholdMakesADragInsteadOfAClick)
   EXPECT_EQ(dragDeltas[1], Vec2(10, 10));
 }
 
+// Listeners to the releases tell a tap from a drag by the measure that
+// withholds the click: how far the press got from where it went down, not
+// where it ended, and whether or not anything takes drags.
+TEST_F(EventSystemTest, TheReleaseNoticeCarriesHowFarThePressWandered) {
+  MakeBox("Plain", canvas, {0, 0, 640, 720});  // takes no pointer events at all
+  MakeBox("B", canvas, {640, 0, 640, 720})->AddComponent<Pressable>();
+  struct Heard {
+    int pointerId;
+    float reach;
+    bool dragged;
+    std::string events;  // what had gone out before the notice
+  };
+  std::vector<Heard> heard;
+  int presses = 0;
+  Connection released = EventSystem::Released().Connect([&](const PointerEventData& d) {
+    heard.push_back({d.pointerId, d.pressReach, d.pressDragged, Events()});
+  });
+  Connection pressed = EventSystem::Pressed().Connect([&](const PointerEventData&) { ++presses; });
+  Step();
+  struct Case {
+    const char* what;
+    std::vector<Vec2> path;  // press at the first point, moves, release at the last
+    float reach;
+    bool dragged;
+  };
+  const Case cases[] = {
+      {"a tap", {{300, 300}, {300, 300}}, 0, false},
+      {"within the threshold", {{300, 300}, {307, 307}}, 9.899f, false},
+      {"just past it, on nothing that drags", {{300, 300}, {311, 300}}, 11, true},
+      {"out and back: still a drag", {{300, 300}, {330, 300}, {300, 300}}, 30, true},
+      {"on a button, moved a little", {{900, 300}, {905, 300}}, 5, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    heard.clear();
+    Press(c.path.front());
+    for (size_t i = 1; i + 1 < c.path.size(); ++i) Move(c.path[i]);
+    Release(c.path.back());
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].pointerId, EventSystem::kMouseLeftId);
+    EXPECT_NEAR(heard[0].reach, c.reach, 1e-3);
+    EXPECT_EQ(heard[0].dragged, c.dragged);
+    Move({2000, 2000});
+    Journal().clear();
+  }
+  EXPECT_EQ(presses, 5);
+  heard.clear();
+  Press({900, 300});
+  Release({900, 300});
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].events, "B.Down B.Up B.Click") << "the notice follows the click";
+
+  // Fingers: each press and release is noticed; a cancelled one is not released.
+  heard.clear();
+  Step([] {
+    Input::Touch(3, TouchAction::Down, {100, 100});
+    Input::Touch(5, TouchAction::Down, {200, 100});
+  });
+  EXPECT_EQ(events().PressedPointerCount(), 2);
+  Step([] { Input::Touch(5, TouchAction::Cancel, {200, 100}); });
+  Step([] { Input::Touch(3, TouchAction::Up, {100, 100}); });
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].pointerId, 3);
+  EXPECT_EQ(events().PressedPointerCount(), 0);
+  EXPECT_EQ(presses, 8);
+
+  released.Disconnect();
+  Tap({300, 300});
+  EXPECT_EQ(heard.size(), 1u) << "a dropped connection hears nothing";
+}
+
 TEST_F(EventSystemTest, WhenAParentTakesTheDragThePressedChildGetsItsUpAndNoClick) {
   GameObject* list = MakeBox("List", canvas, {0, 0, 600, 600});
   list->AddComponent<Draggable>();
