@@ -28,8 +28,8 @@
 #include "engine/ui/image.h"
 #include "game/scenes/find/alpha_tap_mask.h"
 #include "game/scenes/find/back_catcher.h"
-#include "game/scenes/find/game_logic_find.h"
 #include "game/scenes/find/gui_parameters.h"
+#include "tests/support/waiting_scene.h"
 
 namespace {
 
@@ -77,9 +77,7 @@ void Build(Scene& s, bool nearestOpaque, int others) {
 
   eng::GameObject* controller = w.CreateObject("GameController");
   controller->SetActive(false);
-  auto* find = controller->AddComponent<game::GameLogicFind>();
-  find->initOnStart = false;
-  find->SetEnabled(false);
+  auto* find = controller->AddComponent<game::testing::WaitingScene>();
   controller->SetActive(true);
 
   const auto clear = std::make_shared<eng::Texture>(eng::Image(200, 200));

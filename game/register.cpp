@@ -16,6 +16,8 @@
 #include "game/scenes/find/generation_items.h"
 #include "game/scenes/find/gui_parameters.h"
 #include "game/scenes/find/pick_item.h"
+#include "game/scenes/find/tap_judge.h"
+#include "game/scenes/find/task_object_script.h"
 #include "game/scenes/find/text_panel_worker.h"
 #include "game/scenes/find/zoom_canvas.h"
 #include "game/scenes/hud/game_buttons_panel.h"
@@ -48,7 +50,8 @@ void RegisterGameComponents() {
   r.Register<TextPanelWorker>();
   r.Register<TaskObjectScript>();
 
-  // Forgiving taps.
+  // Taps: the judge of each tap, and forgiving ones.
+  r.Register<TapJudge>();
   r.Register<AlphaTapMask>();
   r.Register<BackCatcher>();
 

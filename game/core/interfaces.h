@@ -27,6 +27,8 @@ class AudioSource;
 
 namespace game {
 
+class TextPanelWorker;
+
 // Hidden items are held as checked references: a controller keeps its lists
 // for the whole scene while found items are destroyed.
 using ItemList = std::vector<eng::Ref<eng::GameObject>>;
@@ -156,6 +158,37 @@ class WaitedItemsApi {
   virtual ~WaitedItemsApi() = default;
   // Whether `element` is one of the items this scene waits for right now.
   virtual bool IsWaitedItem(const eng::GameObject* element) const = 0;
+};
+
+// A running scene controller whose hidden items and tap catcher report to
+// it: an item tells it when it is found and when its task is done, the
+// catcher asks which items it waits for, the word panel how to show a
+// task, the hints which picture to preview. The controller owns the task
+// bookkeeping and the wrong-tap count; these verbs are the only way in.
+// Implemented by GameLogicFind; the pair, difference and puzzle controllers to come.
+class HiddenItemsSceneApi : public RunningScene<HiddenItemsSceneApi> {
+ public:
+  virtual ~HiddenItemsSceneApi() = default;
+  // The items of the current task still to find, in the scene's order;
+  // entries may be gone. Valid until the scene's next change.
+  virtual const ItemList& WaitedItems() const = 0;
+  // The word panel the scene offers its tasks to, or nullptr.
+  virtual TextPanelWorker* TaskPanel() const = 0;
+  // Whether the tasks show the items' silhouettes instead of their words.
+  virtual bool ShowsSilhouettes() const = 0;
+  // `item` was picked: the scene no longer waits for it and counts it off
+  // the items left (the item calls this at the end of the frame of its pick).
+  virtual void ItemFound(const eng::GameObject* item) = 0;
+  // A pick starts the wrong-tap count afresh.
+  virtual void ClearWrongTaps() = 0;
+  // The task of a found item has left the panel: the scene offers the next
+  // one. True when there was none left to offer: the scene is complete.
+  virtual bool TaskCleared() = 0;
+  // The user-interface slot `index` found items can fly to, or nullptr.
+  virtual eng::GameObject* ItemSlot(int index) const = 0;
+  // The picture of the current task's first item named `itemName` (a
+  // resource path), or "": what the photo hint previews.
+  virtual std::string PreviewPicture(const std::string& itemName) const = 0;
 };
 
 // The end-of-scene score panel. While one is active in the scene, a burst

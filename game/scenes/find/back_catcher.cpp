@@ -16,7 +16,7 @@
 #include "engine/ui/event_system.h"
 #include "game/core/lumo_utils.h"
 #include "game/scenes/find/alpha_tap_mask.h"
-#include "game/scenes/find/game_logic_find.h"
+#include "game/scenes/find/tap_judge.h"
 
 namespace game {
 namespace {
@@ -109,7 +109,7 @@ bool BackCatcher::InFindScene() const {
 
 ItemList BackCatcher::Candidates() const {
   ItemList out;
-  if (const GameLogicFind* find = GameLogicFind::Instance()) AppendLive(out, find->activeItems);
+  if (const HiddenItemsSceneApi* scene = HiddenItemsSceneApi::Running()) AppendLive(out, scene->WaitedItems());
   const eng::World* w = world();
   const PairSceneItemsApi* pair = PairSceneItemsApi::Running();
   const DifferenceSceneItemsApi* difference = DifferenceSceneItemsApi::Running();
@@ -151,6 +151,8 @@ void BackCatcher::ProcessForFindScene(eng::Vec2 tapLocalPosition, float critical
     LumoUtils::LumoDebugWarning(
         fmt::format("CATCHER : selected item {} dst={} critical={}", nearest->name(), best, criticalDistance));
     if (CheckPointForAlphaTapMask(nearest, tapLocalPosition)) {
+      // Told first: the pick may take the item away.
+      if (TapJudge* judge = TapJudge::Instance()) judge->NoteCatch(nearest);
       if (eng::Button* button = nearest->GetComponent<eng::Button>()) button->onClick.Invoke();
     } else {
       LumoUtils::LumoDebugWarning(

@@ -4,8 +4,9 @@
 // It looks for the nearest item the scene waits for; when that item lies
 // within about 3 mm of the tap and its picture is opaque near the point of
 // its rectangle closest to the tap (its AlphaTapMask decides), the catcher
-// clicks the item's button as if the item itself had been tapped. Other
-// taps stay misses for the scene controller to count.
+// clicks the item's button as if the item itself had been tapped, and
+// tells the scene's tap judge that this tap was a catch. Other taps stay
+// misses for the judge to report.
 //
 // Find and find-pair controllers add the catcher, with a button bound to
 // OnBackgroundTap, to the parent of "Items"; the catcher's rectangle and

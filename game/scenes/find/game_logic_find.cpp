@@ -10,7 +10,6 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
-#include "engine/input/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
@@ -18,6 +17,7 @@
 #include "game/core/app_controller.h"
 #include "game/scenes/find/back_catcher.h"
 #include "game/scenes/find/pick_item.h"
+#include "game/scenes/find/tap_judge.h"
 #include "game/scenes/find/text_panel_worker.h"
 
 namespace game {
@@ -73,8 +73,13 @@ std::string GameLogicFind::SceneName() const {
   return scene ? scene->name() : std::string();
 }
 
-TextPanelWorker* GameLogicFind::Panel() const {
+TextPanelWorker* GameLogicFind::TaskPanel() const {
   return TextPanel ? TextPanel->GetComponent<TextPanelWorker>() : nullptr;
+}
+
+eng::GameObject* GameLogicFind::ItemSlot(int index) const {
+  if (index < 0 || index >= static_cast<int>(panelUIPoint.size())) return nullptr;
+  return panelUIPoint[static_cast<size_t>(index)].get();
 }
 
 namespace {
@@ -87,6 +92,10 @@ void ShowNumber(const eng::Ref<eng::GameObject>& holder, int value) {
 }  // namespace
 
 void GameLogicFind::InstallTapCatcher() {
+  TapJudge* judge = gameObject()->GetComponent<TapJudge>();
+  if (!judge) judge = gameObject()->AddComponent<TapJudge>();
+  taps_ = judge->Listen([this](const TapOutcome& tap) { OnTap(tap); });
+
   eng::GameObject* items = world()->Find("Items");
   eng::GameObject* background = items ? items->parent() : nullptr;
   if (!background || background->GetComponent<eng::Button>()) return;
@@ -100,7 +109,7 @@ void GameLogicFind::InitGameLogicFind() {
   eng::LogDebug("LUMO GameLogicFind : InitGameLogicFind()");
   countClick = 0.8f;
   if (logicInitialized) {
-    if (TextPanelWorker* panel = Panel()) panel->ArrangeWords();
+    if (TextPanelWorker* panel = TaskPanel()) panel->ArrangeWords();
     return;
   }
   logicInitialized = true;
@@ -183,7 +192,7 @@ void GameLogicFind::AddRandomItemsToSelectedItems(int maxItems) {
 void GameLogicFind::AddSelectedItemsToTextPanel() {
   eng::LogDebug("LUMO GameLogicFind : AddSelectedItemsToTextPanel");
   ShowNumber(itemsLeftText, selectedItemsCount);
-  TextPanelWorker* panel = Panel();
+  TextPanelWorker* panel = TaskPanel();
   if (!panel) {
     eng::LogWarning("GameLogicFind on {}: no TextPanel with a TextPanelWorker to offer tasks to", gameObject()->Path());
     return;
@@ -282,7 +291,20 @@ void GameLogicFind::Update() {
     }
     return;
   }
-  CountWrongTaps(dt);
+  RunWrongTapWindow(dt);
+}
+
+void GameLogicFind::OnTap(const TapOutcome& tap) {
+  // Taps are judged before the frame's updates: the black screen that
+  // ends in this frame's update still swallows them.
+  if (!isActiveAndEnabled() || ignoreClickCounting || (black && black->activeSelf())) return;
+  if (tap.kind == TapKind::Drag) {
+    eng::LogDebug("LUMO GameLogicFind : summaryTouchMoving = {}", tap.reach);
+    return;
+  }
+  if (tap.kind != TapKind::Miss) return;
+  ++countPress;
+  eng::LogDebug("LUMO GameLogicFind : Update - countPress = {}", countPress);
 }
 
 void GameLogicFind::RunClock(float dt) {
@@ -295,22 +317,7 @@ void GameLogicFind::RunClock(float dt) {
   if (score) score->SetText(ClockText(min, sec));
 }
 
-void GameLogicFind::CountWrongTaps(float dt) {
-  const eng::Vec2 pointer = eng::Input::mousePosition();
-  if (eng::Input::GetMouseButtonUp(eng::kMouseLeft) && !ignoreClickCounting && GUIHelper::IsPlayArea(pointer) &&
-      !GUIHelper::IsActiveItem(pointer)) {
-    AppController* app = AppController::Instance();
-    if (app && eng::Input::mousePresent())
-      app->summaryTouchMoving =
-          eng::Vec2::Distance(pointer, {app->mouseDownPosition.x, app->mouseDownPosition.y});
-    const float moved = app ? app->summaryTouchMoving : 0;
-    if (moved > 10) {
-      eng::LogDebug("LUMO GameLogicFind : summaryTouchMoving = {}", moved);
-    } else {
-      ++countPress;
-      eng::LogDebug("LUMO GameLogicFind : Update - countPress = {}", countPress);
-    }
-  }
+void GameLogicFind::RunWrongTapWindow(float dt) {
   if (countPress >= 1) timeClick += dt;
   if (timeClick > maxTimeClick && countPress < maxCountPress) {
     eng::LogDebug("LUMO GameLogicFind : Update - timer ends && not enought clicks");
@@ -364,6 +371,19 @@ void GameLogicFind::MakeItemAvailable(eng::GameObject* item) {
     group->blocksRaycasts = true;
     group->ignoreParentGroups = false;
   }
+}
+
+void GameLogicFind::ItemFound(const eng::GameObject* item) {
+  std::erase_if(activeItems, [item](const eng::Ref<eng::GameObject>& o) { return o.get() == item; });
+  --selectedItemsCount;
+  ShowNumber(itemsLeftText, selectedItemsCount);
+}
+
+bool GameLogicFind::TaskCleared() {
+  AddSelectedItemsToTextPanel();
+  const TextPanelWorker* panel = TaskPanel();
+  if (panel && panel->WordsCount() == 0) isNullItems = true;
+  return panel && panel->WordsCount() == 0;
 }
 
 bool GameLogicFind::IsWaitedItem(const eng::GameObject* element) const {

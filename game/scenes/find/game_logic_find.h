@@ -3,9 +3,17 @@
 // penalty (a burst of misses blacks out the screen and costs time).
 //
 // It lives on the scene's "GameController" object. The class-wide Instance
-// names the controller of the loaded find scene; the pickable items, the
-// tap catcher, the end screen and the hint panel read and write its state
-// directly, so that state is public.
+// names the controller of the loaded find scene. The pickable items, the
+// tap catcher and the word panel reach it only through the verbs of
+// HiddenItemsSceneApi; the task bookkeeping and the wrong-tap count are its
+// own. Public are the scene's settings, and what the end of the scene reads:
+// the clock, whether the scene is complete, its penalties and the play's
+// picture names.
+//
+// Wrong taps are the misses the scene's TapJudge decides (the controller
+// adds the judge and the tap catcher when the scene starts); the
+// controller only counts them, unless counting is switched off or the
+// black screen shows.
 //
 // Items are chosen by how often the level was completed ("FindGame" + build
 // index): the scene's three fixed lists for the first three plays, then a
@@ -23,6 +31,7 @@
 #include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/operations.h"
+#include "engine/core/signal.h"
 #include "game/core/interfaces.h"
 #include "game/scenes/find/gui_helper.h"
 #include "game/scenes/find/items_helper.h"
@@ -34,10 +43,11 @@ class UiImage;
 
 namespace game {
 
-class TextPanelWorker;
+struct TapOutcome;
 
 class GameLogicFind : public eng::Component,
                       public eng::SingleInstance<GameLogicFind>,
+                      public HiddenItemsSceneApi,
                       public WaitedItemsApi,
                       public TapCountingApi {
   HA_COMPONENT(GameLogicFind)
@@ -66,28 +76,13 @@ class GameLogicFind : public eng::Component,
   float maxCountBlack = 3;     // seconds the black screen stays
   float timeScore = 5;         // multiplier bar seconds (pair scenes)
 
-  // --- State.
-  ItemList selectedItems;  // chosen items whose task is not on the panel yet
-  ItemList activeItems;    // items of the current task still to find
+  // --- What the end of the scene reads.
   NameList playedItemsNames;  // picture names of this play, saved at the end
-  int index = 0;              // next entry of selectedItems to offer
-  int ItemsToFind = 0;
-  int selectedItemsCount = 10;  // items still to find; PickItem counts it down
-  float sec = 0;                // the clock: seconds within the minute ...
-  int min = 0;                  // ... and minutes
-  int countPress = 0;           // wrong taps counted
-  float timeClick = 0;          // seconds since the first of them
-  float countBlack = 0;         // seconds the black screen has shown
-  int countBlackScreen = 0;     // penalties in this scene
-  float countClick = 0;         // multiplier state shared with PickItem
-  float scoreper = 0;
-  bool isStartTimer = false;
-  bool ignoreClickCounting = false;  // wrong taps are not counted while set
-  bool isEndGame = false;            // all items found: the clock stops
-  bool isNullItems = false;          // the panel ran empty: the scene is complete
-  bool isCheckNull = false;          // the key items were released
-  int keepPreviewHintCount = 0;      // preview-hint stock last shown on `scope`
-  bool logicInitialized = false;
+  float sec = 0;              // the clock: seconds within the minute ...
+  int min = 0;                // ... and minutes
+  bool isEndGame = false;     // all items found: the clock stops
+  int countBlackScreen = 0;   // penalties in this scene
+  bool isNullItems = false;   // the panel ran empty: the scene is complete
 
   // The set-up; a repeated call only lays the panel out again.
   void InitGameLogicFind();
@@ -120,6 +115,27 @@ class GameLogicFind : public eng::Component,
   // raycasts and not ignoring parent groups.
   static void MakeItemAvailable(eng::GameObject* item);
 
+  // Chosen items whose task is not on the panel yet, in offering order.
+  const ItemList& SelectedItems() const { return selectedItems; }
+  // Items still to find in this play (the items-left counter).
+  int ItemsLeft() const { return selectedItemsCount; }
+  // Wrong taps counted in the current burst, and seconds since its first.
+  int WrongTaps() const { return countPress; }
+  float WrongTapSeconds() const { return timeClick; }
+  bool IgnoresClickCounting() const { return ignoreClickCounting; }
+
+  // HiddenItemsSceneApi: the current task's items (activeItems), the
+  // panel on TextPanel, the slots of panelUIPoint.
+  const ItemList& WaitedItems() const override { return activeItems; }
+  TextPanelWorker* TaskPanel() const override;
+  bool ShowsSilhouettes() const override { return isFindImage; }
+  void ItemFound(const eng::GameObject* item) override;
+  void ClearWrongTaps() override { countPress = 0; }
+  bool TaskCleared() override;
+  eng::GameObject* ItemSlot(int index) const override;
+  std::string PreviewPicture(const std::string& itemName) const override {
+    return GetSpriteFromSelectedItemsByItemName(itemName);
+  }
   // WaitedItemsApi: one of the current task's items.
   bool IsWaitedItem(const eng::GameObject* element) const override;
   // TapCountingApi.
@@ -135,15 +151,33 @@ class GameLogicFind : public eng::Component,
  private:
   int BuildIndex() const;
   std::string SceneName() const;
-  // The TextPanelWorker on TextPanel, or nullptr.
-  TextPanelWorker* Panel() const;
   // Start step: a Button and the tap catcher ("BackCatcher") on the parent
-  // of "Items", so taps that miss every item reach the catcher.
+  // of "Items", so taps that miss every item reach the catcher; and the tap
+  // judge on this object, whose misses are the wrong taps.
   void InstallTapCatcher();
-  // Per-frame steps: the clock, the black screen, the wrong taps.
+  // A decided tap: a miss counts while counting is on and the screen is not black.
+  void OnTap(const TapOutcome& tap);
+  // Per-frame steps: the clock, the black screen, the burst of wrong taps.
   void RunClock(float dt);
-  void CountWrongTaps(float dt);
+  void RunWrongTapWindow(float dt);
   void Penalty();
+
+  ItemList selectedItems;  // chosen items whose task is not on the panel yet
+  ItemList activeItems;    // items of the current task still to find
+  int index = 0;           // next entry of selectedItems to offer
+  int ItemsToFind = 0;
+  int selectedItemsCount = 10;  // items still to find; ItemFound counts it down
+  int countPress = 0;           // wrong taps counted
+  float timeClick = 0;          // seconds since the first of them
+  float countBlack = 0;         // seconds the black screen has shown
+  float countClick = 0;         // multiplier state of pair scenes
+  float scoreper = 0;
+  bool isStartTimer = false;
+  bool ignoreClickCounting = false;  // wrong taps are not counted while set
+  bool isCheckNull = false;          // the key items were released
+  int keepPreviewHintCount = 0;      // preview-hint stock last shown on `scope`
+  bool logicInitialized = false;
+  eng::Connection taps_;  // to the tap judge on this object
 };
 
 }  // namespace game

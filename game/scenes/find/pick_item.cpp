@@ -19,7 +19,6 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "game/core/app_controller.h"
-#include "game/scenes/find/game_logic_find.h"
 #include "game/scenes/find/gui_helper.h"
 #include "game/scenes/find/text_panel_worker.h"
 #include "game/scenes/hud/game_buttons_panel.h"
@@ -92,8 +91,8 @@ void PickItem::DeclareOperations(eng::OperationList<PickItem>& op) {
 void PickItem::Start() { highlightOutline = gameObject()->GetComponent<eng::Outline>(); }
 
 TextPanelWorker* PickItem::FindPanel() {
-  GameLogicFind* find = GameLogicFind::Instance();
-  return find && find->TextPanel ? find->TextPanel->GetComponent<TextPanelWorker>() : nullptr;
+  const HiddenItemsSceneApi* scene = HiddenItemsSceneApi::Running();
+  return scene ? scene->TaskPanel() : nullptr;
 }
 
 void PickItem::Pick() {
@@ -106,7 +105,7 @@ void PickItem::Pick() {
   AnimateRoutineStarter();
   PlaySound(&MusicManagerApi::PlayFound);
 
-  GameLogicFind* find = GameLogicFind::Instance();
+  HiddenItemsSceneApi* scene = HiddenItemsSceneApi::Running();
   TextPanelWorker* panel = FindPanel();
   textItem = panel ? panel->GetElementWithName(gameObject()->name(), true) : nullptr;
   CheckNameForStand();
@@ -119,7 +118,7 @@ void PickItem::Pick() {
     if (task) {
       task->Count = 0;
       task->IsPicked = true;
-      FireTrigger(find && find->isFindImage ? task->ImageObject : task->TextObject, "Play");
+      FireTrigger(scene && scene->ShowsSilhouettes() ? task->ImageObject : task->TextObject, "Play");
     }
     // Without a task DestroyWord says so, and still moves the scene on.
     StartRoutine(DestroyWord());
@@ -128,21 +127,14 @@ void PickItem::Pick() {
   isPick = true;
   // The difference scene's timer counts its wrong taps the same way; it
   // resets here once that scene exists.
-  if (find) find->countPress = 0;
+  if (scene) scene->ClearWrongTaps();
 }
 
 void PickItem::AnimateRoutineStarter() { StartRoutine(AnimItem(false)); }
 
 eng::Routine PickItem::AnimItem(bool /*flag*/) {
   co_await eng::WaitEndOfFrame();
-  if (GameLogicFind* find = GameLogicFind::Instance()) {
-    eng::GameObject* self = gameObject();
-    std::erase_if(find->activeItems, [self](const eng::Ref<eng::GameObject>& o) { return o.get() == self; });
-    --find->selectedItemsCount;
-    if (find->itemsLeftText)
-      if (auto* text = find->itemsLeftText->GetComponent<eng::Text>())
-        text->SetText(std::to_string(find->selectedItemsCount));
-  }
+  if (HiddenItemsSceneApi* scene = HiddenItemsSceneApi::Running()) scene->ItemFound(gameObject());
   gameObject()->SetAsLastSibling();
   StartRoutine(HighlightWhenFound());
 }
@@ -195,10 +187,8 @@ eng::Routine PickItem::DestroyWord() {
   } else {
     eng::LogWarning("KESTRIM PickItem : DestroyItem - textItem == null");
   }
-  GameLogicFind* find = GameLogicFind::Instance();
-  if (find) find->AddSelectedItemsToTextPanel();
-  if (find && panel && panel->WordsCount() == 0) {
-    find->isNullItems = true;
+  HiddenItemsSceneApi* scene = HiddenItemsSceneApi::Running();
+  if (scene && scene->TaskCleared() && panel) {
     if (eng::GameObject* textPanel = world()->Find("TextPanel"))
       if (auto* worker = textPanel->GetComponent<TextPanelWorker>())
         worker->DisplayText(true, LocalisedOrKey("Well done!"));
@@ -273,12 +263,12 @@ eng::Routine PickItem::ScaleTo(eng::Ref<eng::GameObject> target) {
 }
 
 eng::Routine PickItem::ItemBackToUI(int index) {
-  GameLogicFind* find = GameLogicFind::Instance();
-  if (!find || index < 0 || index >= static_cast<int>(find->panelUIPoint.size()) || !find->panelUIPoint[index]) {
+  const HiddenItemsSceneApi* scene = HiddenItemsSceneApi::Running();
+  eng::Ref<eng::GameObject> slot = scene ? scene->ItemSlot(index) : nullptr;
+  if (!slot) {
     eng::LogWarning("PickItem on {}: no user-interface slot {} to fly to", gameObject()->Path(), index);
     co_return;
   }
-  eng::Ref<eng::GameObject> slot = find->panelUIPoint[index];
   eng::GameObject* self = gameObject();
   self->SetParent(slot->parent());
   self->rect().SetPivot({0, 1});
@@ -307,9 +297,8 @@ eng::Routine PickItem::ItemBackToUI(int index) {
   self->rect().SetOffsetMax({0, 0});
   TextPanelWorker* panel = FindPanel();
   if (panel && textItem) panel->removeComponent(textItem->gameObject());
-  find = GameLogicFind::Instance();
-  if (find) find->AddSelectedItemsToTextPanel();
-  if (find && panel && panel->WordsCount() == 0) find->isNullItems = true;
+  // Looked up again: the scene may have ended during the flight.
+  if (HiddenItemsSceneApi* now = HiddenItemsSceneApi::Running()) now->TaskCleared();
   // Last: the item is carried now, not picked.
   SetEnabled(false);
 }

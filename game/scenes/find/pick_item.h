@@ -6,7 +6,9 @@
 // like items of its task are still to find, stay marked as found), and once
 // the task is complete removes it from the panel and lets the scene
 // controller offer the next one. Found gallery animals are recorded for the
-// gallery, each only in its own location.
+// gallery, each only in its own location. The item tells the running
+// scene controller what happened through its verbs (HiddenItemsSceneApi),
+// never by changing its state.
 //
 // Everything after the tap runs in routines of this component; they hold
 // other objects through checked references and look again after every
@@ -91,7 +93,7 @@ class PickItem : public eng::Component {
   eng::Routine DestroyWord();
   // Zooms the picture onto `target` in 2 s.
   eng::Routine ScaleTo(eng::Ref<eng::GameObject> target);
-  // Flies the item into the find controller's slot panelUIPoint[index].
+  // Flies the item into the running scene's user-interface slot `index`.
   eng::Routine ItemBackToUI(int index);
 
  protected:
@@ -100,7 +102,7 @@ class PickItem : public eng::Component {
  private:
   // Colours copyImage and photoBack white with `alpha`.
   void SetGlow(float alpha);
-  // The find controller's word panel, or nullptr.
+  // The running scene's word panel, or nullptr.
   static TextPanelWorker* FindPanel();
 
   eng::RoutineHandle impulse_;

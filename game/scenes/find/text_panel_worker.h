@@ -1,5 +1,4 @@
-// The task word panel at the bottom of a find scene, and the task objects
-// on it.
+// The task word panel at the bottom of a find scene.
 //
 // The panel takes one task at a time from the scene controller: a task
 // object made from TextTemplate, named after the item, showing the item's
@@ -9,88 +8,14 @@
 // panel also shows plain messages ("Well done!") and highlights its task
 // while the player may press it for a photo hint.
 //
-// Pair scenes word their tasks as "N pairs of <word>" through a localised
-// pattern; PairTaskText renders that and is used once a pair controller
-// (FindPairSceneApi) runs.
+// The tasks themselves (task_object_script.h) render their words; pair
+// scenes word them as pairs once a pair controller (FindPairSceneApi) runs.
 #pragma once
 
-#include <functional>
-#include <string>
-#include <vector>
-
 #include "engine/base/math.h"
-#include "engine/core/component.h"
-#include "engine/core/fields.h"
-#include "engine/core/game_object.h"
-#include "engine/core/operations.h"
-#include "game/core/interfaces.h"
-
-namespace eng {
-class Button;
-class Text;
-class UiImage;
-}  // namespace eng
+#include "game/scenes/find/task_object_script.h"
 
 namespace game {
-
-// Whether a find-pair controller is alive in the loaded scenes.
-bool IsPairSceneRunning();
-
-// The localised text for `key`, or `key` itself when the localisation has
-// no text for it (or there is no language controller).
-std::string LocalisedOrKey(const std::string& key);
-
-// A pair task's text for `count` items (count / 2 whole pairs) of `word`.
-// `lookup` localises a key (LocalisedOrKey in the game). Counts up to 9 use
-// the key "{n} pairs of %@" with the number written in, larger counts
-// "%d pairs of %@"; in the text found "%@" stands for the word and "%d" for
-// the number of pairs, in whatever order the language puts them.
-std::string PairTaskText(int count, const std::string& word,
-                         const std::function<std::string(const std::string&)>& lookup);
-
-class TaskObjectScript : public eng::Component {
-  HA_COMPONENT(TaskObjectScript)
- public:
-  // Scene fields "TextObject", "ButtonObject", "HighlightObject",
-  // "ImageObject", "SmallImageObject".
-  static void DeclareFields(eng::FieldList<TaskObjectScript>& f);
-  // "TaskTextPressed".
-  static void DeclareOperations(eng::OperationList<TaskObjectScript>& op);
-
-  // --- Set in the template.
-  eng::Ref<eng::GameObject> TextObject;    // the word's text (and an animator)
-  eng::Ref<eng::GameObject> ButtonObject;  // the task's button
-  std::vector<eng::Ref<eng::GameObject>> HighlightObject;  // images lit while highlighted
-  eng::Ref<eng::GameObject> ImageObject;       // the silhouette (silhouette mode)
-  eng::Ref<eng::GameObject> SmallImageObject;  // the small silhouette, shown while highlighted
-
-  // --- State.
-  std::string ItemName;  // object name of the task's items
-  std::string BaseText;  // the translated word
-  int Count = 1;         // items of the task still to find
-  bool IsPicked = false;
-  eng::Ref<eng::Text> TextScript;
-  eng::Ref<eng::Button> ButtonScript;
-  std::vector<eng::Ref<eng::UiImage>> HighlightImageScript;
-  eng::Ref<eng::UiImage> ImageScript;
-  eng::Ref<eng::UiImage> SmallImageScript;
-
-  // Renders the task's text: the word, " x " and the count from 2 items on
-  // (pair scenes: PairTaskText).
-  void UpdateText();
-  // Lights the highlight images, makes the button pressable and, in
-  // silhouette mode, shows the small silhouette; or the reverse.
-  void SetHighlighted(bool isHighlighted);
-  bool IsHighlighted() const { return _isHighlighted; }
-  // The task's button: asks the button panel for a photo hint of the item.
-  void TaskTextPressed();
-
- protected:
-  void Awake() override;
-
- private:
-  bool _isHighlighted = false;
-};
 
 class TextPanelWorker : public eng::Component {
   HA_COMPONENT(TextPanelWorker)

@@ -19,9 +19,10 @@
 // With a mouse the wheel is the zoom's alone: the scroll view under the
 // canvas no longer scrolls with it.
 //
-// It also keeps the application controller's drag measure that the scene
-// controllers use to tell a drag from a tap: summaryTouchMoving (pixels a
-// touch travelled) on touch profiles, mouseDownPosition with a mouse.
+// It also keeps the application controller's record of the pointer:
+// summaryTouchMoving (pixels a touch travelled) on touch profiles,
+// mouseDownPosition with a mouse. Nothing decides a tap from them: the
+// scene's TapJudge tells taps from drags by the event system's measure.
 #pragma once
 
 #include "engine/core/component.h"

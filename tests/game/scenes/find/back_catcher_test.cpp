@@ -172,7 +172,7 @@ TEST_F(BackCatcherTest, TakesRectanglesFromTheParentsLowerLeftCorner) {
 TEST_F(BackCatcherTest, TheFirstOfEquallyNearCandidatesWins) {
   eng::GameObject* left = PlainItem("left", {100, 100, 50, 50});
   eng::GameObject* right = PlainItem("right", {170, 100, 50, 50});
-  GameLogicFind* find = FindScene();
+  testing::WaitingScene* find = FindScene();
   struct Case {
     ItemList order;
     const char* want;
@@ -262,7 +262,7 @@ TEST_F(BackCatcherTest, ACandidateWithoutAMaskIsNeverPicked) {
 }
 
 TEST_F(BackCatcherTest, WithoutWaitedItemsTheSceneButtonIsTheOnlyCandidate) {
-  GameLogicFind* find = FindScene();
+  testing::WaitingScene* find = FindScene();
   struct Case {
     const char* what;
     bool active, interactable, hasButton, goneItem;
@@ -297,7 +297,7 @@ TEST_F(BackCatcherTest, WithoutWaitedItemsTheSceneButtonIsTheOnlyCandidate) {
 
 TEST_F(BackCatcherTest, ATapInASceneWithoutAGameControllerIsIgnored) {
   eng::GameObject* item = PlainItem("cup", {300, 200, 100, 100});
-  GameLogicFind* find = FindScene();
+  testing::WaitingScene* find = FindScene();
   find->activeItems = {item};
   find->gameObject()->SetName("SomethingElse");
   LogCapture log;

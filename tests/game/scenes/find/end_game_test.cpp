@@ -82,11 +82,11 @@ TEST_F(EndGameTest, TheDialogOpensThreeSecondsAfterTheSceneIsComplete) {
   Seconds(2.9);
   EXPECT_TRUE(endGame()->stop);
   EXPECT_FALSE(DialogShown()) << "2.9 s after completion the dialog is still shut";
-  EXPECT_FALSE(find()->ignoreClickCounting);
+  EXPECT_FALSE(find()->IgnoresClickCounting());
 
   Seconds(0.2);
   ASSERT_TRUE(DialogShown()) << "3 s after completion the dialog is open";
-  EXPECT_TRUE(find()->ignoreClickCounting) << "wrong taps are no longer counted";
+  EXPECT_TRUE(find()->IgnoresClickCounting()) << "wrong taps are no longer counted";
   ASSERT_NE(EndScreenController::Instance(), nullptr);
   EXPECT_EQ(EndScreenController::Instance()->score, 25000) << "scored by the clock: 1:20";
   EXPECT_EQ(ScoreText(), "25000");

@@ -80,7 +80,7 @@ TEST_F(GameLogicFindTest, ThePassCountChoosesTheFixedListsThenTheRandomChoice) {
     if (c.passes >= 0) pref::FindGame(5).Set(c.passes);
     OpenFind(Row(20), AllItems(20) + " " + need + " " + lists + " firstElements=\"" + c.first + "\"");
     EXPECT_EQ(Sorted(find()->playedItemsNames), c.pictures);
-    EXPECT_EQ(find()->selectedItemsCount, static_cast<int>(c.pictures.size()));
+    EXPECT_EQ(find()->ItemsLeft(), static_cast<int>(c.pictures.size()));
     EXPECT_EQ(Progress::GetMaxPlayedItemsCountForLevel(5), 20) << "the picture's item count is stored";
   }
 }
@@ -109,7 +109,7 @@ TEST_F(RandomChoiceTest, WithFewNotPlayedItemsLeftTheRestComesFromEarlierPlays) 
   Progress::SetPlayedItemsForLevel(5, Pictures(0, 7));
   OpenUninitialised(Row(10));
   find()->AddRandomItemsToSelectedItems(7);
-  const std::vector<std::string> chosen = Names(find()->selectedItems);
+  const std::vector<std::string> chosen = Names(find()->SelectedItems());
   ASSERT_EQ(chosen.size(), 7u);
   EXPECT_EQ(std::vector<std::string>(chosen.begin(), chosen.begin() + 3), (std::vector<std::string>{"i7", "i8", "i9"}))
       << "the items not played yet come first, in scene order";
@@ -127,10 +127,10 @@ TEST_F(RandomChoiceTest, AGroupOfLikeItemsAmongTheCandidatesComesBeforeTheSingle
   for (int seed = 1; seed <= 4; ++seed) {
     eng::Random::Seed(seed);
     find()->AddRandomItemsToSelectedItems(7);
-    EXPECT_EQ(Names(find()->selectedItems),
+    EXPECT_EQ(Names(find()->SelectedItems()),
               (std::vector<std::string>{"shell", "shell", "x0", "x1", "x2", "x3", "x4"}))
         << "seed " << seed;
-    EXPECT_EQ(GUIHelper::GetSpriteName(find()->selectedItems[0].get()), "shell_a") << "the group in candidate order";
+    EXPECT_EQ(GUIHelper::GetSpriteName(find()->SelectedItems()[0].get()), "shell_a") << "the group in candidate order";
   }
 }
 
@@ -141,14 +141,14 @@ TEST_F(RandomChoiceTest, OnlyTheLimitCutsAGroupShort) {
   for (int seed = 1; seed <= 4; ++seed) {
     eng::Random::Seed(seed);
     find()->AddRandomItemsToSelectedItems(2);
-    EXPECT_EQ(Names(find()->selectedItems), (std::vector<std::string>{"shell", "shell"})) << "seed " << seed;
+    EXPECT_EQ(Names(find()->SelectedItems()), (std::vector<std::string>{"shell", "shell"})) << "seed " << seed;
   }
 }
 
 TEST_F(GameLogicFindTest, NeededItemsJoinEveryPlayAndCountAsItemsToFind) {
   OpenFind(Row(5), AllItems(5) + " firstElements=\"" + Paths({"i0", "i1"}) + "\" needItems=\"" +
                        Paths({"i3", "i4"}) + "\"");
-  EXPECT_EQ(find()->selectedItemsCount, 4);
+  EXPECT_EQ(find()->ItemsLeft(), 4);
   EXPECT_EQ(world().Find("Hud/ItemsLeft")->GetComponent<eng::Text>()->text(), "4");
 }
 
@@ -157,8 +157,8 @@ TEST_F(GameLogicFindTest, NeededItemsJoinEveryPlayAndCountAsItemsToFind) {
 TEST_F(GameLogicFindTest, OneTaskAtATimeAndOnlyItsItemIsAvailable) {
   OpenFind(Row(3), AllItems(3) + " firstElements=\"" + Paths({"i0", "i1", "i2"}) + "\"");
   ASSERT_EQ(panel()->WordsCount(), 1);
-  ASSERT_EQ(find()->activeItems.size(), 1u);
-  eng::GameObject* offered = find()->activeItems[0].get();
+  ASSERT_EQ(find()->WaitedItems().size(), 1u);
+  eng::GameObject* offered = find()->WaitedItems()[0].get();
   EXPECT_EQ(panel()->GetElementWithName(offered->name(), true)->Count, 1);
   for (const auto& r : Children()) {
     const bool available = r->GetComponent<eng::Button>()->interactable;
@@ -168,7 +168,7 @@ TEST_F(GameLogicFindTest, OneTaskAtATimeAndOnlyItsItemIsAvailable) {
   }
   find()->AddSelectedItemsToTextPanel();
   EXPECT_EQ(panel()->WordsCount(), 1) << "a full panel takes nothing more";
-  EXPECT_EQ(find()->activeItems.size(), 1u);
+  EXPECT_EQ(find()->WaitedItems().size(), 1u);
 }
 
 TEST_F(GameLogicFindTest, AGroupTaskMakesItsItemsAvailableAndHidesTheItemsNotChosen) {
@@ -184,8 +184,8 @@ TEST_F(GameLogicFindTest, AGroupTaskMakesItsItemsAvailableAndHidesTheItemsNotCho
   ASSERT_NE(task, nullptr);
   EXPECT_EQ(task->Count, 3);
   EXPECT_EQ(task->TextScript->text(), "shell x 3");
-  EXPECT_EQ(find()->activeItems.size(), 3u);
-  EXPECT_TRUE(find()->selectedItems.empty()) << "the group's entries leave the chosen list";
+  EXPECT_EQ(find()->WaitedItems().size(), 3u);
+  EXPECT_TRUE(find()->SelectedItems().empty()) << "the group's entries leave the chosen list";
   EXPECT_FALSE(all[3]->activeSelf()) << "not chosen: hidden";
   EXPECT_FALSE(all[4]->activeSelf()) << "not chosen: hidden";
   EXPECT_TRUE(log.Contains("LUMO GameLogicFind : ActivateSelectedItems - shell")) << log.Joined();
@@ -193,11 +193,11 @@ TEST_F(GameLogicFindTest, AGroupTaskMakesItsItemsAvailableAndHidesTheItemsNotCho
 
 TEST_F(GameLogicFindTest, ASecondSetUpOnlyLaysThePanelOutAgain) {
   OpenFind(Row(3), AllItems(3) + " firstElements=\"" + Paths({"i0", "i1", "i2"}) + "\"");
-  const std::vector<std::string> before = Names(find()->selectedItems);
+  const std::vector<std::string> before = Names(find()->SelectedItems());
   eng::GameObject* task = panel()->gameObject()->GetChild(0);
   task->rect().SetLocalPosition({99, 99, 0});
   find()->InitGameLogicFind();
-  EXPECT_EQ(Names(find()->selectedItems), before);
+  EXPECT_EQ(Names(find()->SelectedItems()), before);
   EXPECT_EQ(task->rect().localPosition(), (eng::Vec3{0, 40, 0})) << "half the panel's height";
 }
 
@@ -228,8 +228,13 @@ TEST_F(GameLogicFindTest, TheClockRollsOverEachMinuteAndStopsOnceEverythingIsFou
   EXPECT_EQ(find()->min, 1);
   EXPECT_NEAR(find()->sec, 1, 0.05);
   EXPECT_EQ(world().Find("Hud/Score")->GetComponent<eng::Text>()->text(), "01:01");
-  find()->selectedItemsCount = 0;
-  Step();
+  EXPECT_FALSE(find()->isEndGame);
+  for (int task = 0; task < 2; ++task) {  // each task's item found; the next is offered half a second later
+    ASSERT_EQ(find()->WaitedItems().size(), 1u);
+    find()->WaitedItems()[0]->GetComponent<PickItem>()->Pick();
+    Wait(0.6);
+  }
+  EXPECT_EQ(find()->ItemsLeft(), 0);
   EXPECT_TRUE(find()->isEndGame);
   const float stopped = find()->ElapsedSeconds();
   Wait(2);
@@ -252,7 +257,7 @@ TEST_F(WrongTapTest, SixWithinFifteenSecondsBlackTheScreenOutAndCostThirtySecond
     WrongTap();
     Wait(2);
   }
-  EXPECT_EQ(find()->countPress, 5);
+  EXPECT_EQ(find()->WrongTaps(), 5);
   EXPECT_FALSE(black()->activeSelf());
   const float before = find()->ElapsedSeconds();
   WrongTap();
@@ -268,19 +273,19 @@ TEST_F(WrongTapTest, SixWithinFifteenSecondsBlackTheScreenOutAndCostThirtySecond
   EXPECT_TRUE(black()->activeSelf()) << "3 s have not passed yet";
   Wait(0.1);
   EXPECT_FALSE(black()->activeSelf()) << "a little over 3 s";
-  EXPECT_EQ(find()->countPress, 0) << "taps during the black screen are not counted";
-  EXPECT_EQ(find()->timeClick, 0);
+  EXPECT_EQ(find()->WrongTaps(), 0) << "taps during the black screen are not counted";
+  EXPECT_EQ(find()->WrongTapSeconds(), 0);
   WrongTap();
-  EXPECT_EQ(find()->countPress, 1);
+  EXPECT_EQ(find()->WrongTaps(), 1);
 }
 
 TEST_F(WrongTapTest, FiveTapsThenSixteenSecondsStartTheCountAfresh) {
   for (int i = 0; i < 5; ++i) WrongTap();
   Wait(16);
-  EXPECT_EQ(find()->countPress, 0);
+  EXPECT_EQ(find()->WrongTaps(), 0);
   EXPECT_TRUE(log.Contains("LUMO GameLogicFind : Update - timer ends && not enought clicks")) << log.Joined();
   WrongTap();
-  EXPECT_EQ(find()->countPress, 1) << "the sixth tap counts as the first";
+  EXPECT_EQ(find()->WrongTaps(), 1) << "the sixth tap counts as the first";
   EXPECT_FALSE(black()->activeSelf());
 }
 
@@ -299,9 +304,9 @@ TEST_F(WrongTapTest, WhatIsNotAWrongTap) {
       {"a tap outside the play area (the button strip)", [this] { WrongTap({640, 50}); }},
       {"a tap while counting is switched off",
        [this] {
-         find()->ignoreClickCounting = true;
+         find()->SetIgnoreClickCounting(true);
          WrongTap();
-         find()->ignoreClickCounting = false;
+         find()->SetIgnoreClickCounting(false);
        }},
       {"a button pressed but not released",
        [this] {
@@ -311,18 +316,18 @@ TEST_F(WrongTapTest, WhatIsNotAWrongTap) {
   };
   for (const Case& c : cases) {
     c.act();
-    EXPECT_EQ(find()->countPress, 0) << c.what;
+    EXPECT_EQ(find()->WrongTaps(), 0) << c.what;
   }
   EXPECT_TRUE(log.Contains("LUMO GameLogicFind : summaryTouchMoving = 11")) << log.Joined();
   Release({640, 400});
-  EXPECT_EQ(find()->countPress, 1) << "a release within 10 pixels counts";
+  EXPECT_EQ(find()->WrongTaps(), 1) << "a release within 10 pixels counts";
 }
 
 TEST_F(WrongTapTest, ATapOnTheAvailableItemPicksItAndIsNotCounted) {
-  eng::GameObject* offered = find()->activeItems[0].get();
+  eng::GameObject* offered = find()->WaitedItems()[0].get();
   const eng::Vec3 corner = offered->rect().position();
   WrongTap({corner.x + 20, corner.y + 20});
-  EXPECT_EQ(find()->countPress, 0);
+  EXPECT_EQ(find()->WrongTaps(), 0);
   EXPECT_TRUE(offered->GetComponent<PickItem>()->isPick) << "the item's button runs its pick";
 }
 
@@ -336,7 +341,7 @@ TEST_F(WrongTapTest, NoPenaltyWhileTheScorePanelIsOpen) {
   dialog->AddComponent<ScorePanel>();
   for (int i = 0; i < 6; ++i) WrongTap();
   EXPECT_FALSE(black()->activeSelf());
-  EXPECT_EQ(find()->countPress, 0);
+  EXPECT_EQ(find()->WrongTaps(), 0);
   EXPECT_EQ(find()->countBlackScreen, 0);
   EXPECT_TRUE(log.Contains("Skip bonus - score dialog is opened")) << log.Joined();
 
@@ -350,7 +355,7 @@ TEST_F(WrongTapTest, WithoutABlackScreenAPenaltyIsGivenOnce) {
   for (int i = 0; i < 6; ++i) WrongTap();
   Wait(1);
   EXPECT_EQ(find()->countBlackScreen, 1);
-  EXPECT_EQ(find()->countPress, 0);
+  EXPECT_EQ(find()->WrongTaps(), 0);
   EXPECT_TRUE(log.Contains("no black screen", LogLevel::Warning)) << log.Joined();
 }
 
@@ -374,7 +379,9 @@ TEST_F(GameLogicFindTest, KeysAreReleasedOnceThePanelRunsEmpty) {
   Step();
   EXPECT_TRUE(released("key"));
   EXPECT_FALSE(released("bag")) << "only items tagged \"key\"";
-  EXPECT_TRUE(find()->isCheckNull);
+  item("key")->GetComponent<TransNeedEl>()->SetEnabled(false);
+  Step();
+  EXPECT_FALSE(released("key")) << "released once, not every frame";
 }
 
 TEST_F(GameLogicFindTest, TheTapCatcherGoesOnThePicturesBackground) {

@@ -56,18 +56,18 @@ class PickItemTest : public testing::FindSceneTest {
 
 TEST_F(PickItemTest, AFoundItemGlowsVanishesAndMakesRoomForTheNextTask) {
   OpenWith({{"cup", "cup"}, {"lamp", "lamp"}}, {0, 1});
-  eng::Ref<eng::GameObject> first = find()->activeItems.at(0);
+  eng::Ref<eng::GameObject> first = find()->WaitedItems().at(0);
   const std::string firstName = first->name();
   first->GetComponent<PickItem>()->Pick();
   EXPECT_EQ(sounds()->played, std::vector<std::string>{"found"});
   ASSERT_NE(task(firstName), nullptr);
   EXPECT_EQ(task(firstName)->Count, 0);
   EXPECT_TRUE(task(firstName)->IsPicked);
-  EXPECT_EQ(find()->selectedItemsCount, 2) << "counted down at the end of the frame";
+  EXPECT_EQ(find()->ItemsLeft(), 2) << "counted down at the end of the frame";
 
   Step();
-  EXPECT_EQ(find()->selectedItemsCount, 1);
-  EXPECT_TRUE(find()->activeItems.empty());
+  EXPECT_EQ(find()->ItemsLeft(), 1);
+  EXPECT_TRUE(find()->WaitedItems().empty());
   EXPECT_EQ(world().Find("Hud/ItemsLeft")->GetComponent<eng::Text>()->text(), "1");
   EXPECT_EQ(first->parent()->GetChild(first->parent()->childCount() - 1), first.get()) << "drawn on top";
 
@@ -77,8 +77,8 @@ TEST_F(PickItemTest, AFoundItemGlowsVanishesAndMakesRoomForTheNextTask) {
   EXPECT_NE(task(firstName), nullptr) << "the task stays half a second";
   Wait(0.2);
   EXPECT_EQ(task(firstName), nullptr) << "completed: off the panel";
-  ASSERT_EQ(find()->activeItems.size(), 1u) << "the next task is offered";
-  EXPECT_NE(find()->activeItems[0]->name(), firstName);
+  ASSERT_EQ(find()->WaitedItems().size(), 1u) << "the next task is offered";
+  EXPECT_NE(find()->WaitedItems()[0]->name(), firstName);
   EXPECT_FALSE(find()->isNullItems);
 
   Wait(0.7);
@@ -91,8 +91,8 @@ TEST_F(PickItemTest, AFoundItemGlowsVanishesAndMakesRoomForTheNextTask) {
 
 TEST_F(PickItemTest, AGroupTaskCountsDownAndKeepsFoundItemsUntilTheLast) {
   OpenWith({{"shell", "s1"}, {"shell", "s2"}, {"shell", "s3"}}, {0, 1, 2});
-  ASSERT_EQ(find()->activeItems.size(), 3u);
-  ItemList items = find()->activeItems;
+  ASSERT_EQ(find()->WaitedItems().size(), 3u);
+  ItemList items = find()->WaitedItems();
   struct Step {
     int count;
     const char* text;
@@ -127,15 +127,16 @@ TEST_F(PickItemTest, AGroupTaskCountsDownAndKeepsFoundItemsUntilTheLast) {
   EXPECT_EQ(panel()->WordsCount(), 0);
   EXPECT_TRUE(find()->isNullItems) << "nothing left to offer";
   EXPECT_EQ(PanelText(), "Well done!");
-  EXPECT_EQ(find()->selectedItemsCount, 0);
+  EXPECT_EQ(find()->ItemsLeft(), 0);
 }
 
 TEST_F(PickItemTest, APickResetsTheWrongTapsAndHidesTheLasso) {
   std::string items = Item("cup", "cup", 20, 640, R"(lassoGO="./Lasso")", R"(<object name="Lasso"/>)");
   Open(5, FindScene(items, "allActiveItems=\"" + Paths({"cup"}) + "\""));
-  find()->countPress = 4;
+  for (int i = 0; i < 4; ++i) WrongTap();
+  ASSERT_EQ(find()->WrongTaps(), 4);
   pick("cup")->Pick();
-  EXPECT_EQ(find()->countPress, 0);
+  EXPECT_EQ(find()->WrongTaps(), 0);
   EXPECT_FALSE(item("cup")->Find("Lasso")->activeSelf());
 }
 
@@ -299,7 +300,7 @@ TEST_F(PickItemTest, AnItemFliesIntoItsSlotAndIsCarriedFromThere) {
   slot->rect().SetAnchors({0, 0}, {0, 0});
   slot->rect().SetAnchoredPosition({300, 300});
   find()->panelUIPoint = {slot};
-  eng::GameObject* first = find()->activeItems.at(0).get();
+  eng::GameObject* first = find()->WaitedItems().at(0).get();
   PickItem* flyer = first->GetComponent<PickItem>();
   flyer->textItem = panel()->GetElementWithName(first->name(), true);
   flyer->StartRoutine(flyer->ItemBackToUI(0));

@@ -1,7 +1,7 @@
 // A find scene cut down to what taps on hidden items need: the picture's
 // canvas with its zoom, the panel holding the items (which also carries
-// the tap catcher and its button), a find controller whose activeItems the
-// test fills, screen metrics of a chosen density, and items that show a
+// the tap catcher and its button), a stand-in scene controller whose
+// activeItems the test fills, screen metrics of a chosen density, and items that show a
 // readable in-memory picture.
 #pragma once
 
@@ -20,9 +20,9 @@
 #include "game/core/app_controller.h"
 #include "game/scenes/find/alpha_tap_mask.h"
 #include "game/scenes/find/back_catcher.h"
-#include "game/scenes/find/game_logic_find.h"
 #include "game/scenes/find/gui_parameters.h"
 #include "tests/support/ui_fixture.h"
+#include "tests/support/waiting_scene.h"
 
 namespace game::testing {
 
@@ -72,15 +72,10 @@ class TapTest : public eng::testing::UiTest {
     return metrics;
   }
 
-  // A find controller that only holds lists: its own set-up and clock stay off.
-  GameLogicFind* FindScene() {
+  // A scene controller that only holds the list of waited items.
+  WaitingScene* FindScene() {
     eng::GameObject* o = world().CreateObject("GameController");
-    o->SetActive(false);
-    auto* find = o->AddComponent<GameLogicFind>();
-    find->initOnStart = false;
-    find->SetEnabled(false);
-    o->SetActive(true);
-    return find;
+    return o->AddComponent<WaitingScene>();
   }
 
   // An item at `r` under "Items" (parent's units, from its lower-left
