@@ -152,12 +152,8 @@ class FindSceneTest : public eng::testing::UiTest {
     for (size_t i = 0; items && i < items->childCount(); ++i) out.push_back(items->GetChild(i));
     return out;
   }
-  // A tap that misses every item, where the pointer went down (as the zoom
-  // canvas records it for a mouse).
-  void WrongTap(eng::Vec2 p = {640, 400}) {
-    app()->mouseDownPosition = {p.x, p.y, 0};
-    Tap(p);
-  }
+  // A tap that misses every item.
+  void WrongTap(eng::Vec2 p = {640, 400}) { Tap(p); }
 
   GameLogicFind* find() { return GameLogicFind::Instance(); }
   TextPanelWorker* panel() { return world().Find("Hud/TextPanel")->GetComponent<TextPanelWorker>(); }

@@ -297,9 +297,9 @@ TEST_F(WrongTapTest, WhatIsNotAWrongTap) {
   const Case cases[] = {
       {"a drag of more than 10 pixels",
        [this] {
-         app()->mouseDownPosition = {600, 400, 0};
          Press({600, 400});
          Release({611, 400});
+         EXPECT_FLOAT_EQ(app()->summaryTouchMoving, 11) << "still kept on a mouse profile, for its readers";
        }},
       {"a tap outside the play area (the button strip)", [this] { WrongTap({640, 50}); }},
       {"a tap while counting is switched off",
@@ -308,11 +308,7 @@ TEST_F(WrongTapTest, WhatIsNotAWrongTap) {
          WrongTap();
          find()->SetIgnoreClickCounting(false);
        }},
-      {"a button pressed but not released",
-       [this] {
-         app()->mouseDownPosition = {640, 400, 0};
-         Press({640, 400});
-       }},
+      {"a button pressed but not released", [this] { Press({640, 400}); }},
   };
   for (const Case& c : cases) {
     c.act();
