@@ -30,6 +30,7 @@
 #include "game/scenes/find/back_catcher.h"
 #include "game/scenes/find/game_logic_find.h"
 #include "game/scenes/find/gui_parameters.h"
+#include "tests/support/fake_device.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "game/scenes/find/back_catcher.h"
 #include "game/scenes/find/game_logic_find.h"
 #include "game/scenes/find/gui_parameters.h"
+#include "tests/support/fake_device.h"
 #include "tests/support/ui_fixture.h"
 
 namespace game::testing {
