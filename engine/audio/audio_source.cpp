@@ -5,7 +5,6 @@
 #include "engine/base/log.h"
 #include "engine/base/math.h"
 #include "engine/core/game_object.h"
-#include "engine/resources/resources.h"
 
 namespace eng {
 
@@ -17,9 +16,9 @@ void AudioSource::DeclareFields(FieldList<AudioSource>& f) {
            s.SetClip(nullptr);
            return "";
          }
-         Resources* res = Resources::Current();
-         if (!res) return "no resources to load sound '" + path + "' from";
-         s.SetClip(res->LoadSound(path));  // a missing file logs its own line
+         SoundLibrary* library = SoundLibrary::Current();
+         if (!library) return "no resources to load sound '" + path + "' from";
+         s.SetClip(library->LoadSound(path));  // a missing file logs its own line
          return "";
        },
        [](const AudioSource& s) { return s.clipName(); })

@@ -12,4 +12,11 @@ SoundClip::~SoundClip() {
   if (chunk_) Mix_FreeChunk(chunk_);
 }
 
+namespace {
+SoundLibrary* gCurrentLibrary = nullptr;
+}  // namespace
+
+SoundLibrary* SoundLibrary::Current() { return gCurrentLibrary; }
+void SoundLibrary::SetCurrent(SoundLibrary* library) { gCurrentLibrary = library; }
+
 }  // namespace eng

@@ -1,10 +1,16 @@
 // A sound file's contents, loaded by Resources::LoadSound and played by
 // AudioDevice. The clip keeps the encoded bytes; the device decodes them on
 // first play, so clips load (and game logic runs) even when audio is off.
+//
+// Sound sources that name their clip in a scene file find it through the
+// current SoundLibrary (the resource cache sits above audio and registers
+// itself as the library).
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct Mix_Chunk;
@@ -33,6 +39,20 @@ class SoundClip {
   int generation_ = 0;
   bool failed_ = false;         // decoding failed once for that generation
   double duration_ = 0;
+};
+
+// Where clips are found by resource path.
+class SoundLibrary {
+ public:
+  virtual ~SoundLibrary() = default;
+  // The clip at resource path `path`; null when it cannot be had (the
+  // library logs why).
+  virtual std::shared_ptr<SoundClip> LoadSound(std::string_view path) = 0;
+
+  // The library the running game loads from (the current resource cache);
+  // nullptr when there is none. Not owned.
+  static SoundLibrary* Current();
+  static void SetCurrent(SoundLibrary* library);
 };
 
 }  // namespace eng

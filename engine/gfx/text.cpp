@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "engine/base/log.h"
-#include "engine/resources/resources.h"
+#include "engine/gfx/renderer.h"
 
 namespace eng {
 namespace {
@@ -175,7 +175,7 @@ std::vector<std::string> BreakLines(std::string_view text, float maxWidth, bool 
   return lines;
 }
 
-TextRenderer::TextRenderer(Resources& resources) : resources_(resources) {}
+TextRenderer::TextRenderer(FontSource& fonts) : fonts_(fonts) {}
 TextRenderer::~TextRenderer() = default;
 
 void TextRenderer::SetFallbackFonts(std::vector<std::string> fontPaths) {
@@ -199,7 +199,7 @@ void TextRenderer::ClearCache() {
 std::vector<std::shared_ptr<Font>> TextRenderer::FallbacksAt(int pixelSize) {
   std::vector<std::shared_ptr<Font>> out;
   for (const auto& path : fallbackPaths_)
-    if (auto f = resources_.LoadFont(path, pixelSize)) out.push_back(std::move(f));
+    if (auto f = fonts_.LoadFont(path, pixelSize)) out.push_back(std::move(f));
   return out;
 }
 
@@ -240,7 +240,7 @@ float TextRenderer::Measure(const std::shared_ptr<Font>& main, std::string_view 
 
 TextLayout TextRenderer::LayoutText(const TextRequest& req) {
   TextLayout out;
-  std::shared_ptr<Font> font = resources_.LoadFont(req.font, req.pixelSize);
+  std::shared_ptr<Font> font = fonts_.LoadFont(req.font, req.pixelSize);
   if (!font) {
     out.fits = false;
     return out;
@@ -295,7 +295,7 @@ std::shared_ptr<RenderedText> TextRenderer::Rasterise(const TextRequest& req) {
   out->layout = LayoutText(req);
   const TextLayout& layout = out->layout;
   if (!layout.fontFound || layout.lines.empty() || layout.width <= 0) return out;
-  std::shared_ptr<Font> font = resources_.LoadFont(req.font, req.pixelSize);
+  std::shared_ptr<Font> font = fonts_.LoadFont(req.font, req.pixelSize);
   const int pad = std::max(0, req.outlineWidth);
   out->padding = pad;
   Image image(static_cast<int>(std::ceil(layout.width)) + 2 * pad,
@@ -320,16 +320,16 @@ std::shared_ptr<RenderedText> TextRenderer::Rasterise(const TextRequest& req) {
     }
   }
 
-  if (Renderer* r = resources_.renderer()) out->texture = r->CreateTexture(image, false);
+  if (Renderer* r = fonts_.renderer()) out->texture = r->CreateTexture(image, false);
   else out->texture = std::make_shared<Texture>(std::move(image));
   return out;
 }
 
 std::shared_ptr<const RenderedText> TextRenderer::RenderText(const TextRequest& request) {
   // Textures belong to one renderer: a new one makes the cache stale.
-  if (resources_.renderer() != cacheRenderer_) {
+  if (fonts_.renderer() != cacheRenderer_) {
     ClearCache();
-    cacheRenderer_ = resources_.renderer();
+    cacheRenderer_ = fonts_.renderer();
   }
   const std::string key = CacheKey(request);
   if (auto it = index_.find(key); it != index_.end()) {

@@ -27,7 +27,19 @@
 
 namespace eng {
 
-class Resources;
+class Renderer;
+
+// Where a text renderer finds its fonts and the renderer that makes its
+// textures: the game hands it the resource cache, a test may hand its own.
+class FontSource {
+ public:
+  virtual ~FontSource() = default;
+  // The face at resource path `path` at `pixelSize` pixels per em; null
+  // when it cannot be had (the source logs why).
+  virtual std::shared_ptr<Font> LoadFont(std::string_view path, int pixelSize) = 0;
+  // Makes the rendered texts' textures; null makes CPU-only ones. Not owned.
+  virtual Renderer* renderer() const = 0;
+};
 
 enum class TextAlign { Left, Center, Right };
 enum class TextOverflow {
@@ -90,9 +102,9 @@ std::vector<std::string> BreakLines(std::string_view text, float maxWidth, bool 
 
 class TextRenderer {
  public:
-  // Fonts and textures come through `resources` (its renderer makes the
+  // Fonts and textures come through `fonts` (its renderer makes the
   // textures; without one they are CPU-only), which must outlive this.
-  explicit TextRenderer(Resources& resources);
+  explicit TextRenderer(FontSource& fonts);
   ~TextRenderer();
 
   TextLayout LayoutText(const TextRequest& request);
@@ -118,7 +130,7 @@ class TextRenderer {
   float Measure(const std::shared_ptr<Font>& main, std::string_view line);
   std::shared_ptr<RenderedText> Rasterise(const TextRequest& request);
 
-  Resources& resources_;
+  FontSource& fonts_;
   std::vector<std::string> fallbackPaths_;
   size_t capacity_ = 256;
   const void* cacheRenderer_ = nullptr;

@@ -288,6 +288,9 @@ Resources* gCurrentResources = nullptr;
 }  // namespace
 
 Resources* Resources::Current() { return gCurrentResources; }
-void Resources::SetCurrent(Resources* resources) { gCurrentResources = resources; }
+void Resources::SetCurrent(Resources* resources) {
+  gCurrentResources = resources;
+  SoundLibrary::SetCurrent(resources);
+}
 
 }  // namespace eng

@@ -10,6 +10,10 @@
 //
 // Loaded resources are shared and stay cached until UnloadUnused or Clear.
 // Like the renderer, it is used from the main thread only.
+//
+// The cache sits above the drawing and sound layers: it makes their sprites,
+// fonts and clips, and hands itself down to them as the font source of text
+// renderers and as the current sound library, so neither reaches up here.
 #pragma once
 
 #include <map>
@@ -24,21 +28,23 @@
 #include "engine/gfx/font.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/sprite.h"
+#include "engine/gfx/text.h"
 
 namespace eng {
 
-class Resources {
+class Resources : public FontSource, public SoundLibrary {
  public:
   // Starts with DefaultRoots() and no renderer.
   Resources();
-  ~Resources();
+  ~Resources() override;
   Resources(const Resources&) = delete;
   Resources& operator=(const Resources&) = delete;
 
   // The source asset dir and the build's generated asset dir.
   static std::vector<std::string> DefaultRoots();
   // The cache the running game uses (set by the application; nullptr in
-  // tests that make their own). Not owned.
+  // tests that make their own). Not owned. Setting it also makes it the
+  // current sound library.
   static Resources* Current();
   static void SetCurrent(Resources* resources);
   // Replaces the roots (first match wins) and empties every cache.
@@ -49,7 +55,7 @@ class Resources {
   // CPU-only textures that keep their pixels and draw nothing. Changing the
   // renderer drops the cached sprites.
   void SetRenderer(Renderer* renderer);
-  Renderer* renderer() const { return renderer_; }
+  Renderer* renderer() const override { return renderer_; }
   // Whether sprite textures keep their pixels for alpha hit tests (default
   // true). Affects sprites loaded afterwards.
   void SetKeepPixels(bool keep) { keepPixels_ = keep; }
@@ -71,9 +77,9 @@ class Resources {
   std::shared_ptr<Sprite> LoadSvgSized(std::string_view path, int width, int height);
   // path.ttf, .otf or .ttc (its first face) at `pixelSize` pixels per em;
   // cached per size.
-  std::shared_ptr<Font> LoadFont(std::string_view path, int pixelSize);
+  std::shared_ptr<Font> LoadFont(std::string_view path, int pixelSize) override;
   // path.wav, .ogg or .mp3 (music uses the same clips).
-  std::shared_ptr<SoundClip> LoadSound(std::string_view path);
+  std::shared_ptr<SoundClip> LoadSound(std::string_view path) override;
 
   // Drops cached resources nobody else holds.
   void UnloadUnused();

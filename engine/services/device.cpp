@@ -108,14 +108,15 @@ std::string Printable(std::string_view s) {
   return out;
 }
 
-bool CheckedOpen(std::string_view url, const char* owner) {
+
+}  // namespace
+
+bool CheckLink(std::string_view url, const char* owner) {
   std::string reason = LinkRefusal(url);
   if (reason.empty()) return true;
   LogWarning("{}: refusing to open link '{}' ({})", owner, Printable(url), reason);
   return false;
 }
-
-}  // namespace
 
 const char* PlatformKindName(PlatformKind kind) {
   switch (kind) {
@@ -234,7 +235,7 @@ std::string DesktopDevice::OsName() const {
 }
 
 bool DesktopDevice::OpenLink(std::string_view url) {
-  if (!CheckedOpen(url, "device")) return false;
+  if (!CheckLink(url, "device")) return false;
   std::string link(url);
   if (opener_) return opener_(link);
   LogInfo("device: would open {}", link);
@@ -273,13 +274,5 @@ void DesktopDevice::ApplyProfile(const DeviceProfile& profile) {
 
 void DesktopDevice::SetLinkOpener(LinkOpener opener) { opener_ = std::move(opener); }
 void DesktopDevice::SetQuitHandler(QuitHandler handler) { quit_ = std::move(handler); }
-
-// ---------------------------------------------------------------------------
-
-bool FakeDevice::OpenLink(std::string_view url) {
-  if (!CheckedOpen(url, "fake device")) return false;
-  openedLinks.emplace_back(url);
-  return openLinkResult;
-}
 
 }  // namespace eng

@@ -47,6 +47,9 @@ std::string LocaleFromEnvironment();
 // host, mailto: and market: links with something after the colon, and no
 // spaces, control characters or leading '-'.
 std::string LinkRefusal(std::string_view url);
+// Whether `url` may be opened; when not, one warning line naming `owner`
+// and the reason.
+bool CheckLink(std::string_view url, const char* owner);
 
 class Device {
  public:
@@ -128,34 +131,23 @@ class DesktopDevice final : public Device {
   QuitHandler quit_;
 };
 
-// Test double: every answer is a public field. OpenLink applies the same
-// check as the real device, so a link the game builds badly fails in tests
-// too.
-class FakeDevice final : public Device {
+// The stand-in Services answers with until the application installs the
+// real device: a desktop with the default profile whose player speaks
+// English. Links are checked like the real device's and otherwise dropped;
+// quitting is ignored.
+class NullDevice final : public Device {
  public:
-  std::string SystemLanguage() const override { return language; }
-  std::string LocaleCode() const override { return localeCode; }
-  int ScreenWidth() const override { return screen.width; }
-  int ScreenHeight() const override { return screen.height; }
-  float Dpi() const override { return screen.dpi; }
-  bool InternetReachable() const override { return internetReachable; }
-  PlatformKind Platform() const override { return platform; }
-  std::string OsName() const override { return osName; }
-  std::string PackageId() const override { return packageId; }
-  // Records accepted links in openedLinks and returns openLinkResult.
-  bool OpenLink(std::string_view url) override;
-  void Quit() override { ++quitRequests; }
-
-  std::string language = "English";
-  std::string localeCode = "en_US";
-  DeviceProfile screen;
-  bool internetReachable = true;
-  PlatformKind platform = PlatformKind::Desktop;
-  std::string osName = "Linux";
-  std::string packageId = "com.hiddenatlas.game";
-  bool openLinkResult = true;
-  std::vector<std::string> openedLinks;
-  int quitRequests = 0;
+  std::string SystemLanguage() const override { return "English"; }
+  std::string LocaleCode() const override { return "en_US"; }
+  int ScreenWidth() const override { return DeviceProfile{}.width; }
+  int ScreenHeight() const override { return DeviceProfile{}.height; }
+  float Dpi() const override { return DeviceProfile{}.dpi; }
+  bool InternetReachable() const override { return true; }
+  PlatformKind Platform() const override { return PlatformKind::Desktop; }
+  std::string OsName() const override { return "Linux"; }
+  std::string PackageId() const override { return DesktopDeviceOptions{}.packageId; }
+  bool OpenLink(std::string_view url) override { return CheckLink(url, "device"); }
+  void Quit() override {}
 };
 
 }  // namespace eng

@@ -84,8 +84,10 @@ class PrefValueMap {
   std::map<std::string, PrefValue, std::less<>> values_;
 };
 
-// Test double: keeps everything in memory. Save() takes a snapshot, and
-// DiscardUnsaved() goes back to it, as a crash and restart would.
+// Keeps everything in memory: the store Services answers with until the
+// application installs the real one (tools, benchmarks, tests), and the one
+// tests install. Save() takes a snapshot, and DiscardUnsaved() goes back to
+// it, as a crash and restart would.
 class MemoryPreferenceStore final : public PreferenceStore {
  public:
   int GetInt(std::string_view key, int defaultValue = 0) const override;

@@ -23,7 +23,7 @@ struct Slot {
 
 Slot<PreferenceStore, MemoryPreferenceStore> gPrefs;
 Slot<Analytics, RecordingAnalytics> gAnalytics;
-Slot<Device, FakeDevice> gDevice;
+Slot<Device, NullDevice> gDevice;
 Slot<RemoteConfig, NullRemoteConfig> gRemote;
 Slot<Ads, NullAds> gAds;
 Slot<PushNotifications, NullPushNotifications> gPush;

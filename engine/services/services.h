@@ -3,7 +3,7 @@
 //
 // The application installs the real ones at start; until something is
 // installed (in tests, for example) each accessor answers with a harmless
-// stand-in: an in-memory store, a recording analytics sink, a fake device,
+// stand-in: an in-memory store, a recording analytics sink, a null device,
 // and the logging null services. Installing does not transfer ownership.
 #pragma once
 

@@ -28,6 +28,7 @@
 #include "game/scenes/find/end_screen_controller.h"
 #include "game/scenes/find/game_logic_find.h"
 #include "game/scenes/hud/game_buttons_panel.h"
+#include "tests/support/fake_device.h"
 #include "tests/support/memory_assets.h"
 #include "tests/support/world_fixture.h"
 

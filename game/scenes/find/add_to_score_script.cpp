@@ -3,6 +3,7 @@
 #include "engine/core/screen.h"
 #include "engine/core/world.h"
 #include "engine/tween/object_tweens.h"
+#include "engine/ui/graphic_tweens.h"
 #include "engine/ui/text.h"
 
 namespace game {

@@ -271,6 +271,49 @@ TEST_F(TextTest, TextDrawsThroughTheRendererAtItsLayoutPlace) {
   EXPECT_EQ(outside, 0) << "nothing outside it";
 }
 
+// A font source that is not the resource cache: one face, opened straight
+// from its file, and a renderer the test switches.
+class OneFaceSource : public FontSource {
+ public:
+  explicit OneFaceSource(std::string file) : file_(std::move(file)) {}
+  std::shared_ptr<Font> LoadFont(std::string_view path, int pixelSize) override {
+    asked.emplace_back(path);
+    return path == "face" ? Font::Open(file_, pixelSize) : nullptr;
+  }
+  Renderer* renderer() const override { return target; }
+
+  Renderer* target = nullptr;
+  std::vector<std::string> asked;
+
+ private:
+  std::string file_;
+};
+
+TEST_F(TextTest, FontsComeFromTheSourceAndItsNewRendererDropsTheCachedTextures) {
+  auto file = res.FindFile("Fonts/NotoSans-Regular", {".ttf"});
+  ASSERT_TRUE(file);
+  OneFaceSource source(*file);
+  TextRenderer own{source};
+  TextRequest r = Req("Hi");
+  r.font = "face";
+  auto cpu = own.RenderText(r);
+  ASSERT_TRUE(cpu->texture);
+  EXPECT_EQ(cpu->texture->NativeHandle(), nullptr) << "no renderer: a CPU-only texture";
+  EXPECT_EQ(own.RenderText(r), cpu);
+
+  HeadlessPlatform p;
+  ASSERT_TRUE(p.Init({}));
+  source.target = &p.renderer();
+  auto drawn = own.RenderText(r);
+  EXPECT_NE(drawn, cpu) << "a texture belongs to the renderer that made it";
+  ASSERT_TRUE(drawn->texture);
+  EXPECT_NE(drawn->texture->NativeHandle(), nullptr);
+
+  r.font = "elsewhere";
+  EXPECT_FALSE(own.LayoutText(r).fontFound);
+  EXPECT_EQ(source.asked.back(), "elsewhere") << "every font is asked of the source";
+}
+
 TEST_F(TextTest, FallbackFontsSupplyGlyphsTheMainFontLacks) {
   // Armenian is missing from Noto Sans and present in Noto Sans Armenian
   // (both from fonts-noto-core); a CJK font would slot in the same way.

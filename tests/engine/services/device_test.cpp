@@ -1,6 +1,8 @@
 #include "engine/services/device.h"
 
 #include "engine/base/log.h"
+#include "engine/services/services.h"
+#include "tests/support/fake_device.h"
 #include "tests/support/scoped_env.h"
 
 #include <gtest/gtest.h>
@@ -217,6 +219,18 @@ TEST(DeviceLinks, OnlyWebMailAndStoreLinksReachTheOpener) {
       for (const auto& line : capture.lines())
         EXPECT_EQ(line.text.find('\n'), std::string::npos) << "the warning spans lines";
     }
+  }
+}
+
+// Before the application installs its device, links go through the
+// stand-in, which must refuse what the real device refuses.
+TEST(DeviceLinks, TheStandInDeviceRefusesWhatTheRealOneRefuses) {
+  Services::Reset();
+  for (const auto& c : kLinks) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(c.url)));
+    LogCapture capture;
+    EXPECT_EQ(Services::device().OpenLink(c.url), c.allowed);
+    EXPECT_EQ(capture.Count(LogLevel::Warning), c.allowed ? 0u : 1u) << capture.Joined();
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/time.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/graphic_tweens.h"
 #include "tests/support/world_fixture.h"
 
 namespace eng {

@@ -27,6 +27,7 @@
 #include "game/scenes/find/gui_helper.h"
 #include "game/scenes/find/gui_parameters.h"
 #include "tests/support/fake_ads.h"
+#include "tests/support/fake_device.h"
 #include "tests/support/memory_assets.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/world_fixture.h"

@@ -17,6 +17,7 @@
 #include "engine/services/table_localisation.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "tests/support/fake_device.h"
 #include "tests/support/run_game.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/world_fixture.h"

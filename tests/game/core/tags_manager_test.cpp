@@ -17,6 +17,7 @@
 #include "engine/services/services.h"
 #include "engine/services/settings.h"
 #include "game/register.h"
+#include "tests/support/fake_device.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/world_fixture.h"
 

@@ -17,6 +17,7 @@
 #include "engine/services/services.h"
 #include "engine/ui/image.h"
 #include "game/scenes/find/gui_parameters.h"
+#include "tests/support/fake_device.h"
 #include "tests/support/ui_fixture.h"
 
 namespace game {

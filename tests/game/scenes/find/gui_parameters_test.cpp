@@ -16,6 +16,7 @@
 #include "engine/services/device.h"
 #include "engine/services/services.h"
 #include "game/register.h"
+#include "tests/support/fake_device.h"
 #include "tests/support/memory_assets.h"
 #include "tests/support/run_game.h"
 #include "tests/support/temp_dir.h"

@@ -21,6 +21,7 @@
 #include "game/scenes/find/alpha_tap_mask.h"
 #include "game/scenes/find/back_catcher.h"
 #include "game/scenes/find/gui_parameters.h"
+#include "tests/support/fake_device.h"
 #include "tests/support/ui_fixture.h"
 #include "tests/support/waiting_scene.h"
 
