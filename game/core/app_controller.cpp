@@ -19,8 +19,6 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/scrollbar.h"
 #include "game/core/tags_manager.h"
-#include "game/scenes/find/gui_parameters.h"
-#include "game/scenes/find/zoom_canvas.h"
 
 namespace game {
 namespace {
@@ -428,12 +426,11 @@ void AppController::FixZooming() {
 
 void AppController::TryToReZoom() {
   eng::GameObject* canvas = world()->Find("LevelCanvas");
-  ZoomCanvas* zoom = canvas ? canvas->GetComponent<ZoomCanvas>() : nullptr;
+  PictureZoomApi* zoom = canvas ? canvas->GetComponent<PictureZoomApi>() : nullptr;
   if (!zoom) return;
   // Without the screen metrics the phones' initial zoom keeps its default.
-  float scale = 1.15f;
-  if (auto* metrics = dynamic_cast<GUIParameters*>(GUIParams())) scale = metrics->PhoneLevelInitScale;
-  zoom->SetScaleFactor(scale);
+  ScreenMetricsApi* metrics = GUIParams();
+  zoom->SetScaleFactor(metrics ? metrics->PhoneInitialZoom() : ScreenMetricsApi::kDefaultPhoneInitialZoom);
 }
 
 void AppController::IgnoreClicking(bool value) {

@@ -67,6 +67,7 @@ class FakeMetrics : public eng::Component, public ScreenMetricsApi {
   int rechecks = 0;
   bool IsTablet() const override { return false; }
   void Recheck() override { ++rechecks; }
+  float PhoneInitialZoom() const override { return kDefaultPhoneInitialZoom; }
 };
 
 class FakeHintPanel : public eng::Component, public HintPanelApi {
