@@ -13,9 +13,9 @@
 // whose properties it fronts.
 //
 // Scene list: 0 launch, 1 "MainMenu", 2 .. N-2 the locations, N-1
-// "LoadScreen" (the story before a location, and the final story). A
-// location's level number is its build index minus 1; the remote values that
-// name locations count in level numbers, everything else in build indices.
+// "LoadScreen" (the story before a location, and the final story); the
+// locations and their level numbers come from LocationCatalogue. Moves and
+// the progress keys count in build indices, as the buttons bind them.
 //
 // The managers on the same object are reached through the interfaces of
 // game/core/interfaces.h; while one is absent, what it would do is skipped.
@@ -196,8 +196,9 @@ class AppController : public eng::Component,
   // every location until the application ends.
   void CountTrickPress();
 
-  // Location name by level number (build index - 1); "northAmerica" for
-  // every number without a location of its own.
+  // Location name by level number (LevelNumber); the first location's name
+  // for every number without a location of its own, empty while the
+  // catalogue knows no location.
   static std::string GetLevelNameByIndex(int index);
 
   // Scene fixes after each load. They come with the back-key and scene-fix work.
