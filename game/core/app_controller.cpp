@@ -14,18 +14,15 @@
 #include "engine/services/prefs.h"
 #include "engine/services/push.h"
 #include "engine/services/services.h"
-#include "engine/services/xml.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/scrollbar.h"
+#include "game/core/location_catalogue.h"
 #include "game/core/tags_manager.h"
-#include "game/scenes/find/gui_parameters.h"
-#include "game/scenes/find/zoom_canvas.h"
 
 namespace game {
 namespace {
 
-constexpr const char* kMapFile = "Images/Map/gamemap";
 constexpr const char* kFinalStoryMusic = "Sounds/finalscript";
 
 std::string ClipName(eng::AudioSource* source) { return source ? source->clipName() : std::string(); }
@@ -35,25 +32,13 @@ std::shared_ptr<eng::SoundClip> LoadSound(const std::string& path) {
   return res ? res->LoadSound(path) : nullptr;
 }
 
-// The music of the location at build index `levelNum`, from the map file:
-// "Sounds/" + its sound attribute without ".mp3". Nothing when the file,
-// its element or the attribute is missing, or the file does not parse.
-std::optional<std::string> LocationMusic(int levelNum) {
-  eng::Resources* res = eng::Resources::Current();
-  if (!res) return std::nullopt;
-  std::optional<std::string> text = res->LoadText(kMapFile);  // a missing file logs its own line
-  if (!text) return std::nullopt;
-  eng::XmlDocument doc = eng::XmlDocument::Parse(*text, kMapFile);
-  if (!doc.ok()) {
-    eng::LogWarning("LUMO AppController : the map file does not parse, the music stays: {}", doc.error());
-    return std::nullopt;
-  }
-  const std::vector<eng::XmlElement> locations = doc.ElementsByTagName("location");
-  const int position = levelNum - 2;
-  if (position < 0 || position >= static_cast<int>(locations.size())) return std::nullopt;
-  std::optional<std::string> sound = locations[position].Attribute("sound");
-  if (!sound) return std::nullopt;
-  std::string name = *sound;
+// The music of the location at `index`, from the map file: "Sounds/" + its
+// sound attribute without ".mp3". Nothing when the index holds no location
+// or the map gives it no sound.
+std::optional<std::string> LocationMusic(BuildIndex index) {
+  const Location* location = LocationCatalogue::Current().At(index);
+  if (!location || location->sound.empty()) return std::nullopt;
+  std::string name = location->sound;
   for (size_t at = name.find(".mp3"); at != std::string::npos; at = name.find(".mp3", at)) name.erase(at, 4);
   return "Sounds/" + name;
 }
@@ -186,7 +171,7 @@ void AppController::MoveToLevel(int levelNum, bool tryToShowAds) {
 
   // The bonus dialogs name the scene being left by its level number; a
   // missing remote value matches nothing.
-  const std::string leavingLevel = std::to_string(leaving - 1);
+  const std::string leavingLevel = std::to_string(LevelNumberOf(BuildIndex(leaving)).value);
   const bool dialogsOffered =
       subPlatform == AndroidSubPlatform::GooglePlay || subPlatform == AndroidSubPlatform::SamsungGalaxyApps;
   auto leavingMatches = [&](const char* key) {
@@ -211,7 +196,8 @@ void AppController::MoveToLevel(int levelNum, bool tryToShowAds) {
     }
     if (ShowBonusDialog("PhotoHintBonusDialog", "OpenPhotoHintBonusDialog", pref::isPhotoHintBonusShown, leaving))
       return;
-  } else if (dialogsOffered && leaving == count - 1 && !pref::isLastDialogShown.Present()) {
+  } else if (dialogsOffered && BuildIndex(leaving) == SceneListLayout(count).StoryScreen() &&
+             !pref::isLastDialogShown.Present()) {
     eng::LogDebug("Want to show last dialog");
     if (world()->Find("LastDialog")) {
       eng::LogDebug("... but cant");
@@ -229,9 +215,10 @@ void AppController::ChooseMusic(int levelNum, int leaving, int count) {
   if (!music) return;
   eng::AudioSource* background = music->BackgroundSource();
   eng::AudioSource* menu = music->MenuSource();
-  if (levelNum != 1 || leaving == 0) {
-    if (levelNum + 1 < count) {
-      std::optional<std::string> path = LocationMusic(levelNum);
+  const BuildIndex target(levelNum);
+  if (target != SceneListLayout::kMainMenu || BuildIndex(leaving) == SceneListLayout::kLaunch) {
+    if (target < SceneListLayout(count).StoryScreen()) {
+      std::optional<std::string> path = LocationMusic(target);
       if (!path) return;
       pref::BackgroundSourceClip.Set(*path);
       if (background) background->SetClip(LoadSound(*path));
@@ -337,7 +324,8 @@ void AppController::OnSceneWasLoaded(eng::Scene& scene) {
   const int index = scene.buildIndex();
   const std::string& name = scene.name();
   const int count = world()->scenes().sceneCountInBuildSettings();
-  const bool location = index >= 2 && index != count - 1;
+  const SceneListLayout layout(count);
+  const bool location = layout.HoldsLocation(BuildIndex(index));
   eng::LogDebug("LUMO AppController : OnLevelWasLoaded - {}", index);
 
   eng::Services::analytics().LogStandardEvent(
@@ -357,8 +345,9 @@ void AppController::OnSceneWasLoaded(eng::Scene& scene) {
     if (eng::GameObject* view = world()->Find("SelectLevelScrollView"))
       if (auto* scroll = view->GetComponent<eng::ScrollRect>())
         if (eng::Scrollbar* bar = scroll->horizontalScrollbar.get()) {
-          const float span = static_cast<float>((count - 1) - 3);
-          bar->SetValue(span > 0 ? eng::Clamp01(static_cast<float>(LastPlayedGameLevel() - 2) / span) : 0.0f);
+          const float span = static_cast<float>(layout.LocationPlaces() - 1);
+          const float place = static_cast<float>(SceneListLayout::PlaceOf(BuildIndex(LastPlayedGameLevel())));
+          bar->SetValue(span > 0 ? eng::Clamp01(place / span) : 0.0f);
         }
   } else if (location) {
     SetFoundStandItem(0);
@@ -411,10 +400,9 @@ void AppController::CountTrickPress() {
 }
 
 std::string AppController::GetLevelNameByIndex(int index) {
-  static const char* const names[] = {"southAmerica", "arctic", "europeWest", "europeEast", "redSea",  "africa",
-                                      "india",        "australia", "newZeland", "japan",   "china",   "siberia"};
-  if (index >= 2 && index <= 13) return names[index - 2];
-  return "northAmerica";
+  const LocationCatalogue& catalogue = LocationCatalogue::Current();
+  if (const Location* location = catalogue.At(LevelNumber(index))) return location->name;
+  return catalogue.empty() ? std::string() : catalogue.locations().front().name;
 }
 
 void AppController::FixZooming() {
@@ -428,12 +416,11 @@ void AppController::FixZooming() {
 
 void AppController::TryToReZoom() {
   eng::GameObject* canvas = world()->Find("LevelCanvas");
-  ZoomCanvas* zoom = canvas ? canvas->GetComponent<ZoomCanvas>() : nullptr;
+  PictureZoomApi* zoom = canvas ? canvas->GetComponent<PictureZoomApi>() : nullptr;
   if (!zoom) return;
   // Without the screen metrics the phones' initial zoom keeps its default.
-  float scale = 1.15f;
-  if (auto* metrics = dynamic_cast<GUIParameters*>(GUIParams())) scale = metrics->PhoneLevelInitScale;
-  zoom->SetScaleFactor(scale);
+  ScreenMetricsApi* metrics = GUIParams();
+  zoom->SetScaleFactor(metrics ? metrics->PhoneInitialZoom() : ScreenMetricsApi::kDefaultPhoneInitialZoom);
 }
 
 void AppController::IgnoreClicking(bool value) {

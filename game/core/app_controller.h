@@ -9,18 +9,20 @@
 // (loadSceneInProgress), and the move ends once the next scene has loaded.
 // After every scene load it records progress, logs the level start, asks
 // the ads manager for ads and applies its scene fixes. It also owns the app
-// model with the current player, and fronts the player's progress (Progress).
+// model with the current player and the player's progress store (Progress),
+// whose properties it fronts.
 //
 // Scene list: 0 launch, 1 "MainMenu", 2 .. N-2 the locations, N-1
-// "LoadScreen" (the story before a location, and the final story). A
-// location's level number is its build index minus 1; the remote values that
-// name locations count in level numbers, everything else in build indices.
+// "LoadScreen" (the story before a location, and the final story); the
+// locations and their level numbers come from LocationCatalogue. Moves and
+// the progress keys count in build indices, as the buttons bind them.
 //
 // The managers on the same object are reached through the interfaces of
 // game/core/interfaces.h; while one is absent, what it would do is skipped.
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,7 +48,6 @@ class TAGsManager;
 
 class AppController : public eng::Component,
                       public eng::SingleInstance<AppController>,
-                      public Progress,
                       public PreviewHintStockApi {
   HA_COMPONENT(AppController)
  public:
@@ -115,6 +116,59 @@ class AppController : public eng::Component,
   game::TAGsManager* TAGsManager();
   MusicManagerApi* AudioManager();
 
+  // The player's progress store, which lives as long as the controller.
+  // The properties and class-wide operations below front it under the
+  // names the rest of the game uses.
+  Progress& progress() { return progress_; }
+
+  // Persisted properties (keys and rules in progress.h).
+  int SessionCount() const { return progress_.SessionCount(); }
+  void SetSessionCount(int value) { progress_.SetSessionCount(value); }
+  int LastPlayedLevel() { return progress_.LastPlayedLevel(); }
+  void SetLastPlayedLevel(int value) { progress_.SetLastPlayedLevel(value); }
+  int LastPlayedGameLevel() { return progress_.LastPlayedGameLevel(); }
+  void SetLastPlayedGameLevel(int value) { progress_.SetLastPlayedGameLevel(value); }
+  int MaxPlayedLevel() { return progress_.MaxPlayedLevel(); }
+  void SetMaxPlayedLevel(int value) { progress_.SetMaxPlayedLevel(value); }
+  int PlayedLevelsRateCount() const { return progress_.PlayedLevelsRateCount(); }
+  void SetPlayedLevelsRateCount(int value) { progress_.SetPlayedLevelsRateCount(value); }
+  int PlayerRatedGame() const { return progress_.PlayerRatedGame(); }
+  void SetPlayerRatedGame(int value) { progress_.SetPlayerRatedGame(value); }
+  int ScenesPlayedFromLastAD() const { return progress_.ScenesPlayedFromLastAD(); }
+  void SetScenesPlayedFromLastAD(int value) { progress_.SetScenesPlayedFromLastAD(value); }
+  bool IsDayEndedForHintBonus() const { return progress_.IsDayEndedForHintBonus(); }
+  void SetIsDayEndedForHintBonus(bool ignored = true) { progress_.SetIsDayEndedForHintBonus(ignored); }
+  float MusicVolume() { return progress_.MusicVolume(); }
+  void SetMusicVolume(float value) { progress_.SetMusicVolume(value); }
+  float SoundVolume() { return progress_.SoundVolume(); }
+  void SetSoundVolume(float value) { progress_.SetSoundVolume(value); }
+  int AchivMaxStarsLevels() const { return progress_.AchivMaxStarsLevels(); }
+  void SetAchivMaxStarsLevels(int value) { progress_.SetAchivMaxStarsLevels(value); }
+  int AchivLevelsWithoutHint() const { return progress_.AchivLevelsWithoutHint(); }
+  void SetAchivLevelsWithoutHint(int value) { progress_.SetAchivLevelsWithoutHint(value); }
+  int AchivLevelsWithoutBlackScreen() const { return progress_.AchivLevelsWithoutBlackScreen(); }
+  void SetAchivLevelsWithoutBlackScreen(int value) { progress_.SetAchivLevelsWithoutBlackScreen(value); }
+
+  // Per-location records by build index, and the scoring parameters by
+  // location name (rules in progress.h).
+  static void SetStarsForLevel(int levelNum, int stars) { Progress::SetStarsForLevel(levelNum, stars); }
+  static int GetStarsForLevel(int levelNum) { return Progress::GetStarsForLevel(levelNum); }
+  static void SetMaxPlayedItemsCountForLevel(int levelNum, int count) {
+    Progress::SetMaxPlayedItemsCountForLevel(levelNum, count);
+  }
+  static int GetMaxPlayedItemsCountForLevel(int levelNum) { return Progress::GetMaxPlayedItemsCountForLevel(levelNum); }
+  static int GetPlayedItemsCountForLevel(int levelNum) { return Progress::GetPlayedItemsCountForLevel(levelNum); }
+  static void SetPlayedItemsForLevel(int levelNum, const std::vector<std::string>& names) {
+    Progress::SetPlayedItemsForLevel(levelNum, names);
+  }
+  static std::vector<std::string> GetPlayedItemsForLevel(int levelNum) {
+    return Progress::GetPlayedItemsForLevel(levelNum);
+  }
+  static const std::map<std::string, LevelParameters>& LevelsData() { return Progress::LevelsData(); }
+  static LevelParameters getLevelParameters(const std::string& levelName) {
+    return Progress::getLevelParameters(levelName);
+  }
+
   // The model and its player (created with the controller).
   AppModel* model() const { return model_.get(); }
   LumoPlayer& lumoPlayer() { return model_->CurrentPlayer; }
@@ -142,8 +196,9 @@ class AppController : public eng::Component,
   // every location until the application ends.
   void CountTrickPress();
 
-  // Location name by level number (build index - 1); "northAmerica" for
-  // every number without a location of its own.
+  // Location name by level number (LevelNumber); the first location's name
+  // for every number without a location of its own, empty while the
+  // catalogue knows no location.
   static std::string GetLevelNameByIndex(int index);
 
   // Scene fixes after each load. They come with the back-key and scene-fix work.
@@ -194,6 +249,7 @@ class AppController : public eng::Component,
   template <typename Api>
   Api* FindOnObject(eng::Ref<eng::Component>& cache);
 
+  Progress progress_;
   std::unique_ptr<AppModel> model_ = std::make_unique<AppModel>();  // created with the controller
   int scoreValue_ = 0;
   int scoreMultiplierValue_ = 1;

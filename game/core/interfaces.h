@@ -110,9 +110,14 @@ class MusicManagerApi {
 // Implemented by GUIParameters.
 class ScreenMetricsApi {
  public:
+  // The phones' initial zoom of a scene's picture unless the scene sets one.
+  static constexpr float kDefaultPhoneInitialZoom = 1.15f;
+
   virtual ~ScreenMetricsApi() = default;
   virtual bool IsTablet() const = 0;
   virtual void Recheck() = 0;
+  // The zoom (canvas scale factor) a scene's picture opens at on phones.
+  virtual float PhoneInitialZoom() const = 0;
 };
 
 // The in-scene button panel: its busy indicator shows while a scene loads.
@@ -131,6 +136,18 @@ class TapCountingApi {
   virtual void SetIgnoreClickCounting(bool ignore) = 0;
   // "Find", "FindPair", "Difference": names the controller in debug lines.
   virtual const char* CountingName() const = 0;
+};
+
+// ---- The picture of a scene.
+
+// The picture's zoom, on the scene object "LevelCanvas". After each scene
+// load the controller opens the picture at the phones' initial zoom.
+// Implemented by ZoomCanvas.
+class PictureZoomApi {
+ public:
+  virtual ~PictureZoomApi() = default;
+  // Sets the zoom (the canvas scale factor) directly, without the limits.
+  virtual void SetScaleFactor(float scale) = 0;
 };
 
 // ---- The current player.

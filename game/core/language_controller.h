@@ -10,10 +10,8 @@
 // their commas and full stops, the only places where our line breaking (at
 // spaces) may break them.
 //
-// Two small components apply it to scene content: TextLocalizationController
-// fills the text element on its object with the text of `key`, and
-// LocalizeImagesScript swaps the picture of the image element on its object
-// for the language's own picture, if the scene gives one.
+// Scene content takes the language through TextLocalizationController
+// (texts) and LocalizeImagesScript (pictures), each in its own file.
 #pragma once
 
 #include <memory>
@@ -58,43 +56,6 @@ class LanguageController : public eng::Component, public eng::SingleInstance<Lan
  private:
   // Detects the language and switches the package to it, once.
   void EnsureLanguage();
-};
-
-// Fills the text element on its object with the localised text of `key`
-// when the scene starts.
-class TextLocalizationController : public eng::Component {
-  HA_COMPONENT(TextLocalizationController)
- public:
-  std::string key;
-
-  static void DeclareFields(eng::FieldList<TextLocalizationController>& f);
-
- protected:
-  void Start() override;
-};
-
-// Shows the picture given for the current language on the image element of
-// its object when the scene starts. Each field is a picture resource path,
-// empty when that language keeps the scene's picture.
-class LocalizeImagesScript : public eng::Component {
-  HA_COMPONENT(LocalizeImagesScript)
- public:
-  std::string translatedSprite_ar, translatedSprite_cs, translatedSprite_en, translatedSprite_de,
-      translatedSprite_es, translatedSprite_fr, translatedSprite_it, translatedSprite_ja,
-      translatedSprite_ko, translatedSprite_nl, translatedSprite_pl, translatedSprite_pt,
-      translatedSprite_ru, translatedSprite_uk, translatedSprite_tr, translatedSprite_vi,
-      translatedSprite_zht, translatedSprite_zhs;
-  // The picture the image had in the scene (set when the scene starts).
-  std::string defaultSprite;
-
-  static void DeclareFields(eng::FieldList<LocalizeImagesScript>& f);
-
-  // The field for language code `code` ("zh-CHS" is translatedSprite_zhs,
-  // "zh-CHT" translatedSprite_zht); null for codes without a field.
-  const std::string* SpriteFor(std::string_view code) const;
-
- protected:
-  void Start() override;
 };
 
 }  // namespace game

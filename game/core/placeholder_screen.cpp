@@ -6,8 +6,18 @@
 #include "engine/core/world.h"
 #include "engine/ui/text.h"
 #include "game/core/app_controller.h"
+#include "game/core/location_catalogue.h"
 
 namespace game {
+namespace {
+
+// Locations after the first stay closed until the one before is finished
+// (MaxPlayedLevel is the highest open build index), unless all are open.
+bool Closed(BuildIndex location, int maxPlayed, bool allOpen) {
+  return !allOpen && location.value > maxPlayed && location != SceneListLayout::kFirstLocation;
+}
+
+}  // namespace
 
 void PlaceholderScreen::DeclareFields(eng::FieldList<PlaceholderScreen>& f) {
   f.AddEnum("role", &PlaceholderScreen::role,
@@ -42,24 +52,27 @@ void PlaceholderScreen::Start() {
       // Show which locations are open, as the finished map does.
       int maxPlayed = app ? app->MaxPlayedLevel() : 1;
       bool all = app && app->OpenAllLevels;
-      for (int n = 1; n <= 13; ++n) {
-        eng::GameObject* b = world()->Find(fmt::format("Level{}Button/Label", n));
+      for (const Location& location : LocationCatalogue::Current().locations()) {
+        eng::GameObject* b = world()->Find(fmt::format("Level{}Button/Label", location.level().value));
         auto* label = b ? b->GetComponent<eng::Text>() : nullptr;
-        bool closed = !all && n >= maxPlayed && n + 1 > 2;
-        if (label) label->SetText(AppController::GetLevelNameByIndex(n) + (closed ? " (closed)" : ""));
+        const bool closed = Closed(location.build, maxPlayed, all);
+        if (label) label->SetText(location.name + (closed ? " (closed)" : ""));
       }
       SetStatus("The map comes here. Open locations can be chosen.");
       break;
     }
     case PlaceholderRole::Location:
-      SetStatus(fmt::format("Location {} of 13: the picture task comes here.", scenes.activeSceneIndex() - 1));
+      SetStatus(fmt::format("Location {} of {}: the picture task comes here.",
+                            LevelNumberOf(BuildIndex(scenes.activeSceneIndex())).value,
+                            LocationCatalogue::Current().size()));
       break;
     case PlaceholderRole::Story: {
       int target = app ? app->LevelToLoad() : 0;
       bool finalStory = target == scenes.activeSceneIndex();
       if (eng::Text* t = title.get())
         t->SetText(finalStory ? std::string("The end of the journey")
-                              : "The road to " + AppController::GetLevelNameByIndex(target - 1));
+                              : "The road to " + AppController::GetLevelNameByIndex(
+                                                         LevelNumberOf(BuildIndex(target)).value));
       SetStatus("The story screen comes here.");
       break;
     }
@@ -98,12 +111,12 @@ eng::Routine PlaceholderScreen::LoadDirectly(int buildIndex) {
 void PlaceholderScreen::OpenLocation(int n) {
   AppController* app = AppController::Instance();
   if (!app) return;
-  bool closed = !app->OpenAllLevels && n >= app->MaxPlayedLevel() && n + 1 > 2;
-  if (closed) {
+  const BuildIndex location = BuildIndexOf(LevelNumber(n));
+  if (Closed(location, app->MaxPlayedLevel(), app->OpenAllLevels)) {
     SetStatus(AppController::GetLevelNameByIndex(n) + " is still closed: finish the locations before it.");
     return;
   }
-  app->MoveToLevel(n + 1, false);
+  app->MoveToLevel(location.value, false);
 }
 
 void PlaceholderScreen::Replay() {

@@ -9,6 +9,7 @@
 #include "engine/base/math.h"
 #include "engine/services/prefs.h"
 #include "engine/services/services.h"
+#include "game/core/location_catalogue.h"
 
 namespace game {
 namespace {
@@ -243,14 +244,11 @@ std::vector<std::string> Progress::GetPlayedItemsForLevel(int levelNum) {
 }
 
 const std::map<std::string, LevelParameters>& Progress::LevelsData() {
+  // Every location row scores alike; only the items to find differ.
   static const std::map<std::string, LevelParameters> data = [] {
     std::map<std::string, LevelParameters> rows;
-    const std::pair<const char*, int> itemsToFind[] = {
-        {"northAmerica", 7}, {"southAmerica", 7}, {"arctic", 6},    {"europeWest", 7}, {"europeEast", 9},
-        {"redSea", 8},       {"africa", 9},       {"india", 7},     {"australia", 8},  {"newZeland", 9},
-        {"japan", 8},        {"china", 8},        {"siberia", 8},
-    };
-    for (const auto& [name, items] : itemsToFind) rows[name] = LevelParameters(10000, 200, -1, items);
+    for (const std::string& name : LocationCatalogue::TableLocations())
+      rows[name] = LevelParameters(10000, 200, -1, LocationCatalogue::ItemsToFindIn(name).value_or(-1));
     return rows;
   }();
   return data;

@@ -129,8 +129,8 @@ struct LevelParameters {
 };
 
 // The controller's persisted properties and the class-wide per-location
-// records. The application controller derives from it; the caches below
-// live in that single instance.
+// records. The application controller holds the one instance that the game
+// uses and fronts it; the caches below live in that instance.
 class Progress {
  public:
   int SessionCount() const;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/base/log.h"
 #include "engine/core/game_object.h"
@@ -29,15 +30,17 @@
 #include "game/scenes/find/game_logic_find.h"
 #include "game/scenes/hud/game_buttons_panel.h"
 #include "tests/support/fake_device.h"
+#include "tests/support/map_file.h"
 #include "tests/support/memory_assets.h"
 #include "tests/support/world_fixture.h"
 
 namespace testing_support {
 
-inline const char* const kSceneList[] = {"Launch",    "MainMenu",  "northAmerica", "southAmerica", "arctic",
-                                         "europeWest", "europeEast", "redSea",     "africa",       "india",
-                                         "australia", "newZeland", "japan",        "china",        "siberia",
-                                         "LoadScreen"};
+// The game's scene names in build order, as shipped.
+inline const std::vector<std::string>& SceneList() {
+  static const std::vector<std::string> names = eng::testing::SceneListNames();
+  return names;
+}
 
 // The find controller as the tests drive it: no set-up of its own, the
 // clock stopped (the tests set it).
@@ -63,7 +66,7 @@ class EndSceneTest : public eng::testing::WorldTest {
     }
     eng::Services::SetLocalisation(table.get());
     std::vector<eng::SceneEntry> list;
-    for (const char* name : kSceneList) list.push_back({name, std::string("scenes/") + name});
+    for (const std::string& name : SceneList()) list.push_back({name, "scenes/" + name});
     world().scenes().SetBuildList(list);
   }
   void TearDown() override {
@@ -77,7 +80,7 @@ class EndSceneTest : public eng::testing::WorldTest {
   // "GameController" (the find controller unless told otherwise) and
   // `extra` objects at the root.
   void Enter(int index = 2, const std::string& controller = kFindController, const std::string& extra = "") {
-    assets.files[std::string("scenes/") + kSceneList[index]] = R"(<scene>
+    assets.files[std::string("scenes/") + SceneList().at(index)] = R"(<scene>
   <object name="Language"><component type="LanguageController"/></object>
   <object name="GameController">)" + controller + R"(
     <component type="EndGame" dialog="DialogCanvas/ScoreDialog" stand="Stand"/>
@@ -96,7 +99,7 @@ class EndSceneTest : public eng::testing::WorldTest {
       <object name="AllFound" active="false"><component type="Image"/></object>
     </object>
   </object>)" + extra + "\n</scene>";
-    ASSERT_TRUE(world().scenes().LoadSceneNow(index)) << "cannot open " << kSceneList[index];
+    ASSERT_TRUE(world().scenes().LoadSceneNow(index)) << "cannot open " << SceneList().at(index);
   }
 
   eng::GameObject* Dialog() { return world().FindIncludingInactive("DialogCanvas/ScoreDialog"); }

@@ -21,7 +21,7 @@ PairSceneEndApi* PairScene(const eng::World* world) {
 template <typename F>
 void WithProgress(F&& f) {
   if (AppController* app = AppController::Instance()) {
-    f(static_cast<Progress&>(*app));
+    f(app->progress());
   } else {
     Progress progress;
     f(progress);

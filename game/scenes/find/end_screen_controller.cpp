@@ -57,7 +57,7 @@ void EndScreenController::Awake() {
   // Finishing a level unlocks the one after the level chosen last.
   AppController* app = AppController::Instance();
   Progress fallback;
-  Progress& progress = app ? static_cast<Progress&>(*app) : fallback;
+  Progress& progress = app ? app->progress() : fallback;
   const int next = progress.LastPlayedLevel() + 1;
   if (progress.MaxPlayedLevel() < next) progress.SetMaxPlayedLevel(next);
 

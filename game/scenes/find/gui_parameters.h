@@ -95,7 +95,7 @@ class GUIParameters : public eng::Component, public ScreenMetricsApi {
   float TabletGUIHeight = 143;
   float PhoneGUIHeight = 67;
   // Initial zoom of a scene's picture on phones.
-  float PhoneLevelInitScale = 1.15f;
+  float PhoneLevelInitScale = kDefaultPhoneInitialZoom;
 
   // ---- held records
   TextParameters TextParams;
@@ -117,6 +117,8 @@ class GUIParameters : public eng::Component, public ScreenMetricsApi {
   float ScreenHeightInInchs() const { return heightInches_; }
   float ScreenDiagonalInInchs() const { return diagonalInches_; }
   bool IsTablet() const override { return isTablet_; }
+  // PhoneLevelInitScale.
+  float PhoneInitialZoom() const override { return PhoneLevelInitScale; }
   // Task rows the word panel allows: 2 on tablets, 1 on phones.
   unsigned int StringsCount() const { return stringsCount_; }
   // Height of the in-scene button panel in pixels.

@@ -19,6 +19,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "game/core/app_controller.h"
+#include "game/core/location_catalogue.h"
 #include "game/scenes/find/gui_helper.h"
 #include "game/scenes/find/text_panel_worker.h"
 #include "game/scenes/hud/game_buttons_panel.h"
@@ -26,17 +27,6 @@
 namespace game {
 
 namespace {
-
-// The gallery animals and the location (build index) each belongs to.
-constexpr std::array<std::pair<std::string_view, int>, 28> kGalleryAnimals{{
-    {"grizzly", 2},       {"virginia_deer", 2},       {"golden_eagle", 2},  {"toucan", 3},
-    {"snapping_turtles", 3}, {"sloth", 3},            {"reindeer", 4},      {"walrus", 4},
-    {"squirrel_6", 5},    {"tengmalm's_owl", 5},      {"fox", 5},           {"wildcat", 5},
-    {"hedgehog", 6},      {"rabbit", 6},              {"anemonefish_0", 7}, {"whitetip_reef_shark", 7},
-    {"porcupinefish", 7}, {"orbicular_batfish", 7},   {"giraffe", 8},       {"flamingo", 8},
-    {"lion", 8},          {"gaur", 9},                {"indian_elephant", 9}, {"kangaroo", 10},
-    {"koala", 10},        {"numbat", 10},             {"kakapo_7", 11},     {"kiwi", 11},
-}};
 
 void PlaySound(void (MusicManagerApi::*cue)()) {
   if (AppController* app = AppController::Instance())
@@ -64,9 +54,8 @@ bool EnableCarriedItem(eng::GameObject* item) {
 }
 
 int GalleryLocationOf(std::string_view pictureName) {
-  for (const auto& [name, location] : kGalleryAnimals)
-    if (name == pictureName) return location;
-  return -1;
+  const std::optional<BuildIndex> location = LocationCatalogue::Current().GalleryLocationOf(pictureName);
+  return location ? location->value : -1;
 }
 
 void PickItem::DeclareFields(eng::FieldList<PickItem>& f) {

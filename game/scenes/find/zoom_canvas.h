@@ -33,7 +33,7 @@
 
 namespace game {
 
-class ZoomCanvas : public eng::Component {
+class ZoomCanvas : public eng::Component, public PictureZoomApi {
   HA_COMPONENT(ZoomCanvas)
  public:
   // Panning of the scroll view is on.
@@ -55,7 +55,7 @@ class ZoomCanvas : public eng::Component {
   float CurrentScale();
   // Sets the zoom directly, without the limits (the initial zoom on phones).
   // Set before the scene starts, it is kept instead of minScale.
-  void SetScaleFactor(float scale);
+  void SetScaleFactor(float scale) override;
   // Keeps `value` and turns both panning directions of the first scroll
   // view under the canvas on or off.
   void SetScrollEnabled(bool value);

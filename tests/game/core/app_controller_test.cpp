@@ -28,6 +28,7 @@
 #include "game/scenes/find/gui_parameters.h"
 #include "tests/support/fake_ads.h"
 #include "tests/support/fake_device.h"
+#include "tests/support/map_file.h"
 #include "tests/support/memory_assets.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/world_fixture.h"
@@ -68,6 +69,7 @@ class FakeMetrics : public eng::Component, public ScreenMetricsApi {
   int rechecks = 0;
   bool IsTablet() const override { return false; }
   void Recheck() override { ++rechecks; }
+  float PhoneInitialZoom() const override { return kDefaultPhoneInitialZoom; }
 };
 
 class FakeHintPanel : public eng::Component, public HintPanelApi {
@@ -98,9 +100,11 @@ class FakePush : public eng::PushNotifications {
 
 // --------------------------------------------------------------- fixture
 
-const char* const kLocations[] = {"northAmerica", "southAmerica", "arctic", "europeWest", "europeEast",
-                                  "redSea",       "africa",       "india",  "australia",  "newZeland",
-                                  "japan",        "china",        "siberia"};
+// The shipped locations, in build order from build index 2.
+const std::vector<std::string>& Locations() {
+  static const std::vector<std::string> names = eng::testing::SceneListLocations();
+  return names;
+}
 
 constexpr const char* kAllManagers = R"(
     <component type="FakeAds"/><component type="FakeMusic"/><component type="FakeMetrics"/>)";
@@ -132,7 +136,7 @@ class AppControllerTest : public eng::testing::WorldTest {
     eng::Resources::SetCurrent(&resources);
 
     std::vector<eng::SceneEntry> list = {{"Launch", "scenes/Launch"}, {"MainMenu", "scenes/MainMenu"}};
-    for (const char* name : kLocations) list.push_back({name, std::string("scenes/") + name});
+    for (const std::string& name : Locations()) list.push_back({name, "scenes/" + name});
     list.push_back({"LoadScreen", "scenes/LoadScreen"});
     world().scenes().SetBuildList(list);
 
@@ -146,7 +150,7 @@ class AppControllerTest : public eng::testing::WorldTest {
     </scene>)";
     const std::string location = R"(<object name="DialogCanvas"/>
       <object name="GuiPanel"><component type="FakeHintPanel"/><object name="Busy" active="false"/></object>)";
-    for (const char* name : kLocations) files[std::string("scenes/") + name] = "<scene>" + location + "</scene>";
+    for (const std::string& name : Locations()) files["scenes/" + name] = "<scene>" + location + "</scene>";
     files["scenes/northAmerica"] = "<scene>" + location + R"(
       <object name="GameController"><component type="FakeFindScene"/></object>
       <object name="ZoomInfoPanel"/></scene>)";
@@ -167,19 +171,23 @@ class AppControllerTest : public eng::testing::WorldTest {
     eng::Services::Reset();
   }
 
-  // The map: one location element per location; arctic plays the menu's
-  // tune, europeWest names no music, redSea a file that is not there, and
-  // africa spells its music with ".mp3" inside the name.
+  // The map: one location element per location, named as its scene;
+  // arctic plays the menu's tune, europeWest names no music, redSea a file
+  // that is not there, and africa spells its music with ".mp3" inside the
+  // name.
   static std::string DefaultMap() {
     std::string map = "<map><locations>\n";
-    for (int index = 2; index <= 14; ++index) {
+    int index = 2;  // the first location's build index
+    for (const std::string& location : Locations()) {
+      const std::string name = "name=\"" + location + "\" ";
       std::string sound = "loc" + std::to_string(index) + ".mp3";
       if (index == 4) sound = "menu.mp3";
       if (index == 6) sound = "missing.mp3";
       if (index == 7) sound = "loc.mp37.mp3";
-      map += index == 5 ? R"(<location script="Images/Map/europeWest"/>)"
-                        : "<location sound=\"" + sound + "\"/>";
+      map += index == 5 ? "<location " + name + R"(script="Images/Map/europeWest"/>)"
+                        : "<location " + name + "sound=\"" + sound + "\"/>";
       map += "\n";
+      ++index;
     }
     return map + "</locations></map>";
   }
@@ -809,7 +817,7 @@ TEST_F(AppControllerTest, ButtonsReachTheMovesByTheirBindingNames) {
     EXPECT_NE(eng::OperationRegistry::Get().Find("AppController", op), nullptr) << op;
 }
 
-TEST(AppControllerNames, LevelNumbersNameTheirLocations) {
+TEST_F(AppControllerTest, LevelNumbersNameTheirLocations) {
   const std::pair<int, const char*> cases[] = {
       {1, "northAmerica"}, {2, "southAmerica"}, {3, "arctic"},      {4, "europeWest"}, {7, "africa"},
       {10, "newZeland"},   {13, "siberia"},     {0, "northAmerica"}, {14, "northAmerica"}, {-5, "northAmerica"},

@@ -1,7 +1,7 @@
-// The language controller and its scene components over a small table:
-// detection from the device, the text rules of development and release
-// builds, the Japanese and Chinese punctuation fix, pictures, and what the
-// game executable picks for --lang.
+// The language controller over a small table: detection from the device,
+// the text rules of development and release builds, the Japanese and
+// Chinese punctuation fix, pictures, and what the game executable picks for
+// --lang.
 #include "game/core/language_controller.h"
 
 #include <gtest/gtest.h>
@@ -18,46 +18,16 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "tests/support/fake_device.h"
+#include "tests/support/language_fixture.h"
 #include "tests/support/run_game.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/world_fixture.h"
 
 namespace game {
 namespace {
 
 using eng::LogCapture;
 using eng::LogLevel;
-
-constexpr const char* kTable =
-    "key,en,de,ja,zh-CHS\n"
-    "greeting,Hello,Hallo,こんにちは,你好\n"
-    "only_en,Only English,,,\n"
-    "blank,,,,\n"
-    "cities,\"Tokyo, Osaka. Kyoto\",\"Tokio，Osaka\",東京，大阪。京都、奈良,东京，大阪。京都、奈良\n";
-
-class LanguageTest : public eng::testing::WorldTest {
- protected:
-  void SetUp() override {
-    WorldTest::SetUp();
-    eng::Services::SetDevice(&device);
-    eng::Services::SetLocalisation(&table);
-    LogCapture quiet;
-    table.LoadTable(kTable, "texts.csv");
-  }
-  void TearDown() override {
-    WorldTest::TearDown();
-    eng::Services::Reset();
-    eng::ResetDevelopmentBuild();
-  }
-  // A controller made on a device set to `language`.
-  LanguageController* Controller(const std::string& language) {
-    device.language = language;
-    return world().CreateObject("Language")->AddComponent<LanguageController>();
-  }
-
-  eng::FakeDevice device;
-  eng::TableLocalisation table;
-};
+using testing_support::LanguageTest;
 
 TEST_F(LanguageTest, TheSystemLanguageDecidesTheCodeAndSwitchesThePackage) {
   struct Case {
@@ -185,90 +155,6 @@ TEST_F(LanguageTest, GetImageLoadsThePackagesPictureForTheLanguage) {
   EXPECT_EQ(lc->GetImage("no_such_picture"), nullptr);
   EXPECT_EQ(Controller("French")->GetImage("title"), nullptr) << "no French or English picture";
   eng::Resources::SetCurrent(nullptr);
-}
-
-TEST_F(LanguageTest, TextLocalizationControllerFillsItsTextWhenTheSceneStarts) {
-  Controller("German");
-  eng::GameObject* label = world().CreateObject("Label");
-  auto* text = label->AddComponent<eng::Text>();
-  text->SetText("greeting");
-  label->AddComponent<TextLocalizationController>()->key = "greeting";
-  EXPECT_EQ(text->text(), "greeting") << "nothing happens before the scene starts";
-  Frames(1);
-  EXPECT_EQ(text->text(), "Hallo");
-}
-
-TEST_F(LanguageTest, TextLocalizationControllerWithoutTextOrControllerWarnsAndChangesNothing) {
-  {
-    eng::GameObject* label = world().CreateObject("NoController");
-    auto* text = label->AddComponent<eng::Text>();
-    text->SetText("as in the scene");
-    label->AddComponent<TextLocalizationController>()->key = "greeting";
-    LogCapture log;
-    Frames(1);
-    EXPECT_EQ(text->text(), "as in the scene");
-    EXPECT_TRUE(log.Contains("no LanguageController", LogLevel::Warning)) << log.Joined();
-  }
-  Controller("German");
-  world().CreateObject("NoText")->AddComponent<TextLocalizationController>()->key = "greeting";
-  LogCapture log;
-  Frames(1);
-  EXPECT_TRUE(log.Contains("NoText", LogLevel::Warning)) << log.Joined();
-}
-
-TEST_F(LanguageTest, LocalizeImagesScriptSwapsInTheLanguagesOwnPicture) {
-  struct Case {
-    const char* systemLanguage;
-    const char* forcedCode;
-    const char* want;
-  };
-  // Only German, simplified and traditional Chinese have their own picture.
-  const Case cases[] = {
-      {"German", nullptr, "Images/Sign/sign_de"},
-      {"English", nullptr, "Images/Sign/sign"},
-      {"French", nullptr, "Images/Sign/sign"},
-      {"Japanese", nullptr, "Images/Sign/sign"},
-      {"Norwegian", nullptr, "Images/Sign/sign"},
-      {"ChineseSimplified", nullptr, "Images/Sign/sign_zhs"},
-      {"ChineseTraditional", "zh-CHT", "Images/Sign/sign_zht"},
-      {"English", "xx", "Images/Sign/sign"},  // a code with no field
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.systemLanguage);
-    LanguageController* lc = Controller(c.systemLanguage);
-    if (c.forcedCode) lc->lang = c.forcedCode;
-    eng::GameObject* sign = world().CreateObject("Sign");
-    auto* image = sign->AddComponent<eng::UiImage>();
-    image->SetPicture("Images/Sign/sign");
-    auto* script = sign->AddComponent<LocalizeImagesScript>();
-    script->translatedSprite_de = "Images/Sign/sign_de";
-    script->translatedSprite_zhs = "Images/Sign/sign_zhs";
-    script->translatedSprite_zht = "Images/Sign/sign_zht";
-    Frames(1);
-    EXPECT_EQ(image->pictureName(), c.want);
-    EXPECT_EQ(script->defaultSprite, "Images/Sign/sign") << "the scene's picture is kept";
-    world().Destroy(sign);
-  }
-}
-
-TEST_F(LanguageTest, LocalizeImagesScriptKnowsAFieldForEachOfItsCodes) {
-  LocalizeImagesScript script;
-  const std::pair<const char*, std::string LocalizeImagesScript::*> fields[] = {
-      {"ar", &LocalizeImagesScript::translatedSprite_ar}, {"cs", &LocalizeImagesScript::translatedSprite_cs},
-      {"en", &LocalizeImagesScript::translatedSprite_en}, {"de", &LocalizeImagesScript::translatedSprite_de},
-      {"es", &LocalizeImagesScript::translatedSprite_es}, {"fr", &LocalizeImagesScript::translatedSprite_fr},
-      {"it", &LocalizeImagesScript::translatedSprite_it}, {"ja", &LocalizeImagesScript::translatedSprite_ja},
-      {"ko", &LocalizeImagesScript::translatedSprite_ko}, {"nl", &LocalizeImagesScript::translatedSprite_nl},
-      {"pl", &LocalizeImagesScript::translatedSprite_pl}, {"pt", &LocalizeImagesScript::translatedSprite_pt},
-      {"ru", &LocalizeImagesScript::translatedSprite_ru}, {"uk", &LocalizeImagesScript::translatedSprite_uk},
-      {"tr", &LocalizeImagesScript::translatedSprite_tr}, {"vi", &LocalizeImagesScript::translatedSprite_vi},
-      {"zh-CHS", &LocalizeImagesScript::translatedSprite_zhs},
-      {"zh-CHT", &LocalizeImagesScript::translatedSprite_zht},
-  };
-  for (const auto& [code, field] : fields)
-    EXPECT_EQ(script.SpriteFor(code), &(script.*field)) << "'" << code << "'";
-  for (const char* other : {"zh", "zhs", "ZH-CHS", "no", ""})
-    EXPECT_EQ(script.SpriteFor(other), nullptr) << "'" << other << "'";
 }
 
 // The executable: --lang reaches the controller on the launch scene.

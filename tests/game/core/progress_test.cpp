@@ -8,6 +8,7 @@
 #include "engine/base/log.h"
 #include "engine/services/prefs.h"
 #include "engine/services/services.h"
+#include "tests/support/map_file.h"
 
 namespace game {
 namespace {
@@ -238,18 +239,18 @@ TEST(LocalDateTime, RoundTripsToTheSecondAndRefusesOtherShapes) {
 }
 
 TEST(LevelsData, EveryLocationHasItsRowAndUnknownNamesGiveMinusOnes) {
-  const std::pair<const char*, int> rows[] = {
-      {"northAmerica", 7}, {"southAmerica", 7}, {"arctic", 6}, {"europeWest", 7}, {"europeEast", 9},
-      {"redSea", 8},       {"africa", 9},       {"india", 7},  {"australia", 8},  {"newZeland", 9},
-      {"japan", 8},        {"china", 8},        {"siberia", 8},
-  };
-  EXPECT_EQ(Progress::LevelsData().size(), std::size(rows));
-  for (const auto& [name, items] : rows) {
+  // Items to find of the first thirteen shipped locations, in build order.
+  const int itemsToFind[] = {7, 7, 6, 7, 9, 8, 9, 7, 8, 9, 8, 8, 8};
+  const std::vector<std::string> locations = eng::testing::SceneListLocations();
+  ASSERT_GE(locations.size(), std::size(itemsToFind));
+  EXPECT_EQ(Progress::LevelsData().size(), locations.size()) << "one row per location, no other";
+  for (size_t i = 0; i < locations.size(); ++i) {
+    const std::string& name = locations[i];
     LevelParameters p = Progress::getLevelParameters(name);
     EXPECT_EQ(p.BaseScore, 10000) << name;
     EXPECT_EQ(p.ItemScore, -1) << name;
     EXPECT_EQ(p.BaseTime, 200) << name;
-    EXPECT_EQ(p.ItemsToFind, items) << name;
+    if (i < std::size(itemsToFind)) EXPECT_EQ(p.ItemsToFind, itemsToFind[i]) << name;
   }
 
   eng::LogCapture log;

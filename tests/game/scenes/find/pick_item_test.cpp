@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/resources/resources.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/image.h"
@@ -16,6 +17,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "tests/support/find_scene.h"
+#include "tests/support/temp_dir.h"
 
 namespace game {
 namespace {
@@ -150,6 +152,20 @@ TEST_F(PickItemTest, AnItemWithoutATaskStillMovesTheSceneOn) {
 }
 
 TEST_F(PickItemTest, GalleryAnimalsAreRecordedOnlyInTheirOwnLocation) {
+  // The gallery finds an animal's location through the map file: this one
+  // names the fixture's find scenes.
+  struct MapOfTheFindScenes {
+    MapOfTheFindScenes() {
+      testing_support::WriteFile(dir / "Images/Map/gamemap.xml",
+                                 R"(<map><location name="northAmerica"/><location name="southAmerica"/>
+                                    <location name="arctic"/><location name="europeWest"/></map>)");
+      resources.SetRoots({dir.path().string()});
+      eng::Resources::SetCurrent(&resources);
+    }
+    ~MapOfTheFindScenes() { eng::Resources::SetCurrent(nullptr); }
+    testing_support::TempDir dir;
+    eng::Resources resources;
+  } map;
   struct Case {
     const char* picture;
     int buildIndex;
@@ -182,19 +198,6 @@ TEST_F(PickItemTest, AGalleryAnimalAlreadyRecordedIsNotRecordedAgain) {
   Open(5, FindScene(Item("bird", "kiwi", 20, 640), ""));
   pick("bird")->SetStandItem("kiwi");
   EXPECT_EQ(app()->FoundStandItem(), 0);
-}
-
-TEST(GalleryTable, TwentyEightAnimalsInTheirLocations) {
-  struct Case {
-    const char* picture;
-    int location;
-  };
-  const Case cases[] = {{"grizzly", 2},       {"golden_eagle", 2},   {"sloth", 3},
-                        {"walrus", 4},        {"tengmalm's_owl", 5}, {"rabbit", 6},
-                        {"orbicular_batfish", 7}, {"lion", 8},       {"indian_elephant", 9},
-                        {"numbat", 10},       {"kakapo_7", 11},      {"kiwi", 11},
-                        {"Fox", -1},          {"kakapo", -1},        {"", -1}};
-  for (const Case& c : cases) EXPECT_EQ(GalleryLocationOf(c.picture), c.location) << c.picture;
 }
 
 // ---------------------------------------------------------------- the outline

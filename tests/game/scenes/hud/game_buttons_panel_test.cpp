@@ -50,9 +50,9 @@ class GameButtonsPanelTest : public eng::testing::WorldTest {
     eng::Services::SetPrefs(&store);
     eng::Services::SetAnalytics(&analytics);
     std::vector<eng::SceneEntry> list;
-    for (const char* name : testing_support::kSceneList) {
-      list.push_back({name, std::string("scenes/") + name});
-      assets.files[std::string("scenes/") + name] =
+    for (const std::string& name : testing_support::SceneList()) {
+      list.push_back({name, "scenes/" + name});
+      assets.files["scenes/" + name] =
           R"(<scene><object name="GuiPanel"><component type="GameButtonsPanel"/></object></scene>)";
     }
     assets.files["scenes/Launch"] = R"(<scene><object name="Managers">

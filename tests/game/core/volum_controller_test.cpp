@@ -1,17 +1,14 @@
-#include "game/core/volume_controls.h"
+// The volume slider: where set-up puts the knob, how a drag turns into a
+// volume, and what a slider without its ends or on another object does.
+#include "game/core/volum_controller.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio_source.h"
 #include "engine/base/log.h"
-#include "engine/services/prefs.h"
-#include "engine/services/services.h"
-#include "game/core/app_controller.h"
-#include "game/core/audio_manager.h"
-#include "tests/support/ui_fixture.h"
+#include "tests/support/volume_fixture.h"
 
 namespace game {
 namespace {
@@ -19,55 +16,7 @@ namespace {
 using eng::GameObject;
 using eng::LogCapture;
 using eng::Vec2;
-
-// A map screen on an overlay canvas (world units are screen pixels): the
-// controller's object with the audio manager and its two music sources,
-// and sliders whose ends sit at x 100 and x 500, so dist is 400.
-class VolumeControlsTest : public eng::testing::UiTest {
- protected:
-  static constexpr float kStartX = 100, kFinishX = 500;
-
-  void SetUp() override {
-    UiTest::SetUp();
-    eng::Services::SetPrefs(&store);
-    VolumController::soundpointer = false;
-    VolumController::musicpointer = false;
-    GameObject* holder = world().CreateObject("AppController");
-    controller = holder->AddComponent<AppController>();
-    audio = holder->AddComponent<AudioManager>();
-    background = world().CreateObject("BackgroundSource", holder)->AddComponent<eng::AudioSource>();
-    menu = world().CreateObject("MenuSource", holder)->AddComponent<eng::AudioSource>();
-    audio->backgroundSource = background;
-    audio->menuSource = menu;
-    canvas = MakeCanvas("Canvas");
-  }
-  void TearDown() override {
-    UiTest::TearDown();
-    VolumController::soundpointer = false;
-    VolumController::musicpointer = false;
-    eng::Services::Reset();
-  }
-
-  // A 40 x 40 knob centred at (x, y) between two ends on the line y.
-  VolumController* MakeSlider(const std::string& name, float x, float y) {
-    GameObject* start = MakeBox(name + "Start", canvas, {kStartX, y, 0, 0}, false);
-    GameObject* finish = MakeBox(name + "Finish", canvas, {kFinishX, y, 0, 0}, false);
-    GameObject* knob = MakeBox(name, canvas, {x, y, 40, 40});
-    knob->rect().SetPivot({0.5f, 0.5f});
-    auto* slider = knob->AddComponent<VolumController>();
-    slider->startPoint = start;
-    slider->finishPoint = finish;
-    return slider;
-  }
-  static float KnobX(const VolumController* s) { return s->gameObject()->rect().position().x; }
-  static float KnobY(const VolumController* s) { return s->gameObject()->rect().position().y; }
-
-  eng::MemoryPreferenceStore store;
-  AppController* controller = nullptr;
-  AudioManager* audio = nullptr;
-  eng::AudioSource *background = nullptr, *menu = nullptr;
-  GameObject* canvas = nullptr;
-};
+using testing_support::VolumeControlsTest;
 
 // ----------------------------------------------------------------- slider
 
@@ -226,55 +175,6 @@ TEST_F(VolumeControlsTest, ASliderWithoutEndsOrOnAnotherObjectDoesNothing) {
   EXPECT_FLOAT_EQ(KnobX(stranger), kFinishX) << "but no drag moves it";
   EXPECT_FLOAT_EQ(controller->SoundVolume(), 0.5f);
   EXPECT_FLOAT_EQ(controller->MusicVolume(), 1);
-}
-
-// --------------------------------------------------------------- toggles
-
-TEST_F(VolumeControlsTest, TheOffMarkShowsAtSilenceHidesAtFullAndStaysInBetween) {
-  struct Case {
-    const char* button;
-    float music, sound;
-    bool markBefore;
-    bool markAfter;
-  };
-  const Case cases[] = {
-      {"MusicButton", 1, 0, true, false},       {"MusicButton", 0.995f, 0, true, false},
-      {"MusicButton", 0, 1, false, true},       {"MusicButton", 0.005f, 1, false, true},
-      {"MusicButton", 0.5f, 0, true, true},     {"MusicButton", 0.5f, 1, false, false},
-      {"SoundButton", 0, 1, true, false},       {"SoundButton", 1, 0, false, true},
-      {"SoundButton", 0, 0.5f, false, false},   {"SoundButton", 1, 0.5f, true, true},
-      {"OptionsButton", 0, 0, false, false},    {"OptionsButton", 1, 1, true, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.button << " at music " << c.music << ", sound " << c.sound
-                                    << ", mark " << (c.markBefore ? "shown" : "hidden"));
-    controller->SetMusicVolume(c.music);
-    controller->SetSoundVolume(c.sound);
-    GameObject* button = world().CreateObject(c.button, canvas);
-    GameObject* mark = world().CreateObject("Off", button);
-    mark->SetActive(c.markBefore);
-    auto* setter = button->AddComponent<VolumeSetter>();
-    setter->OffGO = mark;
-    setter->SetOffGO();
-    EXPECT_EQ(mark->activeSelf(), c.markAfter);
-    world().DestroyImmediate(button);
-  }
-}
-
-TEST_F(VolumeControlsTest, TheMarkIsSetWhenTheToggleIsCreated) {
-  controller->SetMusicVolume(0);
-  GameObject* button = world().CreateObject("MusicButton", canvas);
-  GameObject* mark = world().CreateObject("Off", button);
-  mark->SetActive(false);
-  button->SetActive(false);
-  button->AddComponent<VolumeSetter>()->OffGO = mark;
-  button->SetActive(true);  // its set-up runs now
-  EXPECT_TRUE(mark->activeSelf()) << "the music is off";
-
-  LogCapture log;
-  GameObject* bare = world().CreateObject("SoundButton", canvas);
-  bare->AddComponent<VolumeSetter>();  // no mark: nothing to show
-  EXPECT_TRUE(log.Contains("has no OffGO")) << log.Joined();
 }
 
 }  // namespace

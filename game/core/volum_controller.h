@@ -1,13 +1,11 @@
-// The volume settings on screen: the "off" mark of a music or sound toggle
-// button, and a drag slider for either volume.
+// A drag slider for the music or sound volume on the map screen.
 //
-// Both read and write the application controller's MusicVolume and
-// SoundVolume (0..1); after a change the slider asks the audio manager to
-// apply it. Which volume a component serves follows from its object's name:
-// "MusicButton" / "SoundButton" for the toggle mark, "MusicSlider" /
-// "SoundSlider" for the slider's knob. On any other object they do nothing.
+// It reads and writes the application controller's MusicVolume or
+// SoundVolume (0..1) and, after a change, asks the audio manager to apply
+// it. Which volume it serves follows from its knob object's name:
+// "MusicSlider" or "SoundSlider"; on any other object it does nothing.
 //
-// The slider's knob sits between two end objects, at start + dist x volume
+// The knob sits between two end objects, at start + dist x volume
 // horizontally (dist: from the start end to the finish end), and a drag
 // turns the knob's place back into a volume the inverse way, offset / dist,
 // so that a volume read from the knob's place is the volume that put it
@@ -23,27 +21,6 @@
 #include "engine/ui/event_handlers.h"
 
 namespace game {
-
-// Shows or hides the "off" mark over a music or sound toggle button.
-class VolumeSetter : public eng::Component {
-  HA_COMPONENT(VolumeSetter)
- public:
-  // Scene field "OffGO".
-  static void DeclareFields(eng::FieldList<VolumeSetter>& f);
-  // "SetOffGO", for the toggle buttons after they change a volume.
-  static void DeclareOperations(eng::OperationList<VolumeSetter>& op);
-
-  // The "off" mark drawn over the button.
-  eng::Ref<eng::GameObject> OffGO;
-
-  // On "MusicButton" (MusicVolume) or "SoundButton" (SoundVolume): a volume
-  // of 0.99 or more hides the mark, 0.01 or less shows it; in between the
-  // mark stays as it is.
-  void SetOffGO();
-
- protected:
-  void Awake() override { SetOffGO(); }
-};
 
 // A drag slider for the sound or music volume; the component sits on the
 // knob, whose rectangle is this component's rect().

@@ -1,4 +1,4 @@
-#include "game/core/volume_controls.h"
+#include "game/core/volum_controller.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,34 +12,6 @@
 #include "game/core/app_controller.h"
 
 namespace game {
-
-// ----------------------------------------------------------- VolumeSetter
-
-void VolumeSetter::DeclareFields(eng::FieldList<VolumeSetter>& f) { f.Add("OffGO", &VolumeSetter::OffGO); }
-
-void VolumeSetter::DeclareOperations(eng::OperationList<VolumeSetter>& op) {
-  op.Add("SetOffGO", &VolumeSetter::SetOffGO);
-}
-
-void VolumeSetter::SetOffGO() {
-  const std::string& name = gameObject()->name();
-  const bool music = name == "MusicButton";
-  if (!music && name != "SoundButton") return;
-  AppController* controller = AppController::Instance();
-  eng::GameObject* mark = OffGO.get();
-  if (!controller || !mark) {
-    eng::LogDebug("LUMO VolumeSetter : {} has no {}; its mark stays", gameObject()->Path(),
-                  controller ? "OffGO" : "application controller");
-    return;
-  }
-  const float volume = music ? controller->MusicVolume() : controller->SoundVolume();
-  if (volume >= 0.99f)
-    mark->SetActive(false);
-  else if (volume <= 0.01f)
-    mark->SetActive(true);
-}
-
-// --------------------------------------------------------- VolumController
 
 void VolumController::DeclareFields(eng::FieldList<VolumController>& f) {
   f.Add("startPoint", &VolumController::startPoint).Add("finishPoint", &VolumController::finishPoint);

@@ -1,0 +1,33 @@
+#include "game/core/volume_setter.h"
+
+#include "engine/base/log.h"
+#include "engine/core/game_object.h"
+#include "game/core/app_controller.h"
+
+namespace game {
+
+void VolumeSetter::DeclareFields(eng::FieldList<VolumeSetter>& f) { f.Add("OffGO", &VolumeSetter::OffGO); }
+
+void VolumeSetter::DeclareOperations(eng::OperationList<VolumeSetter>& op) {
+  op.Add("SetOffGO", &VolumeSetter::SetOffGO);
+}
+
+void VolumeSetter::SetOffGO() {
+  const std::string& name = gameObject()->name();
+  const bool music = name == "MusicButton";
+  if (!music && name != "SoundButton") return;
+  AppController* controller = AppController::Instance();
+  eng::GameObject* mark = OffGO.get();
+  if (!controller || !mark) {
+    eng::LogDebug("LUMO VolumeSetter : {} has no {}; its mark stays", gameObject()->Path(),
+                  controller ? "OffGO" : "application controller");
+    return;
+  }
+  const float volume = music ? controller->MusicVolume() : controller->SoundVolume();
+  if (volume >= 0.99f)
+    mark->SetActive(false);
+  else if (volume <= 0.01f)
+    mark->SetActive(true);
+}
+
+}  // namespace game
