@@ -13,6 +13,7 @@
 #include "engine/services/services.h"
 #include "engine/services/table_localisation.h"
 #include "game/core/language_controller.h"
+#include "tests/support/fake_device.h"
 #include "tests/support/world_fixture.h"
 
 namespace testing_support {
