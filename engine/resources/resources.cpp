@@ -1,5 +1,6 @@
 #include "engine/resources/resources.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +38,11 @@ bool IsSvgFile(const std::string& file) {
   return ext == ".svg";
 }
 
+// What LoadSprite and LoadPixels try after the path, in order.
+const std::vector<std::string> kSpriteExtensions = {".png", ".svg", ""};
+// Sized rasters kept a picture: the size in use and the one before it.
+constexpr size_t kSvgSizesKept = 2;
+
 std::string SizeKey(const std::string& path, int a, int b) {
   return path + "@" + std::to_string(a) + "x" + std::to_string(b);
 }
@@ -59,6 +65,7 @@ void Resources::SetRenderer(Renderer* renderer) {
   if (renderer == renderer_) return;
   renderer_ = renderer;
   sprites_.clear();
+  svgSizes_.clear();
 }
 
 std::optional<std::string> Resources::Check(std::string_view raw, const char* kind) {
@@ -162,25 +169,68 @@ std::shared_ptr<Sprite> Resources::MakeSprite(const std::string& path, const Ima
   return sprite;
 }
 
+std::shared_ptr<const Image> Resources::DecodeSprite(const std::string& file) {
+  std::string error;
+  auto image = DecodeImageFile(file, &error);
+  if (!image) {
+    if (ReportOnce("undecodable:" + file))
+      LogWarning("resources: cannot decode sprite '{}': {}", file, error);
+    return nullptr;
+  }
+  return std::make_shared<const Image>(std::move(*image));
+}
+
+std::shared_ptr<const Image> Resources::LivePixels(const std::string& path) {
+  auto it = pixels_.find(path);
+  if (it == pixels_.end()) return nullptr;
+  auto live = it->second.lock();
+  if (!live) pixels_.erase(it);
+  return live;
+}
+
 std::shared_ptr<Sprite> Resources::LoadSprite(std::string_view raw) {
   auto path = Check(raw, "sprite");
   if (!path) return nullptr;
   if (auto it = sprites_.find(*path); it != sprites_.end()) return it->second;
-  auto file = Resolve(*path, {".png", ".svg", ""}, "sprite", true);
+  auto file = Resolve(*path, kSpriteExtensions, "sprite", true);
   if (!file) return nullptr;
-  std::string error;
-  auto image = DecodeImageFile(*file, &error);
-  if (!image) {
-    if (ReportOnce("undecodable:" + *file))
-      LogWarning("resources: cannot decode sprite '{}': {}", *file, error);
-    return nullptr;
-  }
+  std::shared_ptr<const Image> image = LivePixels(*path);
+  if (!image) image = DecodeSprite(*file);
+  if (!image) return nullptr;
   auto sprite = MakeSprite(*path, *image, ReadBorder(*path));
   if (sprite) {
     sprite->fromSvg = IsSvgFile(*file);
     sprites_[*path] = sprite;
   }
   return sprite;
+}
+
+std::shared_ptr<const Image> Resources::LoadPixels(std::string_view raw) {
+  auto path = Check(raw, "sprite");
+  if (!path) return nullptr;
+  if (auto live = LivePixels(*path)) return live;
+  // A CPU-only texture holds them already: share its pixels, no copy.
+  if (auto it = sprites_.find(*path); it != sprites_.end()) {
+    const std::shared_ptr<Texture>& tex = it->second->texture;
+    if (tex && tex->Readable()) return std::shared_ptr<const Image>(tex, &tex->pixels());
+  }
+  auto file = Resolve(*path, kSpriteExtensions, "sprite", true);
+  if (!file) return nullptr;
+  auto image = DecodeSprite(*file);
+  if (image) pixels_[*path] = image;
+  return image;
+}
+
+void Resources::RememberSvgSize(const std::string& path, const std::string& key) {
+  std::vector<std::string>& sizes = svgSizes_[path];
+  std::erase(sizes, key);
+  sizes.insert(sizes.begin(), key);
+  // A zoom passes through many sizes; only the one in use and the one
+  // before it (zooming back) are worth their memory.
+  while (sizes.size() > kSvgSizesKept) {
+    sprites_.erase(sizes.back());
+    sizes.pop_back();
+  }
 }
 
 std::shared_ptr<Sprite> Resources::LoadSvgSized(std::string_view raw, int width, int height) {
@@ -192,7 +242,10 @@ std::shared_ptr<Sprite> Resources::LoadSvgSized(std::string_view raw, int width,
     return nullptr;
   }
   const std::string key = SizeKey("svg:" + *path, width, height);
-  if (auto it = sprites_.find(key); it != sprites_.end()) return it->second;
+  if (auto it = sprites_.find(key); it != sprites_.end()) {
+    RememberSvgSize(*path, key);
+    return it->second;
+  }
   auto file = Resolve(*path, {".svg", ""}, "svg", true);
   if (!file) return nullptr;
   std::string error;
@@ -216,6 +269,7 @@ std::shared_ptr<Sprite> Resources::LoadSvgSized(std::string_view raw, int width,
   if (sprite) {
     sprite->fromSvg = true;
     sprites_[key] = sprite;
+    RememberSvgSize(*path, key);
   }
   return sprite;
 }
@@ -269,11 +323,18 @@ void Resources::UnloadUnused() {
   sweep(fonts_);
   sweep(sounds_);
   texts_.clear();
+  for (auto it = svgSizes_.begin(); it != svgSizes_.end();) {
+    std::erase_if(it->second, [&](const std::string& key) { return !sprites_.contains(key); });
+    it = it->second.empty() ? svgSizes_.erase(it) : std::next(it);
+  }
+  std::erase_if(pixels_, [](const auto& entry) { return entry.second.expired(); });
 }
 
 void Resources::Clear() {
   texts_.clear();
   sprites_.clear();
+  svgSizes_.clear();
+  pixels_.clear();
   fonts_.clear();
   sounds_.clear();
   reported_.clear();
@@ -281,6 +342,16 @@ void Resources::Clear() {
 
 size_t Resources::CachedCount() const {
   return texts_.size() + sprites_.size() + fonts_.size() + sounds_.size();
+}
+
+size_t Resources::KeptPixelsCount() const {
+  return static_cast<size_t>(std::count_if(pixels_.begin(), pixels_.end(),
+                                           [](const auto& entry) { return !entry.second.expired(); }));
+}
+
+size_t Resources::CachedSvgSizes(std::string_view path) const {
+  auto it = svgSizes_.find(std::string(path));
+  return it == svgSizes_.end() ? 0 : it->second.size();
 }
 
 namespace {

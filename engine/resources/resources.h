@@ -8,7 +8,13 @@
 // asked for every frame does not flood the log. Paths that try to leave the
 // roots (absolute, "..") are refused with a warning.
 //
-// Loaded resources are shared and stay cached until UnloadUnused or Clear.
+// Loaded resources are shared. Sprites, fonts and sounds stay cached until
+// UnloadUnused finds nobody else holding them (the application calls it once
+// a new scene has drawn its first frame, see docs/resources.md) or Clear.
+// Textures made by a renderer keep no CPU copy of their pixels; a picture
+// whose pixels are read (a tap mask) asks LoadPixels for a copy that lives
+// as long as someone holds it. Sized SVG rasters are kept for at most two
+// sizes a picture: the one in use and the one before it.
 // Like the renderer, it is used from the main thread only.
 //
 // The cache sits above the drawing and sound layers: it makes their sprites,
@@ -56,8 +62,9 @@ class Resources : public FontSource, public SoundLibrary {
   // renderer drops the cached sprites.
   void SetRenderer(Renderer* renderer);
   Renderer* renderer() const override { return renderer_; }
-  // Whether sprite textures keep their pixels for alpha hit tests (default
-  // true). Affects sprites loaded afterwards.
+  // Whether textures made by the renderer keep a CPU copy of their pixels
+  // (default false: readers ask LoadPixels). Affects sprites loaded
+  // afterwards; for tools that read every picture.
   void SetKeepPixels(bool keep) { keepPixels_ = keep; }
 
   // The full file path of `path` with the first extension that exists in any
@@ -72,8 +79,16 @@ class Resources : public FontSource, public SoundLibrary {
   // whole image. A sidecar "<path>.border" holding "left bottom right top"
   // (texture pixels) sets its nine-slice border.
   std::shared_ptr<Sprite> LoadSprite(std::string_view path);
+  // The pixels of the picture LoadSprite(path) shows, at its size (texture
+  // pixels, top row first), for alpha hit tests. Shared: the copy lives while
+  // a caller holds it and is made again after; a sprite loaded meanwhile is
+  // made from it without decoding the file twice. Nullptr (logged like
+  // LoadSprite) when the picture is missing or undecodable.
+  std::shared_ptr<const Image> LoadPixels(std::string_view path);
   // path.svg rasterised at width x height pixels (one of them 0 keeps the
-  // aspect ratio); cached per size. A border sidecar is scaled to the size.
+  // aspect ratio). Cached for the two sizes of the picture asked for last;
+  // an older size leaves the cache (its holders keep it). A border sidecar
+  // is scaled to the size.
   std::shared_ptr<Sprite> LoadSvgSized(std::string_view path, int width, int height);
   // path.ttf, .otf or .ttc (its first face) at `pixelSize` pixels per em;
   // cached per size.
@@ -87,6 +102,10 @@ class Resources : public FontSource, public SoundLibrary {
   void Clear();
   // Number of cached resources of every kind (for tests and debug overlays).
   size_t CachedCount() const;
+  // Number of pixel copies alive (LoadPixels' holders), for tests and overlays.
+  size_t KeptPixelsCount() const;
+  // Number of sized rasters of `path`'s SVG in the cache (at most 2).
+  size_t CachedSvgSizes(std::string_view path) const;
 
  private:
   // Normalised path, or nullopt (with one warning) when it is refused.
@@ -98,13 +117,24 @@ class Resources : public FontSource, public SoundLibrary {
   SpriteBorder ReadBorder(const std::string& path);
   std::shared_ptr<Sprite> MakeSprite(const std::string& path, const Image& image,
                                      SpriteBorder border);
+  // The decoded picture in `file`; nullptr (one warning per file) on failure.
+  std::shared_ptr<const Image> DecodeSprite(const std::string& file);
+  // The pixel copy of `path` someone still holds, or nullptr.
+  std::shared_ptr<const Image> LivePixels(const std::string& path);
+  // Marks the sized raster `key` of `path` as the latest; drops the oldest
+  // beyond the two kept.
+  void RememberSvgSize(const std::string& path, const std::string& key);
 
   std::vector<std::string> roots_;
   Renderer* renderer_ = nullptr;
-  bool keepPixels_ = true;
+  bool keepPixels_ = false;
   std::set<std::string> reported_;
   std::map<std::string, std::string> texts_;
   std::map<std::string, std::shared_ptr<Sprite>> sprites_;
+  // Pixel copies by path; the holders own them.
+  std::map<std::string, std::weak_ptr<const Image>> pixels_;
+  // The sized raster keys of each SVG path in sprites_, the latest first.
+  std::map<std::string, std::vector<std::string>> svgSizes_;
   std::map<std::string, std::shared_ptr<Font>> fonts_;
   std::map<std::string, std::shared_ptr<SoundClip>> sounds_;
 };

@@ -10,6 +10,7 @@
 #include "engine/core/world.h"
 #include "engine/gfx/sprite.h"
 #include "engine/gfx/texture.h"
+#include "engine/resources/resources.h"
 #include "engine/services/device.h"
 #include "engine/services/services.h"
 #include "engine/ui/canvas_scaler.h"
@@ -58,7 +59,31 @@ void AlphaTapMask::DeclareFields(eng::FieldList<AlphaTapMask>& f) {
   f.Add("AlphaThreshhold", &AlphaTapMask::AlphaThreshhold);
 }
 
-void AlphaTapMask::Start() { _image = gameObject()->GetComponent<eng::UiImage>(); }
+void AlphaTapMask::Start() {
+  _image = gameObject()->GetComponent<eng::UiImage>();
+  // Asked before the image draws for the first time, the copy is decoded
+  // once and the image's texture is made from it.
+  eng::Resources* res = eng::Resources::Current();
+  if (_image && res && !_image->pictureName().empty()) {
+    _pixelsName = _image->pictureName();
+    _pixels = res->LoadPixels(_pixelsName);
+  }
+}
+
+const eng::Image* AlphaTapMask::PixelsOf(const eng::Sprite& sprite) {
+  const eng::Texture* texture = sprite.texture.get();
+  if (!texture) return nullptr;
+  if (texture->Readable()) return &texture->pixels();
+  if (sprite.name.empty()) return nullptr;
+  if (!_pixels || _pixelsName != sprite.name) {
+    _pixelsName = sprite.name;
+    eng::Resources* res = eng::Resources::Current();
+    _pixels = res ? res->LoadPixels(sprite.name) : nullptr;
+  }
+  // A copy of another size would map taps to the wrong pixels.
+  if (!_pixels || _pixels->size() != texture->size()) return nullptr;
+  return _pixels.get();
+}
 
 eng::UiImage* AlphaTapMask::Image() {
   // Asked before the scene started (an item made in code): look it up now.
@@ -89,11 +114,13 @@ bool AlphaTapMask::IsRaycastLocationValid(eng::Vec2 sp, const eng::Camera* event
   }
 
   const eng::Texture* texture = _sprite->texture.get();
-  if (!texture || !texture->Readable()) {
+  const eng::Image* pixels = PixelsOf(*_sprite);
+  if (!pixels) {
     const std::string& name = !_sprite->name.empty() ? _sprite->name : image->pictureName();
     eng::LogError("{} is not readable with exeption: {}",
                   name.empty() ? gameObject()->Path() : name,
-                  texture ? "the texture keeps no pixels" : "the picture has no texture");
+                  texture ? "the texture keeps no pixels and the cache has no copy"
+                          : "the picture has no texture");
     // Off at once, so the raycaster stops asking before the end of the frame.
     SetEnabled(false);
     world()->Destroy(this);
@@ -105,7 +132,7 @@ bool AlphaTapMask::IsRaycastLocationValid(eng::Vec2 sp, const eng::Camera* event
   const float radius = Radius();
   Size = {radius, radius};
   const int R = static_cast<int>(radius);
-  return AnyAlphaAbove(*texture, at.x - R, at.y - R, at.x + R, at.y + R, AlphaThreshhold);
+  return AnyAlphaAbove(*pixels, at.x - R, at.y - R, at.x + R, at.y + R, AlphaThreshhold);
 }
 
 TexturePixel AlphaTapMask::MapToTexture(const eng::Sprite& sprite, bool sliced, eng::Vec2 p, float w, float h) {
@@ -122,8 +149,7 @@ TexturePixel AlphaTapMask::MapToTexture(const eng::Sprite& sprite, bool sliced, 
   return {static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y))};
 }
 
-bool AlphaTapMask::AnyAlphaAbove(const eng::Texture& texture, int x0, int y0, int x1, int y1, float threshold) {
-  const eng::Image& pixels = texture.pixels();
+bool AlphaTapMask::AnyAlphaAbove(const eng::Image& pixels, int x0, int y0, int x1, int y1, float threshold) {
   x0 = std::max(0, x0);
   y0 = std::max(0, y0);
   x1 = std::min(x1, pixels.width - 1);

@@ -12,11 +12,16 @@
 // The mask is a RaycastFilter beside the item's image, so the engine's tap
 // handling asks it for every tap inside the rectangle. The tap catcher
 // (back_catcher.h) asks it too, with a point already inside the rectangle.
-// An item whose texture kept no pixels cannot be tested: its mask writes
-// one error line and removes itself, and the item takes taps by rectangle.
+// Textures keep no CPU copy of their pixels, so the mask asks the resource
+// cache for one (Resources::LoadPixels) when it starts and holds it while it
+// lives: only pictures with a mask pay for a second copy. An item whose
+// pixels cannot be had (no cache, a picture made in code on a texture that
+// kept none) cannot be tested: its mask writes one error line and removes
+// itself, and the item takes taps by rectangle.
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "engine/base/math.h"
 #include "engine/core/component.h"
@@ -27,7 +32,7 @@
 
 namespace eng {
 class Camera;
-class Texture;
+struct Image;
 class UiImage;
 struct Sprite;
 }  // namespace eng
@@ -64,10 +69,10 @@ class AlphaTapMask : public eng::Component, public eng::RaycastFilter {
   // when `sliced` and the sprite has borders, the borders one to one and
   // the middle stretched.
   static TexturePixel MapToTexture(const eng::Sprite& sprite, bool sliced, eng::Vec2 p, float w, float h);
-  // Whether a pixel of the texture in x0..x1, y0..y1 (inclusive, clamped
-  // to the texture) has an alpha above `threshold`. False for an empty
-  // square or a texture without pixels.
-  static bool AnyAlphaAbove(const eng::Texture& texture, int x0, int y0, int x1, int y1, float threshold);
+  // Whether a pixel of `pixels` (a texture's, lower-left origin) in
+  // x0..x1, y0..y1 (inclusive, clamped to the picture) has an alpha above
+  // `threshold`. False for an empty square or picture.
+  static bool AnyAlphaAbove(const eng::Image& pixels, int x0, int y0, int x1, int y1, float threshold);
   // Half the side of the tested square in texture pixels: 1 in a puzzle
   // scene, else DPI / (5 x the zoom of "LevelPanel").
   float Radius() const;
@@ -77,12 +82,17 @@ class AlphaTapMask : public eng::Component, public eng::RaycastFilter {
 
  private:
   eng::UiImage* Image();
+  // The pixels of `sprite`'s texture: its own when it kept them, else the
+  // cache's copy, held from then on; null when neither can be had.
+  const eng::Image* PixelsOf(const eng::Sprite& sprite);
   // The zoom of the picture: the scale factor of the canvas scaler on
   // "LevelPanel" or its parents; 1 without one.
   float Zoom() const;
 
   eng::Ref<eng::UiImage> _image;          // the item's image, found at Start
   std::shared_ptr<eng::Sprite> _sprite;  // its picture at the last test
+  std::shared_ptr<const eng::Image> _pixels;  // the cache's copy of a picture's pixels
+  std::string _pixelsName;                    // the picture they are of
   mutable eng::Ref<eng::GameObject> levelPanel_;  // the last "LevelPanel" found
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "engine/base/log.h"
 #include "engine/platform/headless_platform.h"
 
@@ -94,19 +96,88 @@ TEST_F(ResourcesTest, SpriteLoadsWithItsBorderAndLowerLeftPixels) {
     EXPECT_EQ(sprite->rect, (Rect{0, 0, 8, 6}));
     EXPECT_EQ(sprite->border, (SpriteBorder{2, 1, 3, 4}));
     EXPECT_FLOAT_EQ(sprite->pixelsPerUnit, 100);
-    ASSERT_TRUE(sprite->texture->Readable());
-    EXPECT_EQ(sprite->texture->PixelAt(0, 0).a, 0) << "the transparent pixel is the lower-left";
-    EXPECT_EQ(sprite->texture->PixelAt(1, 0), (Color{0, 0, 1, 1})) << "bottom row is blue";
-    EXPECT_EQ(sprite->texture->PixelAt(3, 5), (Color{1, 0, 0, 1})) << "top row is red";
+    EXPECT_EQ(sprite->texture->Readable(), !withRenderer)
+        << "a renderer's texture keeps no CPU copy; a CPU-only one is nothing but its pixels";
+    std::shared_ptr<const Image> pixels = res.LoadPixels("UI/panel");
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(pixels->size(), sprite->texture->size());
+    EXPECT_EQ(pixels->At(0, 0).a, 0) << "the transparent pixel is the lower-left";
+    EXPECT_EQ(pixels->At(1, 0), (Color{0, 0, 1, 1})) << "bottom row is blue";
+    EXPECT_EQ(pixels->At(3, 5), (Color{1, 0, 0, 1})) << "top row is red";
     EXPECT_EQ(sprite->texture->NativeHandle() != nullptr, withRenderer);
     EXPECT_EQ(res.LoadSprite("UI/panel"), sprite) << "cached";
   }
   auto before = res.LoadSprite("UI/panel");
   res.SetRenderer(nullptr);
   EXPECT_NE(res.LoadSprite("UI/panel"), before) << "a new renderer means new textures";
-  res.SetKeepPixels(false);
+  res.SetKeepPixels(true);
   res.SetRenderer(&platform.renderer());
-  EXPECT_FALSE(res.LoadSprite("UI/panel")->texture->Readable());
+  EXPECT_TRUE(res.LoadSprite("UI/panel")->texture->Readable()) << "a tool can ask for copies everywhere";
+}
+
+TEST_F(ResourcesTest, OnlyPicturesWhosePixelsAreAskedForKeepACopyAndOnlyWhileHeld) {
+  LogCapture quiet;  // UI/plain's border file is malformed on purpose
+  HeadlessPlatform platform;
+  ASSERT_TRUE(platform.Init({}));
+  res.SetRenderer(&platform.renderer());
+  auto panel = res.LoadSprite("UI/panel");
+  auto plain = res.LoadSprite("UI/plain");
+  ASSERT_TRUE(panel && plain);
+  EXPECT_FALSE(panel->texture->Readable());
+  EXPECT_FALSE(plain->texture->Readable());
+  EXPECT_EQ(res.KeptPixelsCount(), 0u) << "drawing needs no CPU copy";
+
+  std::shared_ptr<const Image> copy = res.LoadPixels("UI/panel");
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(res.LoadPixels("UI/panel"), copy) << "one copy for every reader";
+  EXPECT_EQ(res.KeptPixelsCount(), 1u) << "UI/plain keeps none";
+  EXPECT_EQ(res.LoadPixels("UI/missing"), nullptr);
+
+  copy.reset();
+  EXPECT_EQ(res.KeptPixelsCount(), 0u) << "the copy goes with its last reader";
+
+  // Asked for first, the copy is what the texture is made from.
+  std::shared_ptr<const Image> badge = res.LoadPixels("Icons/badge");
+  ASSERT_TRUE(badge);
+  auto sprite = res.LoadSprite("Icons/badge");
+  ASSERT_TRUE(sprite);
+  EXPECT_EQ(sprite->texture->size(), badge->size()) << "the SVG's natural size both ways";
+  EXPECT_FALSE(sprite->texture->Readable());
+
+  // Without a renderer the texture is the copy: it is shared, not copied.
+  res.SetRenderer(nullptr);
+  auto cpu = res.LoadSprite("UI/panel");
+  std::shared_ptr<const Image> shared = res.LoadPixels("UI/panel");
+  EXPECT_EQ(shared.get(), &cpu->texture->pixels());
+}
+
+TEST_F(ResourcesTest, SvgKeepsTheRastersOfTheTwoSizesAskedForLast) {
+  struct Step {
+    int width;
+    bool cachedBefore;  // the sprite asked for is the one that size gave before
+    size_t sizes;       // sized rasters of the picture in the cache afterwards
+  };
+  // 10 and 20 fill the cache; 40 pushes out 10; asking 20 again makes it the
+  // latest, so 80 pushes out 40 and not 20; 10 comes back rasterised anew.
+  const Step steps[] = {{10, false, 1}, {20, false, 2}, {40, false, 2}, {20, true, 2},
+                        {80, false, 2}, {20, true, 2},  {40, false, 2}, {10, false, 2}};
+  std::map<int, std::shared_ptr<Sprite>> seen;  // every raster made, held here
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.width);
+    auto sprite = res.LoadSvgSized("Icons/badge", step.width, 0);
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->texture->width(), step.width);
+    EXPECT_EQ(seen.contains(step.width) && seen[step.width] == sprite, step.cachedBefore);
+    seen[step.width] = sprite;
+    EXPECT_EQ(res.CachedSvgSizes("Icons/badge"), step.sizes);
+  }
+  EXPECT_EQ(seen[80]->texture->width(), 80) << "a raster out of the cache stays valid for its holder";
+  res.LoadSprite("Icons/badge");
+  EXPECT_EQ(res.CachedSvgSizes("Icons/badge"), 2u) << "the natural size is not a zoom raster";
+  seen.clear();
+  res.UnloadUnused();
+  EXPECT_EQ(res.CachedSvgSizes("Icons/badge"), 0u);
+  EXPECT_EQ(res.CachedCount(), 0u);
 }
 
 TEST_F(ResourcesTest, BadContentLogsOnceAndGivesSafeValues) {

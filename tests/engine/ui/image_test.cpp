@@ -49,6 +49,11 @@ eng::Image Wide() {
 
 class ImageTest : public UiDrawTest {
  protected:
+  // The hit tests below read what is drawn through the textures' own copies.
+  void SetUp() override {
+    UiDrawTest::SetUp();
+    res.SetKeepPixels(true);
+  }
   UiImage* AddImage(const std::string& picture, Rect r) {
     auto* img = Element("Image", r)->AddComponent<UiImage>();
     img->SetPicture(picture);
@@ -297,6 +302,7 @@ TEST_F(ImageTest, SvgPictureIsRasterisedAgainWhenDrawnMuchLarger) {
     ASSERT_NE(img->drawnSprite(), nullptr);
     EXPECT_EQ(img->drawnSprite()->texture->width(), c.wantWidth)
         << "drawn " << c.side << " units wide";
+    EXPECT_LE(res.CachedSvgSizes("bar"), 2u) << "the size in use and one other, drawn " << c.side;
   }
 
   img->rect().SetSizeDelta({40, 40});

@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/fields.h"
+#include "engine/platform/headless_platform.h"
+#include "engine/resources/resources.h"
 #include "game/register.h"
 #include "tests/game/scenes/find/tap_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace game {
 namespace {
@@ -230,6 +233,50 @@ TEST_F(AlphaTapMaskTest, AnUnreadablePictureRemovesTheMaskAndTheItemTakesTapsByR
   Tap({101, 101});
   EXPECT_EQ(clicks, "ghost;") << "anywhere in the rectangle is a hit now";
   EXPECT_EQ(quiet.Count(LogLevel::Error), 0u) << quiet.Joined();
+}
+
+TEST_F(AlphaTapMaskTest, OnATextureWithoutPixelsTheMaskTestsTheCachesCopyWhileItLives) {
+  // Pictures loaded through a renderer keep no CPU copy; the mask asks the
+  // cache for one at Start, and only masked pictures have one.
+  Metrics(96);
+  testing_support::TempDir dir;
+  ASSERT_TRUE(eng::SavePng(testing::BarPicture(), (dir / "Images/Items/masked.png").string()));
+  ASSERT_TRUE(eng::SavePng(testing::BarPicture(), (dir / "Images/Items/plain.png").string()));
+  eng::HeadlessPlatform platform;
+  ASSERT_TRUE(platform.Init({}));
+  eng::Resources res;
+  res.SetRoots({dir.path().string()});
+  res.SetRenderer(&platform.renderer());
+  eng::Resources* previous = eng::Resources::Current();
+  eng::Resources::SetCurrent(&res);
+
+  eng::GameObject* item = Item("bar", {0, 0, 100, 100});
+  item->GetComponent<eng::UiImage>()->SetPicture("Images/Items/masked");
+  eng::GameObject* plain = MakeBox("plain", items, {0, 0, 100, 100}, false);
+  plain->AddComponent<eng::UiImage>()->SetPicture("Images/Items/plain");
+  Frames(1);  // the mask starts
+  auto* mask = item->GetComponent<AlphaTapMask>();
+  ASSERT_NE(mask, nullptr);
+  ASSERT_TRUE(item->GetComponent<eng::UiImage>()->sprite());
+  ASSERT_TRUE(plain->GetComponent<eng::UiImage>()->sprite());
+  EXPECT_FALSE(item->GetComponent<eng::UiImage>()->ReadablePixels()) << "the texture itself keeps none";
+  EXPECT_EQ(res.KeptPixelsCount(), 1u) << "the unmasked picture keeps no copy";
+
+  struct Case {
+    Vec2 p;
+    bool hit;
+  };
+  const Case cases[] = {{{60.5f, 50.5f}, true}, {{21.5f, 50.5f}, true}, {{20.5f, 50.5f}, false}, {{50.5f, 95.5f}, false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(mask->IsRaycastLocationValid(c.p, nullptr, true), c.hit) << "at " << c.p.x << ", " << c.p.y;
+  EXPECT_NE(item->GetComponent<AlphaTapMask>(), nullptr) << "a mask with a copy stays";
+
+  world().Destroy(mask);
+  Frames(1);
+  EXPECT_EQ(res.KeptPixelsCount(), 0u) << "the copy goes with the mask";
+  world().DestroyImmediate(item);
+  world().DestroyImmediate(plain);
+  eng::Resources::SetCurrent(previous);
 }
 
 TEST_F(AlphaTapMaskTest, TapsThroughTheEventSystemHitOnlyNearTheOpaquePart) {
