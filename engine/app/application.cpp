@@ -12,6 +12,7 @@
 #include "engine/core/random.h"
 #include "engine/core/scene_file.h"
 #include "engine/core/screen.h"
+#include "engine/core/signal.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -173,6 +174,10 @@ bool Application::Start() {
   world_->AddSystem(Phase::Late, [] { Tweens().Update(Time::deltaTime(), Time::unscaledDeltaTime()); });
   world_->AddSystem(Phase::Draw, [this] { Draw(); });
   world_->scenes().SetBuildList(ReadBuildList(*resources_));
+  // The sweep waits for the frame after the load, so that the new scene has
+  // drawn once: a picture it shares with the old one is still cached then.
+  sceneLoaded_ = std::make_unique<Connection>(
+      world_->scenes().sceneLoaded.Connect([this](Scene&) { framesToRelease_ = 2; }));
 
   if (openFirstScene) return openFirstScene(*this);
   return OpenScene(options_.scene.empty() ? "0" : options_.scene);
@@ -200,6 +205,8 @@ void Application::Shutdown() {
   started_ = false;
   if (world_) world_->SendQuit();
   if (prefs_) prefs_->Save();
+  sceneLoaded_.reset();
+  framesToRelease_ = 0;
   world_.reset();
   Tweens().Clear();
   SetSceneSource(nullptr);
@@ -262,6 +269,7 @@ void Application::Frame(double dt, const std::vector<InputEvent>& injected) {
   platform_->PollEvents(events);
   for (const auto& e : events) Feed(e);
   world_->Tick(dt);
+  if (framesToRelease_ > 0 && --framesToRelease_ == 0) resources_->UnloadUnused();
 }
 
 int Application::RunWindow() {

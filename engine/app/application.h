@@ -3,7 +3,11 @@
 // One Application runs the game in a window or headless. It reads the build
 // settings; opens the preference store, analytics, the device and the remote
 // values service (from the settings' "remoteConfig"); starts the platform backend;
-// makes the world, feeds it input each frame and draws it. Headless runs
+// makes the world, feeds it input each frame and draws it. Once a newly
+// loaded scene has run its first frame (and so drawn and taken the pictures
+// it shows from the cache) it lets the resource cache drop whatever nobody
+// holds any more: the scene before it is gone by then, the survivors of
+// loads keep theirs, and a picture both scenes show stays loaded. Headless runs
 // step a fixed frame time and play a script (see docs/headless-runner.md),
 // so a run with the same seed and script is the same run.
 #pragma once
@@ -22,6 +26,7 @@
 namespace eng {
 
 class World;
+class Connection;
 class Platform;
 class HeadlessPlatform;
 class Resources;
@@ -94,6 +99,8 @@ class Application {
   std::unique_ptr<AudioDevice> audio_;
   std::unique_ptr<TableLocalisation> localisation_;
   std::unique_ptr<World> world_;
+  std::unique_ptr<Connection> sceneLoaded_;  // the world's scene-loaded notice
+  int framesToRelease_ = 0;  // frames until the cache sweep after a load; 0 = none due
   bool quit_ = false;
   bool started_ = false;
   double frameDt_ = 1.0 / 60;
