@@ -31,6 +31,10 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_renderer.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace eng {
 namespace {
 
@@ -60,6 +64,15 @@ std::vector<SceneEntry> ReadBuildList(Resources& res) {
 }
 
 constexpr int kDefaultRemoteTimeoutSeconds = 10;
+
+// glibc keeps the heap a scene's pictures leave behind for later use, so the
+// resident memory would stay at the old scene's size; after the cache sweep
+// it is handed back. Other C libraries return large blocks on their own.
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
 
 // The remote values service the settings name; nullptr (the built-in values
 // only) when they name none.
@@ -269,7 +282,10 @@ void Application::Frame(double dt, const std::vector<InputEvent>& injected) {
   platform_->PollEvents(events);
   for (const auto& e : events) Feed(e);
   world_->Tick(dt);
-  if (framesToRelease_ > 0 && --framesToRelease_ == 0) resources_->UnloadUnused();
+  if (framesToRelease_ > 0 && --framesToRelease_ == 0) {
+    resources_->UnloadUnused();
+    ReturnFreedMemory();
+  }
 }
 
 int Application::RunWindow() {
