@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <string_view>
 
 #include "engine/base/log.h"
 #include "engine/base/math.h"
@@ -17,6 +18,23 @@ bool g_deviceOpen = false;  // SDL_mixer is one global device
 int g_generation = 0;       // bumps on every open: chunks decode per device format
 
 int ToMixVolume(float v) { return static_cast<int>(std::lround(Clamp01(v) * MIX_MAX_VOLUME)); }
+
+// SDL's dummy driver (no sound card: the tests, the headless runs of CI)
+// plays into nothing, but its thread still sleeps one buffer's length per
+// turn, and closing waits for it to end that turn and to sleep twice as
+// long again "to drain": with 1024 samples every process exit waited about
+// 55 ms. On the dummy the buffer is 128 samples, so a close is over in a few
+// milliseconds. Less would not do: SDL_mixer decodes Ogg clips to nothing
+// with buffers under 128 samples. SDL sleeps whole milliseconds (2 for 128
+// samples at 44.1 kHz), so the dummy plays about 1.45 times faster than
+// real time; nobody hears it, and the game never waits for a sound to end.
+int BufferSamplesFor(const AudioConfig& config) {
+  const char* driver = SDL_GetCurrentAudioDriver();
+  if (!driver || std::string_view(driver) != "dummy") return config.bufferSamples;
+  // At least 2 ms at high rates: a sleep of 0 ms would spin the thread.
+  const int dummySamples = std::max(128, (config.frequency * 2 + 999) / 1000);
+  return std::min(config.bufferSamples, dummySamples);
+}
 
 }  // namespace
 
@@ -43,7 +61,7 @@ bool AudioDevice::Open(const AudioConfig& config) {
   }
   Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);  // what is missing only fails those clips
   if (Mix_OpenAudio(config.frequency, MIX_DEFAULT_FORMAT, config.speakers,
-                    config.bufferSamples) != 0) {
+                    BufferSamplesFor(config)) != 0) {
     LogWarning("audio: cannot open the sound device ({}); the game runs silent", Mix_GetError());
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

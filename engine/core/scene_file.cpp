@@ -6,6 +6,7 @@
 
 #include <pugixml.hpp>
 
+#include "engine/base/line_index.h"
 #include "engine/base/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
@@ -43,24 +44,27 @@ uint64_t& SourceVersion() {
   return version;
 }
 
-int LineOf(const std::string& text, ptrdiff_t offset) {
-  if (offset < 0) return 0;
-  int line = 1;
-  for (ptrdiff_t i = 0; i < offset && i < static_cast<ptrdiff_t>(text.size()); ++i) line += text[i] == '\n';
-  return line;
-}
+// The field a value was read for. Messages name it as "file:line: object
+// 'x' component 'Y' field 'z'", but only a faulty value is ever put into
+// words, so the line is looked up then and not for every value read.
+struct FieldSite {
+  ptrdiff_t offset;        // of the <component> element in the file's text
+  std::string objectPath;  // as it was while the file was read
+  const char* type;        // the component's and the field's names, held by the parsed file
+  const char* field;
+};
 
 struct PendingRef {
   Ref<GameObject> holder;
   std::string path;
   std::function<std::string(GameObject*)> apply;
-  std::string where;  // "file:line: object 'x' component 'Y' field 'z'"
+  FieldSite site;
 };
 
 // Builds one document's trees; references resolve against its roots.
 class Builder {
  public:
-  Builder(const ParsedScene& parsed, World& world) : parsed_(parsed), world_(world) {}
+  Builder(const ParsedScene& parsed, World& world) : parsed_(parsed), world_(world), lines_(parsed.text) {}
 
   std::unique_ptr<GameObject> BuildObject(const pugi::xml_node& node, int depth) {
     if (depth > 64) {
@@ -102,21 +106,27 @@ class Builder {
       if (!holder) continue;
       GameObject* target = Lookup(holder, p.path, roots);
       if (!target) {
-        LogError("{}: no object at '{}'; the reference stays empty", p.where, p.path);
+        LogError("{}: no object at '{}'; the reference stays empty", Where(p.site), p.path);
         continue;
       }
       std::string err = p.apply(target);
-      if (!err.empty()) LogError("{}: '{}': {}; the reference stays empty", p.where, p.path, err);
+      if (!err.empty()) LogError("{}: '{}': {}; the reference stays empty", Where(p.site), p.path, err);
     }
     pending_.clear();
   }
 
- private:
-  std::string Where(const pugi::xml_node& node) const {
-    return fmt::format("{}:{}", parsed_.source, LineOf(parsed_.text, node.offset_debug()));
-  }
+  // Writes "file:line: message" for a fault at `node`.
   void Error(const pugi::xml_node& node, const std::string& message) const {
     LogError("{}: {}", Where(node), message);
+  }
+
+ private:
+  std::string Where(const pugi::xml_node& node) const {
+    return fmt::format("{}:{}", parsed_.source, lines_.LineOf(node.offset_debug()));
+  }
+  std::string Where(const FieldSite& site) const {
+    return fmt::format("{}:{}: object '{}' component '{}' field '{}'", parsed_.source, lines_.LineOf(site.offset),
+                       site.objectPath, site.type, site.field);
   }
 
   static void AttachDetached(GameObject& parent, std::unique_ptr<GameObject> child);
@@ -198,29 +208,30 @@ class Builder {
     std::unique_ptr<Component> made = kind->make();
     Component* c = made.get();
     obj.AddComponent(std::move(made));
+    const char* typeText = node.attribute("type").as_string();
     for (pugi::xml_attribute a : node.attributes()) {
       std::string key = a.name();
       if (key == "type") continue;
-      std::string where = fmt::format("{}: object '{}' component '{}' field '{}'", Where(node), obj.Path(), type, key);
+      auto site = [&] { return FieldSite{node.offset_debug(), obj.Path(), typeText, a.name()}; };
       if (key == "enabled") {
         bool b;
         if (ParseBool(a.value(), b))
           BuildAccess::SetEnabled(*c, b);
         else
-          LogError("{}: expected true or false, got '{}'", where, a.value());
+          LogError("{}: expected true or false, got '{}'", Where(site()), a.value());
         continue;
       }
       const FieldDesc* f = kind->Field(key);
       if (!f) {
-        LogError("{}: {} has no such field; it is ignored", where, type);
+        LogError("{}: {} has no such field; it is ignored", Where(site()), type);
         continue;
       }
       FieldContext ctx;
       ctx.deferRef = [&](std::string path, std::function<std::string(GameObject*)> apply) {
-        pending_.push_back({Ref<GameObject>(&obj), std::move(path), std::move(apply), where});
+        pending_.push_back({Ref<GameObject>(&obj), std::move(path), std::move(apply), site()});
       };
       std::string err = f->set(*c, a.value(), ctx);
-      if (!err.empty()) LogError("{}: {}; the default stays", where, err);
+      if (!err.empty()) LogError("{}: {}; the default stays", Where(site()), err);
     }
   }
 
@@ -255,6 +266,7 @@ class Builder {
 
   const ParsedScene& parsed_;
   World& world_;
+  LineIndex lines_;  // of parsed_.text, made when the first fault is written
   std::vector<PendingRef> pending_;
 };
 
@@ -333,7 +345,7 @@ std::unique_ptr<ParsedScene> ParseSceneText(const std::string& text, const std::
   p->text = text;
   pugi::xml_parse_result r = p->doc.load_buffer(p->text.data(), p->text.size());
   if (!r) {
-    LogError("{}:{}: cannot read the file: {}", sourceName, LineOf(p->text, r.offset), r.description());
+    LogError("{}:{}: cannot read the file: {}", sourceName, LineIndex(p->text).LineOf(r.offset), r.description());
     p->doc.reset();
     return p;
   }
@@ -366,7 +378,7 @@ void BuildScene(const ParsedScene& parsed, World& world, Scene& scene) {
     if (n.type() != pugi::node_element) continue;
     std::string_view kind = n.name();
     if (kind != "object" && kind != "use") {
-      LogError("{}:{}: unknown element <{}> is skipped", parsed.source, LineOf(parsed.text, n.offset_debug()), kind);
+      builder.Error(n, fmt::format("unknown element <{}> is skipped", kind));
       continue;
     }
     if (auto obj = builder.BuildObject(n, 0)) built.push_back(std::move(obj));

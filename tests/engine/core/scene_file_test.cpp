@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 
 #include "engine/base/log.h"
@@ -151,6 +152,41 @@ TEST_F(SceneFileTest, BadFilesGiveOneErrorNamingFileLineAndFieldAndLoadTheRest) 
       }
     }
   }
+}
+
+// Lines are counted for faults anywhere in a file, however far down, and
+// however many one file has.
+TEST_F(SceneFileTest, FaultsLateInALongFileNameTheirOwnLines) {
+  std::string good = "<scene>\n";  // line 1, then 2,000 lines of good objects
+  for (int i = 0; i < 2000; ++i)
+    good += fmt::format("<object name=\"Fine{0}\"><component type=\"Settable\" count=\"{0}\"/></object>\n", i);
+
+  LogCapture log;
+  Load(good +
+       "<object name=\"Root\"><component type=\"Settable\" count=\"many\"/></object>\n"  // 2002
+       "<object name=\"Late\" size=\"wide\"/>\n"                                         // 2003
+       "<object name=\"Later\"><component type=\"Settable\" target=\"Ghost\"/></object>\n"  // 2004
+       "<thing/>\n"                                                                   // 2005
+       "<object name=\"Last\">\n"                                                     // 2006
+       "  <component type=\"Settable\"\n"                                              // 2007
+       "             mode=\"angry\"/>\n"                                               // 2008
+       "</object>\n</scene>\n");
+  const char* expected[] = {
+      "scenes/t.xml:2002: object 'Root' component 'Settable' field 'count': expected an integer, got 'many'",
+      "scenes/t.xml:2003: object 'Late': attribute 'size': cannot read 'wide'",
+      "scenes/t.xml:2004: object 'Later' component 'Settable' field 'target': no object at 'Ghost'",
+      "scenes/t.xml:2005: unknown element <thing> is skipped",
+      "scenes/t.xml:2007: object 'Last' component 'Settable' field 'mode': expected one of calm, busy",
+  };
+  EXPECT_EQ(log.Count(LogLevel::Error), std::size(expected)) << log.Joined();
+  for (const char* e : expected) EXPECT_TRUE(log.Contains(e, LogLevel::Error)) << "expected '" << e << "' in:\n" << log.Joined();
+  GameObject* fine = world().Find("Fine1999");
+  ASSERT_NE(fine, nullptr);
+  EXPECT_EQ(fine->GetComponent<Settable>()->count, 1999) << "the good objects before the faults load";
+
+  LogCapture broken;
+  Load(good + "<object name=\"Broken\">\n</scene>\n");
+  EXPECT_TRUE(broken.Contains("scenes/t.xml:2003: cannot read the file", LogLevel::Error)) << broken.Joined();
 }
 
 TEST_F(SceneFileTest, TemplatesInstantiateWithTheirOwnReferencesAndNest) {
