@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
+#include "engine/base/line_index.h"
 #include "engine/base/log.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene_file.h"
@@ -26,13 +27,6 @@ int ComponentCount(AnimProperty p) {
     case AnimProperty::Color: return 4;
     default: return 1;
   }
-}
-
-int LineOf(const std::string& text, ptrdiff_t offset) {
-  if (offset < 0) return 0;
-  int line = 1;
-  for (ptrdiff_t i = 0; i < offset && i < static_cast<ptrdiff_t>(text.size()); ++i) line += text[i] == '\n';
-  return line;
 }
 
 // Reads a key's value for `property`; false when the text does not fit it.
@@ -92,14 +86,14 @@ const char* ValueHint(AnimProperty property) {
 
 class Parser {
  public:
-  Parser(const std::string& text, std::string source) : text_(text) { out_->source = std::move(source); }
+  Parser(const std::string& text, std::string source) : text_(text), lines_(text_) { out_->source = std::move(source); }
 
   std::shared_ptr<AnimationController> Run() {
     pugi::xml_document doc;
     pugi::xml_parse_result r = doc.load_buffer(text_.data(), text_.size());
     if (!r) {
       LogError("{}:{}: cannot read the animation file: {}; the animators that use it play nothing", out_->source,
-               LineOf(text_, r.offset), r.description());
+               lines_.LineOf(r.offset), r.description());
       return out_;
     }
     pugi::xml_node top = doc.document_element();
@@ -150,7 +144,7 @@ class Parser {
   }
 
  private:
-  int Line(const pugi::xml_node& n) const { return LineOf(text_, n.offset_debug()); }
+  int Line(const pugi::xml_node& n) const { return lines_.LineOf(n.offset_debug()); }
   void Error(const pugi::xml_node& n, const std::string& message) const {
     LogError("{}:{}: {}", out_->source, Line(n), message);
   }
@@ -258,6 +252,7 @@ class Parser {
   }
 
   const std::string& text_;
+  LineIndex lines_;  // names the lines of faults, and of tracks for the faults found while playing
   std::shared_ptr<AnimationController> out_ = std::make_shared<AnimationController>();
   std::vector<pugi::xml_node> clipNodes_;  // parallel to out_->clips
 };
