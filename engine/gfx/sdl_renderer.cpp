@@ -244,6 +244,8 @@ void SdlRenderer::Clear(Color c) {
 
 void SdlRenderer::SetGeometryOnly(bool on) { impl_->geometryOnly = on; }
 
+void SdlRenderer::SetWholePixelCopies(bool on) { impl_->software = on; }
+
 void SdlRenderer::DrawTriangles(const Texture* texture, const Vertex* vertices, int count,
                                 const int* indices, int indexCount) {
   assert(count >= 0 && indexCount >= 0);

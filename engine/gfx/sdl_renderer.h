@@ -62,6 +62,11 @@ class SdlRenderer final : public Renderer {
   // With `on`, every draw goes through SDL's triangles, straight quads too:
   // the reference the straight-quad copies are checked against.
   void SetGeometryOnly(bool on);
+  // Whether copies are cut into whole pixels and whole texels (the software
+  // renderer's way, its default) or placed exactly and left to the GPU's
+  // scissor (an accelerated renderer's default). Tests switch it to check
+  // the accelerated way where only the software renderer runs.
+  void SetWholePixelCopies(bool on);
 
   // Destroys every texture's backend handle and the SDL renderer now;
   // textures still held elsewhere stay valid and draw nothing.

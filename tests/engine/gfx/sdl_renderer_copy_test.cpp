@@ -180,6 +180,42 @@ TEST_F(SdlRendererCopyTest, WholePixelCopiesShowTheTexelUnderEveryPixel) {
   }
 }
 
+// The accelerated renderer's copies (placed exactly, clipped by the GPU)
+// drawn here by the software renderer, which cuts them to whole pixels
+// itself: the right texels in the right place, within a pixel.
+TEST_F(SdlRendererCopyTest, ExactlyPlacedCopiesShowTheSamePicture) {
+  Open(200, 150);
+  r().SetWholePixelCopies(false);
+  auto tex = r().CreateTexture(Gradient(40, 30, true), false);
+  ASSERT_TRUE(tex);
+  struct Case {
+    const char* what;
+    Rect dest;
+    UvRect uv;
+    std::optional<Rect> clip;
+  };
+  const Case cases[] = {
+      {"zoom 2", {13.25f, 7.75f, 80, 60}, {}, {}},
+      {"zoom 3 past the screen's edges", {-10.4f, 2.6f, 240, 180}, {}, {}},
+      {"part of the texture, under a mask", {30.6f, 20.2f, 80, 72}, {0.25f, 0.8f, 0.75f, 0.2f},
+       Rect{41, 33, 50, 40}},
+  };
+  for (const Case& c : cases) {
+    auto [triangles, copies] = Both([&] {
+      if (c.clip) r().PushClipRect(*c.clip);
+      Mesh mesh;
+      AppendQuad(mesh, Quad::FromRect(c.dest), c.uv, Color::White());
+      mesh.Draw(r(), tex.get());
+      if (c.clip) r().PopClipRect();
+    });
+    Rect area = IntersectRects(c.dest, {0, 0, 200, 150});
+    if (c.clip) area = IntersectRects(area, *c.clip);
+    const Diff d = Compare(triangles, copies, {area});
+    EXPECT_LE(d.inside, 6) << c.what;
+    EXPECT_LE(d.edge, Outline(area)) << c.what;
+  }
+}
+
 TEST_F(SdlRendererCopyTest, NineSlicedPicturesMatchTheTriangles) {
   Open(200, 150);
   auto tex = r().CreateTexture(Gradient(30, 30, true), false);
