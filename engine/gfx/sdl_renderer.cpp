@@ -121,6 +121,9 @@ bool AsStraightQuad(const SDL_Vertex* v, const int* tri, StraightQuad& q) {
   return q.x1 - q.x0 > kEps && q.y1 - q.y0 > kEps && q.tx1 > q.tx0 && q.ty1 > q.ty0;
 }
 
+// Narrower opaque flat rectangles stay triangles on the software renderer.
+constexpr double kStreamedFillWidth = 256;
+
 // One piece of a copy along one axis: texels [t, t + tn) over pixels [p, p + pn).
 struct Span {
   int t, tn, p, pn;
@@ -286,6 +289,10 @@ bool SdlRenderer::DrawStraightQuads(const Texture* texture, const SDL_Vertex* v,
   for (int i = 0; i < indexCount; i += 6) {
     StraightQuad q;
     if (!AsStraightQuad(v, indices + i, q)) return false;
+    // SDL's software fill streams past the cache, which pays only over long
+    // rows: a small opaque rectangle fills faster as two triangles.
+    if (!texture && impl_->software && q.color.a == 255 && q.x1 - q.x0 < kStreamedFillWidth)
+      return false;
     quads.push_back(q);
   }
   // The clip in SDL's rows, within the output: copies are cut to it here,

@@ -301,6 +301,7 @@ TEST_F(SdlRendererCopyTest, FlatRectanglesFillAsTheTrianglesDid) {
   const Case cases[] = {
       {"opaque on whole pixels", {10, 20, 50, 40}, {0.9f, 0.2f, 0.1f, 1}},
       {"opaque on fractions", {10.4f, 20.6f, 50.3f, 40.5f}, {0.9f, 0.2f, 0.1f, 1}},
+      {"opaque, wider than the screen", {-30.5f, 20.6f, 260, 40.5f}, {0.9f, 0.2f, 0.1f, 1}},
       {"half transparent", {30.5f, 10, 100, 90}, {0.2f, 0.3f, 0.9f, 0.5f}},
   };
   for (const Case& c : cases) {
