@@ -1,8 +1,10 @@
 // The first location as the player meets it: how long its scene takes to
 // load until its first frame is drawn, and what one frame of the running
 // scene costs with a pointer moving over the picture (updates, layout and
-// the raycast; then the same with drawing by the software renderer at
-// 1280x720).
+// the raycast; then the same with drawing by the software renderer on the
+// phone profile, 1280x720, and the tablet profile, 2048x1536). The launch
+// screen's drawn frame is measured on both profiles too: it is mostly the
+// screen clear.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -29,9 +31,10 @@ std::filesystem::path DataDir() { return std::filesystem::temp_directory_path() 
 
 // The game started as a player starts it: the launch scene's controller
 // first, with a fresh store.
-std::unique_ptr<eng::Application> StartGame() {
+std::unique_ptr<eng::Application> StartGame(const char* device = "") {
   eng::Options o;
   o.headless = true;
+  o.device = device;
   o.fresh = true;
   o.dataDir = DataDir().string();
   auto app = std::make_unique<eng::Application>(o);
@@ -64,9 +67,9 @@ void LoadToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(LoadToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void RunningFrame(benchmark::State& state, bool draw) {
+void RunningFrame(benchmark::State& state, bool draw, const char* device) {
   Register();
-  auto app = StartGame();
+  auto app = StartGame(device);
   if (!app || !app->OpenScene(kLocation)) {
     state.SkipWithError("the location did not load");
     return;
@@ -82,7 +85,26 @@ void RunningFrame(benchmark::State& state, bool draw) {
   app->Shutdown();
   std::filesystem::remove_all(DataDir());
 }
-BENCHMARK_CAPTURE(RunningFrame, noDrawing, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(RunningFrame, softwareDrawn1280x720, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunningFrame, noDrawing, false, "")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RunningFrame, softwareDrawn1280x720, true, "")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunningFrame, softwareDrawnPhone, true, "phone")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunningFrame, softwareDrawnTablet, true, "tablet")->Unit(benchmark::kMillisecond);
+
+// The launch screen as the game starts, drawn every frame.
+void LaunchFrame(benchmark::State& state, const char* device) {
+  Register();
+  auto app = StartGame(device);
+  if (!app) {
+    state.SkipWithError("the game did not start");
+    return;
+  }
+  for (int i = 0; i < 30; ++i) app->Frame(1.0 / 60);
+  app->drawFrames = true;
+  for (auto _ : state) app->Frame(1.0 / 60);
+  app->Shutdown();
+  std::filesystem::remove_all(DataDir());
+}
+BENCHMARK_CAPTURE(LaunchFrame, softwareDrawnPhone, "phone")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LaunchFrame, softwareDrawnTablet, "tablet")->Unit(benchmark::kMillisecond);
 
 }  // namespace

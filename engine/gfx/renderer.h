@@ -8,7 +8,10 @@
 //     multiplies the texture colour (white = the texture as it is);
 //   - uv runs 0..1 across the texture with v = 0 at the TOP row of the image
 //     (as in image files), v = 1 at the bottom;
-//   - blending is always on (source-over with straight alpha).
+//   - blending is always on (source-over with straight alpha); a backend
+//     may leave it off where it changes nothing (an opaque texture at full
+//     alpha) and may draw straight quads by other means than triangles, as
+//     long as the pixels come out the same within rounding.
 #pragma once
 
 #include <memory>

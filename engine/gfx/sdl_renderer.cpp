@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <unordered_set>
@@ -25,8 +26,9 @@ struct SdlDevice {
 
 class SdlTexture final : public Texture {
  public:
-  SdlTexture(std::shared_ptr<SdlDevice> device, SDL_Texture* handle, int w, int h, Image kept)
-      : Texture(w, h, std::move(kept)), device_(std::move(device)), handle_(handle) {
+  SdlTexture(std::shared_ptr<SdlDevice> device, SDL_Texture* handle, int w, int h, Image kept,
+             bool opaque)
+      : Texture(w, h, std::move(kept)), device_(std::move(device)), handle_(handle), opaque_(opaque) {
     device_->live.insert(this);
   }
   ~SdlTexture() override {
@@ -34,6 +36,8 @@ class SdlTexture final : public Texture {
     device_->live.erase(this);
   }
   void* NativeHandle() const override { return handle_; }
+  // Every pixel has full alpha: drawn untinted in alpha it needs no blending.
+  bool opaque() const { return opaque_; }
   void Drop() {
     if (handle_) SDL_DestroyTexture(handle_);
     handle_ = nullptr;
@@ -42,6 +46,7 @@ class SdlTexture final : public Texture {
  private:
   std::shared_ptr<SdlDevice> device_;
   SDL_Texture* handle_;
+  bool opaque_;
 };
 
 // SDL's software renderer works in whole texels, truncating uv * size: a
@@ -60,6 +65,105 @@ SDL_Color ToSdl(Color c) {
   return {Color::ToByte(c.r), Color::ToByte(c.g), Color::ToByte(c.b), Color::ToByte(c.a)};
 }
 
+bool SameColor(SDL_Color a, SDL_Color b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+bool AllOpaque(const uint8_t* rgba, size_t pixels) {
+  for (size_t i = 0; i < pixels; ++i)
+    if (rgba[i * 4 + 3] != 255) return false;
+  return true;
+}
+
+// Pixel p is covered when its centre p + 0.5 lies in [x0, x1), as the
+// triangle filler decides: an edge at x starts or ends at pixel
+// ceil(x - 0.5) (a centre on the edge belongs to the left or top side).
+int PixelEdge(double x) { return static_cast<int>(std::ceil(x - 0.5)); }
+
+// A straight quad: an axis-aligned rectangle on screen in SDL's rows
+// (y down) showing the texel rectangle [tx0, tx1] x [ty0, ty1] (rows from
+// the top of the texture) the right way up, in one colour.
+struct StraightQuad {
+  double x0, y0, x1, y1;
+  double tx0, ty0, tx1, ty1;
+  SDL_Color color;
+};
+
+// Two triangles (a, b, c) and (a, c, d) of `v` that make one straight quad,
+// as the sprite and nine-slice meshes lay them out. False for anything
+// else: a rotation, a mirror, a skew, differing vertex colours, a
+// degenerate quad.
+bool AsStraightQuad(const SDL_Vertex* v, const int* tri, StraightQuad& q) {
+  if (tri[3] != tri[0] || tri[4] != tri[2]) return false;
+  const SDL_Vertex* corner[4] = {&v[tri[0]], &v[tri[1]], &v[tri[2]], &v[tri[5]]};
+  constexpr float kEps = 1e-3f;
+  auto same = [](float a, float b) { return std::fabs(a - b) < kEps; };
+  for (int i = 0; i < 4; ++i) {
+    const SDL_Vertex& a = *corner[i];
+    const SDL_Vertex& b = *corner[(i + 1) % 4];
+    if (!SameColor(a.color, b.color)) return false;
+    // Along a horizontal edge the texture row stays, along a vertical one
+    // the column: anything else is turned or skewed.
+    const bool horizontal = same(a.position.y, b.position.y);
+    const bool vertical = same(a.position.x, b.position.x);
+    if (horizontal == vertical) return false;
+    if (horizontal && !same(a.tex_coord.y, b.tex_coord.y)) return false;
+    if (vertical && !same(a.tex_coord.x, b.tex_coord.x)) return false;
+  }
+  const SDL_Vertex *lo = corner[0], *hi = corner[0];  // the top-left and bottom-right corners
+  for (const SDL_Vertex* c : corner) {
+    if (c->position.x + c->position.y < lo->position.x + lo->position.y) lo = c;
+    if (c->position.x + c->position.y > hi->position.x + hi->position.y) hi = c;
+  }
+  q = {lo->position.x, lo->position.y, hi->position.x, hi->position.y,
+       lo->tex_coord.x, lo->tex_coord.y, hi->tex_coord.x, hi->tex_coord.y, lo->color};
+  // Mirrored pictures stay with the triangles.
+  return q.x1 - q.x0 > kEps && q.y1 - q.y0 > kEps && q.tx1 > q.tx0 && q.ty1 > q.ty0;
+}
+
+// Narrower opaque flat rectangles stay triangles on the software renderer.
+constexpr double kStreamedFillWidth = 256;
+
+// One piece of a copy along one axis: texels [t, t + tn) over pixels [p, p + pn).
+struct Span {
+  int t, tn, p, pn;
+};
+
+// Splits what the screen shows of texels [ta, tb] stretched over [xa, xb]
+// (pixels; only [c0, c1) visible; the texture has `size` texels) into
+// whole-texel copies: the texels wholly on screen as one piece, and a
+// texel cut by the visible edge as a piece of its own over just its
+// visible pixels. So every pixel samples the texel the triangle filler
+// samples there (within the copy's rounding), and whole-texel source
+// rectangles never shift the picture as it pans. Returns the count (0..3).
+int SplitAxis(double xa, double xb, double ta, double tb, int c0, int c1, int size, Span out[3]) {
+  const int p0 = std::max(c0, PixelEdge(xa)), p1 = std::min(c1, PixelEdge(xb));
+  if (p1 <= p0) return 0;
+  const double s = (xb - xa) / (tb - ta);  // pixels per texel
+  auto texelAt = [&](int p) {
+    const int t = static_cast<int>(std::floor(ta + (p + 0.5 - xa) / s));
+    return std::clamp(t, 0, size - 1);
+  };
+  auto edgeOf = [&](int t) { return std::clamp(PixelEdge(xa + (t - ta) * s), p0, p1); };
+  const int first = texelAt(p0), last = std::max(first, texelAt(p1 - 1));
+  int n = 0;
+  auto add = [&](int t, int tn, int p, int pe) {
+    if (tn > 0 && pe > p) out[n++] = {t, tn, p, pe - p};
+  };
+  if (first == last) {
+    add(first, 1, p0, p1);
+    return n;
+  }
+  const bool cutFirst = PixelEdge(xa + (first - ta) * s) < p0;
+  const bool cutLast = PixelEdge(xa + (last + 1 - ta) * s) > p1;
+  const int midFirst = cutFirst ? first + 1 : first, midLast = cutLast ? last - 1 : last;
+  const int midP0 = cutFirst ? edgeOf(first + 1) : p0, midP1 = cutLast ? edgeOf(last) : p1;
+  if (cutFirst) add(first, 1, p0, edgeOf(first + 1));
+  add(midFirst, midLast - midFirst + 1, midP0, midP1);
+  if (cutLast) add(last, 1, edgeOf(last), p1);
+  return n;
+}
+
 }  // namespace
 
 struct SdlRenderer::Impl {
@@ -68,7 +172,10 @@ struct SdlRenderer::Impl {
   PixelSize offscreen;
   bool ok = true;
   bool clipEmpty = false;
+  bool software = false;       // SDL's own rasteriser: whole pixels, nearest texels
+  bool geometryOnly = false;   // every draw as triangles (the reference for tests)
   std::vector<SDL_Vertex> scratch;
+  std::vector<StraightQuad> quads;
   std::function<void()> presentHook;
 
   SDL_Renderer* r() const { return device->renderer; }
@@ -78,6 +185,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, PixelSize offscreen) : impl_(ne
   assert(renderer);
   impl_->device->renderer = renderer;
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  SDL_RendererInfo info;
+  impl_->software =
+      SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   if (offscreen.width > 0 && offscreen.height > 0) {
     impl_->target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
                                       offscreen.width, offscreen.height);
@@ -135,6 +245,10 @@ void SdlRenderer::Clear(Color c) {
   SDL_RenderClear(impl_->r());
 }
 
+void SdlRenderer::SetGeometryOnly(bool on) { impl_->geometryOnly = on; }
+
+void SdlRenderer::SetWholePixelCopies(bool on) { impl_->software = on; }
+
 void SdlRenderer::DrawTriangles(const Texture* texture, const Vertex* vertices, int count,
                                 const int* indices, int indexCount) {
   assert(count >= 0 && indexCount >= 0);
@@ -156,7 +270,101 @@ void SdlRenderer::DrawTriangles(const Texture* texture, const Vertex* vertices, 
                                             SnapToTexel(v.uv.y, texture->height())}
                                : SDL_FPoint{v.uv.x, v.uv.y};
   }
+  if (indices && !impl_->geometryOnly && DrawStraightQuads(texture, out.data(), indices, indexCount))
+    return;
+  if (handle) {
+    // A copy may have left the texture unblended or modulated.
+    SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(handle, 255, 255, 255);
+    SDL_SetTextureAlphaMod(handle, 255);
+  }
   SDL_RenderGeometry(impl_->r(), handle, out.data(), count, indices, indices ? indexCount : 0);
+}
+
+bool SdlRenderer::DrawStraightQuads(const Texture* texture, const SDL_Vertex* v, const int* indices,
+                                    int indexCount) {
+  if (indexCount % 6 != 0) return false;
+  auto& quads = impl_->quads;
+  quads.clear();
+  for (int i = 0; i < indexCount; i += 6) {
+    StraightQuad q;
+    if (!AsStraightQuad(v, indices + i, q)) return false;
+    // SDL's software fill streams past the cache, which pays only over long
+    // rows: a small opaque rectangle fills faster as two triangles.
+    if (!texture && impl_->software && q.color.a == 255 && q.x1 - q.x0 < kStreamedFillWidth)
+      return false;
+    quads.push_back(q);
+  }
+  // The clip in SDL's rows, within the output: copies are cut to it here,
+  // so SDL never re-rounds a source rectangle to clip it.
+  const PixelSize size = OutputSize();
+  int cx0 = 0, cy0 = 0, cx1 = size.width, cy1 = size.height;
+  if (ClipDepth() > 0) {
+    const Rect c = CurrentClipRect();
+    cx0 = std::max(cx0, static_cast<int>(std::lround(c.x)));
+    cx1 = std::min(cx1, static_cast<int>(std::lround(c.x + c.width)));
+    cy0 = std::max(cy0, static_cast<int>(size.height - std::lround(c.y + c.height)));
+    cy1 = std::min(cy1, static_cast<int>(size.height - std::lround(c.y)));
+  }
+  SDL_Renderer* r = impl_->r();
+  if (!texture) {
+    for (const StraightQuad& q : quads) {
+      const int x0 = std::max(cx0, PixelEdge(q.x0)), x1 = std::min(cx1, PixelEdge(q.x1));
+      const int y0 = std::max(cy0, PixelEdge(q.y0)), y1 = std::min(cy1, PixelEdge(q.y1));
+      if (x1 <= x0 || y1 <= y0) continue;
+      SDL_SetRenderDrawBlendMode(r, q.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(r, q.color.r, q.color.g, q.color.b, q.color.a);
+      const SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
+      SDL_RenderFillRect(r, &rect);
+    }
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    return true;
+  }
+  auto* handle = static_cast<SDL_Texture*>(texture->NativeHandle());
+  const bool opaque = static_cast<const SdlTexture*>(texture)->opaque();
+  const int tw = texture->width(), th = texture->height();
+  for (const StraightQuad& q : quads) {
+    SDL_SetTextureBlendMode(handle, opaque && q.color.a == 255 ? SDL_BLENDMODE_NONE
+                                                                : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(handle, q.color.r, q.color.g, q.color.b);
+    SDL_SetTextureAlphaMod(handle, q.color.a);
+    const double tx0 = q.tx0 * tw, tx1 = q.tx1 * tw, ty0 = q.ty0 * th, ty1 = q.ty1 * th;
+    if (impl_->software) {
+      // Whole pixels and whole texels, nearest: split at cut texels.
+      Span xs[3], ys[3];
+      const int nx = SplitAxis(q.x0, q.x1, tx0, tx1, cx0, cx1, tw, xs);
+      const int ny = nx ? SplitAxis(q.y0, q.y1, ty0, ty1, cy0, cy1, th, ys) : 0;
+      for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+          const SDL_Rect src{xs[i].t, ys[j].t, xs[i].tn, ys[j].tn};
+          const SDL_Rect dst{xs[i].p, ys[j].p, xs[i].pn, ys[j].pn};
+          SDL_RenderCopy(r, handle, &src, &dst);
+        }
+    } else {
+      // A GPU places and clips exactly: the whole texels of the visible
+      // part, at their exact place, cut by the scissor.
+      auto cover = [](double xa, double xb, double ta, double tb, int c0, int c1, int n,
+                      int& t0, int& t1, float& p0, float& p1) {
+        const double s = (xb - xa) / (tb - ta);
+        const double va = std::max<double>(xa, c0), vb = std::min<double>(xb, c1);
+        if (vb <= va) return false;
+        t0 = std::clamp(static_cast<int>(std::floor(ta + (va - xa) / s)), 0, n - 1);
+        t1 = std::clamp(static_cast<int>(std::ceil(ta + (vb - xa) / s)), t0 + 1, n);
+        p0 = static_cast<float>(xa + (t0 - ta) * s);
+        p1 = static_cast<float>(xa + (t1 - ta) * s);
+        return true;
+      };
+      int u0, u1, w0, w1;
+      float x0, x1, y0, y1;
+      if (!cover(q.x0, q.x1, tx0, tx1, cx0, cx1, tw, u0, u1, x0, x1) ||
+          !cover(q.y0, q.y1, ty0, ty1, cy0, cy1, th, w0, w1, y0, y1))
+        continue;
+      const SDL_Rect src{u0, w0, u1 - u0, w1 - w0};
+      const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+      SDL_RenderCopyF(r, handle, &src, &dst);
+    }
+  }
+  return true;
 }
 
 std::shared_ptr<Texture> SdlRenderer::CreateTexture(int width, int height, const uint8_t* pixels,
@@ -178,14 +386,18 @@ std::shared_ptr<Texture> SdlRenderer::CreateTexture(int width, int height, const
   }
   SDL_UpdateTexture(handle, nullptr, pixels, width * 4);
   SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(handle, SDL_ScaleModeLinear);
+  // Copies sample as the backend's triangles do (the software filler takes
+  // the nearest texel), so a picture looks the same whichever way it goes.
+  SDL_SetTextureScaleMode(handle, impl_->software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  const bool opaque = AllOpaque(pixels, static_cast<size_t>(width) * height);
   Image kept;
   if (keepPixels) {
     kept.width = width;
     kept.height = height;
     kept.rgba.assign(pixels, pixels + static_cast<size_t>(width) * height * 4);
   }
-  return std::make_shared<SdlTexture>(impl_->device, handle, width, height, std::move(kept));
+  return std::make_shared<SdlTexture>(impl_->device, handle, width, height, std::move(kept),
+                                      opaque);
 }
 
 Image SdlRenderer::ReadPixels() {

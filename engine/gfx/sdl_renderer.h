@@ -5,6 +5,17 @@
 // an offscreen size the game draws into a target of the device profile's
 // size and Present shows it scaled and letterboxed in the window, so the
 // game always sees profile pixels.
+//
+// Most of what the game draws is straight pictures: quads that stay
+// axis-aligned on screen, in one tint. Drawn as triangles they go through
+// SDL's per-pixel triangle filler (on the software renderer by far the
+// dearest part of a frame, and for triangles as large as a tablet screen
+// wrong: its arithmetic overflows). So a draw whose triangles all pair up
+// into straight quads is drawn as copies of the visible part of each
+// quad's texels (flat quads as filled rectangles), unblended where the
+// texture is opaque and the tint has full alpha. Anything else (turned,
+// mirrored or skewed quads, per-vertex tints, loose triangles) stays
+// geometry. The window's accelerated renderer takes the same path.
 #pragma once
 
 #include <functional>
@@ -14,6 +25,7 @@
 #include "engine/gfx/renderer.h"
 
 struct SDL_Renderer;
+struct SDL_Vertex;
 
 namespace eng {
 
@@ -47,6 +59,15 @@ class SdlRenderer final : public Renderer {
   // (the window backend copies a software frame into the window with it).
   void SetPresentHook(std::function<void()> hook);
 
+  // With `on`, every draw goes through SDL's triangles, straight quads too:
+  // the reference the straight-quad copies are checked against.
+  void SetGeometryOnly(bool on);
+  // Whether copies are cut into whole pixels and whole texels (the software
+  // renderer's way, its default) or placed exactly and left to the GPU's
+  // scissor (an accelerated renderer's default). Tests switch it to check
+  // the accelerated way where only the software renderer runs.
+  void SetWholePixelCopies(bool on);
+
   // Destroys every texture's backend handle and the SDL renderer now;
   // textures still held elsewhere stay valid and draw nothing.
   void Release();
@@ -55,6 +76,11 @@ class SdlRenderer final : public Renderer {
   void ApplyClip(const Rect* clip) override;
 
  private:
+  // Draws the triangles as copies when they are all straight quads; false
+  // (nothing drawn) otherwise. `v` is in SDL's rows with snapped texels.
+  bool DrawStraightQuads(const Texture* texture, const SDL_Vertex* v, const int* indices,
+                         int indexCount);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

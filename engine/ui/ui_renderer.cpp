@@ -54,17 +54,31 @@ class CountingRenderer final : public Renderer {
   bool pushed_ = false;
 };
 
+// One clear of the whole output, then a fill of each clearing camera's
+// viewport that the clear did not already paint. A camera over the whole
+// output (the usual case) is the clear itself, so the screen is filled once.
 void ClearScreen(Renderer& r) {
   const Camera* main = Camera::main();
-  r.Clear(main ? main->backgroundColor.WithAlpha(1) : Color::Black());
-  World* w = World::Current();
-  if (!w) return;
+  Color base = main ? main->backgroundColor.WithAlpha(1) : Color::Black();
   std::vector<Camera*> cams;
-  for (Camera* c : w->FindObjectsOfType<Camera>())
-    if (c->enabled() && c->clearColor) cams.push_back(c);
+  if (World* w = World::Current())
+    for (Camera* c : w->FindObjectsOfType<Camera>())
+      if (c->enabled() && c->clearColor) cams.push_back(c);
   std::stable_sort(cams.begin(), cams.end(),
                    [](Camera* a, Camera* b) { return a->depth < b->depth; });
-  for (Camera* c : cams) r.FillRect(c->pixelRect(), c->backgroundColor.WithAlpha(1));
+  size_t first = 0;
+  if (!cams.empty()) {
+    const PixelSize out = r.OutputSize();
+    const Rect view = cams[0]->pixelRect();
+    if (view.x <= 0 && view.y <= 0 && view.x + view.width >= out.width &&
+        view.y + view.height >= out.height) {
+      base = cams[0]->backgroundColor.WithAlpha(1);
+      first = 1;
+    }
+  }
+  r.Clear(base);
+  for (size_t i = first; i < cams.size(); ++i)
+    r.FillRect(cams[i]->pixelRect(), cams[i]->backgroundColor.WithAlpha(1));
 }
 
 bool HasArea(const Rect& r) { return r.width > 0 && r.height > 0; }

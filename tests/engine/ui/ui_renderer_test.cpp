@@ -59,6 +59,57 @@ TEST_F(UiRendererTest, ClearsToTheMainCameraThenFillsCameraViewportsByDepth) {
       << "a camera that does not clear leaves its viewport alone";
 }
 
+// Records the clears and fills a frame asks of the renderer.
+class ClearRecorder final : public Renderer {
+ public:
+  explicit ClearRecorder(PixelSize size) : size_(size) {}
+  PixelSize OutputSize() const override { return size_; }
+  void Clear(Color c) override { clears.push_back(c); }
+  void DrawTriangles(const Texture*, const Vertex* v, int, const int*, int) override {
+    fills.push_back(v[0].color);
+  }
+  std::shared_ptr<Texture> CreateTexture(int, int, const uint8_t*, bool) override {
+    return nullptr;
+  }
+  eng::Image ReadPixels() override { return {}; }
+  void Present() override {}
+  std::vector<Color> clears, fills;
+
+ protected:
+  void ApplyClip(const Rect*) override {}
+
+ private:
+  PixelSize size_;
+};
+
+TEST_F(UiRendererTest, AScreenFillingCameraIsTheClearItself) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<Rect, Color>> cameras;  // viewport, background; by depth
+    std::vector<Color> clears, fills;
+  };
+  const Case cases[] = {
+      {"no camera", {}, {kBlack}, {}},
+      {"one camera over the screen", {{{0, 0, 1, 1}, kGreen}}, {kGreen}, {}},
+      {"a second camera over part of it",
+       {{{0, 0, 1, 1}, kGreen}, {{0.5f, 0, 0.5f, 1}, kBlue}},
+       {kGreen},
+       {kBlue}},
+      {"a first camera over part of the screen", {{{0, 0, 0.5f, 1}, kBlue}}, {kBlack}, {kBlue}},
+  };
+  for (const Case& c : cases) {
+    std::vector<GameObject*> made;
+    float depth = 0;
+    for (auto [view, color] : c.cameras)
+      made.push_back(AddCamera("Cam", view, depth++, color)->gameObject());
+    ClearRecorder rec({kW, kH});
+    UiRenderer::DrawWorld(rec);
+    EXPECT_EQ(rec.clears, c.clears) << c.what;
+    EXPECT_EQ(rec.fills, c.fills) << c.what;
+    for (GameObject* o : made) world().DestroyImmediate(o);
+  }
+}
+
 TEST_F(UiRendererTest, LaterSiblingsAndChildrenCoverEarlierOnes) {
   UiImage* a = Flat("A", {0, 0, 100, 100}, kRed);
   Flat("AChild", {60, 60, 60, 60}, kBlue, a->gameObject());  // screen 60..120

@@ -1,0 +1,351 @@
+// Straight pictures drawn as copies must look as they did drawn as SDL
+// triangles: the same pixels within rounding at any zoom, under clips that
+// cut texels, nine-sliced, tinted and blended; everything else must still go
+// through the triangles unchanged. And a picture as large as the screen must
+// come out in one piece (SDL's triangle filler overflows on triangles that
+// large and draws the half below the diagonal wrong).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "engine/gfx/sdl_renderer.h"
+#include "engine/gfx/sprite.h"
+#include "engine/platform/headless_platform.h"
+
+namespace eng {
+namespace {
+
+// A texture whose every texel differs from its neighbours by one level in
+// red (across) and green (up): the triangle filler itself lands up to a
+// texel off (it spreads a picture over one texel fewer than it has), so
+// only a smooth picture can be compared with it; a picture turned, flipped
+// or taken from the wrong part of the texture still differs by far more.
+// `alpha` fades it across when set.
+Image Gradient(int w, int h, bool alpha) {
+  Image img(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const float a = alpha ? 0.35f + 0.6f * x / (w - 1) : 1.0f;
+      img.Set(x, y, {(60 + x) / 255.0f, (40 + y) / 255.0f, 0.4f, a});
+    }
+  return img;
+}
+
+struct Diff {
+  int inside = 0;  // the largest channel difference well inside `area`
+  int edge = 0;    // pixels near the edges of `area` differing by more than 2
+};
+
+// Compares two shots: well inside any of `areas` (screen pixels, y up)
+// every channel, elsewhere how many pixels differ (where edges fall).
+Diff Compare(const Image& a, const Image& b, const std::vector<Rect>& areas) {
+  Diff d;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const size_t i = static_cast<size_t>(a.OffsetOf(x, y));
+      int m = 0;
+      for (int c = 0; c < 4; ++c) m = std::max(m, std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])));
+      const float px = x + 0.5f, py = y + 0.5f;
+      const bool inside = std::any_of(areas.begin(), areas.end(), [&](const Rect& r) {
+        return px > r.x + 2 && px < r.x + r.width - 2 && py > r.y + 2 && py < r.y + r.height - 2;
+      });
+      if (inside)
+        d.inside = std::max(d.inside, m);
+      else if (m > 2)
+        ++d.edge;
+    }
+  return d;
+}
+
+// Pixels within two of the rectangle's outline: where coverage may differ.
+int Outline(const Rect& r) { return static_cast<int>(4 * 2 * (r.width + r.height)); }
+
+class SdlRendererCopyTest : public ::testing::Test {
+ protected:
+  void Open(int w, int h) {
+    PlatformConfig c;
+    c.width = w;
+    c.height = h;
+    ASSERT_TRUE(platform.Init(c));
+  }
+  SdlRenderer& r() { return static_cast<SdlRenderer&>(platform.renderer()); }
+
+  // What `draw` paints over a teal background, as triangles and as the
+  // renderer draws it now.
+  std::pair<Image, Image> Both(const std::function<void()>& draw) {
+    Image shots[2];
+    for (bool geometry : {true, false}) {
+      r().SetGeometryOnly(geometry);
+      r().Clear({0.1f, 0.5f, 0.5f, 1});
+      draw();
+      shots[geometry ? 0 : 1] = r().ReadPixels();
+    }
+    r().SetGeometryOnly(false);
+    return {std::move(shots[0]), std::move(shots[1])};
+  }
+
+  HeadlessPlatform platform;
+};
+
+TEST_F(SdlRendererCopyTest, StraightPicturesMatchTheTrianglesAtEveryZoomAndClip) {
+  Open(200, 150);
+  auto opaque = r().CreateTexture(Gradient(40, 30, false), false);
+  auto faded = r().CreateTexture(Gradient(40, 30, true), false);
+  ASSERT_TRUE(opaque && faded);
+  struct Case {
+    const char* what;
+    const Texture* texture;
+    Rect dest;                   // screen pixels, y up
+    UvRect uv;                   // the part of the texture shown
+    Color tint;
+    std::optional<Rect> clip;    // a mask's clip, if any
+  };
+  const UvRect whole{};
+  const UvRect middle{0.25f, 0.8f, 0.75f, 0.2f};  // texels 10..30 x 6..24
+  const Case cases[] = {
+      {"zoom 1, whole pixels", opaque.get(), {20, 30, 40, 30}, whole, Color::White(), {}},
+      {"zoom 1, half a pixel off", opaque.get(), {20.5f, 30.5f, 40, 30}, whole, Color::White(), {}},
+      {"zoom 2", opaque.get(), {13.25f, 7.75f, 80, 60}, whole, Color::White(), {}},
+      {"zoom 3", opaque.get(), {-10.4f, 2.6f, 120, 90}, whole, Color::White(), {}},
+      {"zoom 3, partly off the screen", opaque.get(), {100.3f, 90.2f, 120, 90}, whole, Color::White(), {}},
+      {"zoom 2.5 cut by a mask mid-texel", opaque.get(), {11.3f, 9.1f, 100, 75}, whole,
+       Color::White(), Rect{31, 22, 57, 41}},
+      {"part of the texture at zoom 2", opaque.get(), {30.6f, 20.2f, 40, 36}, middle, Color::White(), {}},
+      {"tinted, half transparent", opaque.get(), {20.5f, 10, 80, 60}, whole, {1, 0.6f, 0.3f, 0.5f}, {}},
+      {"texture with alpha, zoom 3", faded.get(), {5, 5, 120, 90}, whole, Color::White(), {}},
+      {"shrunk to a third", opaque.get(), {50.2f, 60.7f, 13.3f, 10}, whole, Color::White(), {}},
+  };
+  for (const Case& c : cases) {
+    auto [triangles, copies] = Both([&] {
+      if (c.clip) r().PushClipRect(*c.clip);
+      Mesh mesh;
+      AppendQuad(mesh, Quad::FromRect(c.dest), c.uv, c.tint);
+      mesh.Draw(r(), c.texture);
+      if (c.clip) r().PopClipRect();
+    });
+    Rect area = IntersectRects(c.dest, {0, 0, 200, 150});
+    if (c.clip) area = IntersectRects(area, *c.clip);
+    const Diff d = Compare(triangles, copies, {area});
+    // SDL's copy blender rounds a level or two differently from its
+    // triangle blender; an opaque copy only where a texel edge falls.
+    const bool blended = c.tint.a < 1 || c.texture == faded.get();
+    EXPECT_LE(d.inside, blended ? 4 : 2) << c.what;
+    EXPECT_LE(d.edge, Outline(area)) << c.what;
+  }
+}
+
+// Where the triangles are a texel out, copies on whole pixels are exact:
+// every pixel shows the texel under its centre, also where a mask cuts a
+// texel (the cut texel is copied on its own, so the rest does not shift).
+TEST_F(SdlRendererCopyTest, WholePixelCopiesShowTheTexelUnderEveryPixel) {
+  Open(200, 150);
+  Image texels(8, 6);  // every texel its own colour
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 8; ++x) texels.Set(x, y, {x * 30 / 255.0f, y * 40 / 255.0f, 0.5f, 1});
+  auto tex = r().CreateTexture(texels, false);
+  ASSERT_TRUE(tex);
+  struct Case {
+    const char* what;
+    int zoom;
+    std::optional<Rect> clip;
+  };
+  const Case cases[] = {{"zoom 1", 1, {}},
+                        {"zoom 2", 2, {}},
+                        {"zoom 3", 3, {}},
+                        {"zoom 3 cut mid-texel on every side", 3, Rect{14, 12, 13, 10}},
+                        {"zoom 2 cut mid-texel on the left", 2, Rect{13, 0, 200, 150}}};
+  for (const Case& c : cases) {
+    r().Clear(Color::Black());
+    const Rect dest{10, 10, 8.0f * c.zoom, 6.0f * c.zoom};
+    if (c.clip) r().PushClipRect(*c.clip);
+    Mesh mesh;
+    AppendQuad(mesh, Quad::FromRect(dest), {}, Color::White());
+    mesh.Draw(r(), tex.get());
+    if (c.clip) r().PopClipRect();
+    const Image shot = r().ReadPixels();
+    const Rect shown = c.clip ? IntersectRects(dest, *c.clip) : dest;
+    int wrong = 0;
+    for (int y = 0; y < 150; ++y)
+      for (int x = 0; x < 200; ++x) {
+        const bool in = x >= shown.x && x < shown.x + shown.width && y >= shown.y &&
+                        y < shown.y + shown.height;
+        const Color want = in ? texels.At((x - 10) / c.zoom, (y - 10) / c.zoom) : Color::Black();
+        if (shot.At(x, y) != want) ++wrong;
+      }
+    EXPECT_EQ(wrong, 0) << c.what;
+  }
+}
+
+// The accelerated renderer's copies (placed exactly, clipped by the GPU)
+// drawn here by the software renderer, which cuts them to whole pixels
+// itself: the right texels in the right place, within a pixel.
+TEST_F(SdlRendererCopyTest, ExactlyPlacedCopiesShowTheSamePicture) {
+  Open(200, 150);
+  r().SetWholePixelCopies(false);
+  auto tex = r().CreateTexture(Gradient(40, 30, true), false);
+  ASSERT_TRUE(tex);
+  struct Case {
+    const char* what;
+    Rect dest;
+    UvRect uv;
+    std::optional<Rect> clip;
+  };
+  const Case cases[] = {
+      {"zoom 2", {13.25f, 7.75f, 80, 60}, {}, {}},
+      {"zoom 3 past the screen's edges", {-10.4f, 2.6f, 240, 180}, {}, {}},
+      {"part of the texture, under a mask", {30.6f, 20.2f, 80, 72}, {0.25f, 0.8f, 0.75f, 0.2f},
+       Rect{41, 33, 50, 40}},
+  };
+  for (const Case& c : cases) {
+    auto [triangles, copies] = Both([&] {
+      if (c.clip) r().PushClipRect(*c.clip);
+      Mesh mesh;
+      AppendQuad(mesh, Quad::FromRect(c.dest), c.uv, Color::White());
+      mesh.Draw(r(), tex.get());
+      if (c.clip) r().PopClipRect();
+    });
+    Rect area = IntersectRects(c.dest, {0, 0, 200, 150});
+    if (c.clip) area = IntersectRects(area, *c.clip);
+    const Diff d = Compare(triangles, copies, {area});
+    EXPECT_LE(d.inside, 6) << c.what;
+    EXPECT_LE(d.edge, Outline(area)) << c.what;
+  }
+}
+
+TEST_F(SdlRendererCopyTest, NineSlicedPicturesMatchTheTriangles) {
+  Open(200, 150);
+  auto tex = r().CreateTexture(Gradient(30, 30, true), false);
+  ASSERT_TRUE(tex);
+  Sprite sprite = *Sprite::FromTexture(tex);
+  sprite.border = {6, 8, 7, 5};
+  struct Case {
+    const char* what;
+    Rect dest;
+    float borderScale;
+    bool fillCenter;
+  };
+  const Case cases[] = {
+      {"stretched wide", {10.5f, 20.25f, 170, 40}, 1, true},
+      {"borders at zoom 2", {20, 10, 150, 120}, 2, true},
+      {"borders at zoom 3, no centre", {5.7f, 5.3f, 180, 130}, 3, false},
+      {"squeezed below its borders", {60.4f, 60.6f, 9, 11}, 1, true},
+  };
+  for (const Case& c : cases) {
+    auto [triangles, copies] = Both([&] {
+      Mesh mesh;
+      AppendNineSlice(mesh, sprite, Quad::FromRect(c.dest), Color::White(), c.borderScale,
+                      c.fillCenter);
+      mesh.Draw(r(), tex.get());
+    });
+    // Every cell is compared inside; its outline is an edge.
+    const NineSliceLayout n = ComputeNineSlice(sprite, c.dest.width, c.dest.height, c.borderScale);
+    std::vector<Rect> cells;
+    int outline = 0;
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i) {
+        if (i == 1 && j == 1 && !c.fillCenter) continue;
+        const Rect cell{c.dest.x + n.xs[i], c.dest.y + n.ys[j], n.xs[i + 1] - n.xs[i],
+                        n.ys[j + 1] - n.ys[j]};
+        cells.push_back(cell);
+        outline += Outline(cell);
+      }
+    const Diff d = Compare(triangles, copies, cells);
+    EXPECT_LE(d.inside, 4) << c.what << " (a blended texture)";
+    EXPECT_LE(d.edge, outline) << c.what;
+  }
+}
+
+TEST_F(SdlRendererCopyTest, TurnedMirroredAndShadedQuadsStayTriangles) {
+  Open(200, 150);
+  auto tex = r().CreateTexture(Gradient(40, 30, false), false);
+  ASSERT_TRUE(tex);
+  const Rect local{-40, -30, 80, 60};
+  Quad flipped = Quad::FromRect({30, 30, 80, 60});
+  std::swap(flipped.bl, flipped.br);
+  std::swap(flipped.tl, flipped.tr);
+  struct Case {
+    const char* what;
+    Quad dest;
+    Color corner;  // the colour of one corner (white: the same as the others)
+  };
+  const Case cases[] = {
+      {"turned 30 degrees", Quad::Transformed(Affine::TRS({100, 75, 0}, 30, {1, 1}), local),
+       Color::White()},
+      {"turned 90 degrees", Quad::Transformed(Affine::TRS({100, 75, 0}, 90, {1, 1}), local),
+       Color::White()},
+      {"mirrored", flipped, Color::White()},
+      {"one corner tinted", Quad::FromRect({30, 30, 80, 60}), {1, 0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    auto [triangles, now] = Both([&] {
+      Mesh mesh;
+      AppendQuad(mesh, c.dest, {}, Color::White());
+      mesh.vertices[2].color = c.corner;
+      mesh.Draw(r(), tex.get());
+    });
+    EXPECT_EQ(triangles.rgba, now.rgba) << c.what << " is drawn as before";
+  }
+}
+
+TEST_F(SdlRendererCopyTest, FlatRectanglesFillAsTheTrianglesDid) {
+  Open(200, 150);
+  struct Case {
+    const char* what;
+    Rect rect;
+    Color color;
+  };
+  const Case cases[] = {
+      {"opaque on whole pixels", {10, 20, 50, 40}, {0.9f, 0.2f, 0.1f, 1}},
+      {"opaque on fractions", {10.4f, 20.6f, 50.3f, 40.5f}, {0.9f, 0.2f, 0.1f, 1}},
+      {"opaque, wider than the screen", {-30.5f, 20.6f, 260, 40.5f}, {0.9f, 0.2f, 0.1f, 1}},
+      {"half transparent", {30.5f, 10, 100, 90}, {0.2f, 0.3f, 0.9f, 0.5f}},
+  };
+  for (const Case& c : cases) {
+    auto [triangles, fills] = Both([&] { r().FillRect(c.rect, c.color); });
+    const Diff d = Compare(triangles, fills, {c.rect});
+    EXPECT_LE(d.inside, 2) << c.what;
+    EXPECT_LE(d.edge, Outline(c.rect)) << c.what;
+  }
+}
+
+// The seam: a picture as large as a phone or tablet screen in one colour,
+// framed by a one-texel red ring that sits just off the screen. Every screen
+// pixel must show the picture's colour. (SDL's triangle filler multiplies a
+// texel coordinate by the triangle's area in an int; at these sizes that
+// overflows and the lower triangle samples the wrong texels.)
+TEST_F(SdlRendererCopyTest, ScreenSizedPictureIsOneColourEverywhere) {
+  const Color teal{0.1f, 0.6f, 0.55f, 1};
+  struct Case {
+    const char* what;
+    int w, h;
+  };
+  const Case cases[] = {{"phone", 1280, 720}, {"tablet", 2048, 1536}};
+  for (const Case& c : cases) {
+    platform.Shutdown();
+    Open(c.w, c.h);
+    Image picture(c.w + 8, c.h + 8, {1, 0, 0, 1});
+    for (int y = 1; y < picture.height - 1; ++y)
+      for (int x = 1; x < picture.width - 1; ++x) picture.Set(x, y, teal);
+    auto tex = r().CreateTexture(picture, false);
+    ASSERT_TRUE(tex) << c.what;
+    r().Clear(Color::Black());
+    Mesh mesh;
+    AppendQuad(mesh, Quad::FromRect({-4, -4, c.w + 8.0f, c.h + 8.0f}), {}, Color::White());
+    mesh.Draw(r(), tex.get());
+    const Image shot = r().ReadPixels();
+    ASSERT_EQ(shot.size(), (PixelSize{c.w, c.h})) << c.what;
+    const Color want = picture.At(4, 4);  // the colour as stored
+    int wrong = 0;
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x)
+        if (shot.At(x, y) != want) ++wrong;
+    EXPECT_EQ(wrong, 0) << c.what << ": every pixel in the picture's colour";
+  }
+}
+
+}  // namespace
+}  // namespace eng
