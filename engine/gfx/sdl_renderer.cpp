@@ -10,6 +10,7 @@
 
 #include "engine/base/log.h"
 #include "engine/gfx/letterbox.h"
+#include "engine/gfx/pixel_raster.h"
 
 namespace eng {
 namespace {
@@ -78,7 +79,7 @@ bool AllOpaque(const uint8_t* rgba, size_t pixels) {
 // Pixel p is covered when its centre p + 0.5 lies in [x0, x1), as the
 // triangle filler decides: an edge at x starts or ends at pixel
 // ceil(x - 0.5) (a centre on the edge belongs to the left or top side).
-int PixelEdge(double x) { return static_cast<int>(std::ceil(x - 0.5)); }
+int PixelEdge(double x) { return PixelEdgeAt(x); }
 
 // A straight quad: an axis-aligned rectangle on screen in SDL's rows
 // (y down) showing the texel rectangle [tx0, tx1] x [ty0, ty1] (rows from
@@ -120,6 +121,23 @@ bool AsStraightQuad(const SDL_Vertex* v, const int* tri, StraightQuad& q) {
   // Mirrored pictures stay with the triangles.
   return q.x1 - q.x0 > kEps && q.y1 - q.y0 > kEps && q.tx1 > q.tx0 && q.ty1 > q.ty0;
 }
+
+// A surface's pixels as rows for the raster routines.
+PixelRows RowsOf(SDL_Surface* s) {
+  return {static_cast<uint8_t*>(s->pixels), s->w, s->h, s->pitch};
+}
+
+// The texels of a streaming texture of the software renderer: locking it
+// hands out its own memory (nothing is copied) and unlocking does nothing.
+PixelRows TexelsOf(SDL_Texture* handle, int w, int h) {
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(handle, nullptr, &pixels, &pitch) != 0) return {};
+  SDL_UnlockTexture(handle);
+  return {static_cast<uint8_t*>(pixels), w, h, pitch};
+}
+
+Rgba8 ToRgba8(SDL_Color c) { return {c.r, c.g, c.b, c.a}; }
 
 // Narrower opaque flat rectangles stay triangles on the software renderer.
 constexpr double kStreamedFillWidth = 256;
@@ -169,6 +187,7 @@ int SplitAxis(double xa, double xb, double ta, double tb, int c0, int c1, int si
 struct SdlRenderer::Impl {
   std::shared_ptr<SdlDevice> device = std::make_shared<SdlDevice>();
   SDL_Texture* target = nullptr;
+  SDL_Surface* frame = nullptr;  // drawn into directly where it can (not owned)
   PixelSize offscreen;
   bool ok = true;
   bool clipEmpty = false;
@@ -184,6 +203,19 @@ struct SdlRenderer::Impl {
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, PixelSize offscreen) : impl_(new Impl) {
   assert(renderer);
   impl_->device->renderer = renderer;
+  Init(offscreen);
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* frame) : impl_(new Impl) {
+  assert(renderer && frame);
+  assert(frame->format->format == SDL_PIXELFORMAT_RGBA32 && "the frame holds r, g, b, a bytes");
+  impl_->device->renderer = renderer;
+  impl_->frame = frame;
+  Init({});
+}
+
+void SdlRenderer::Init(PixelSize offscreen) {
+  SDL_Renderer* renderer = impl_->r();
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
   SDL_RendererInfo info;
   impl_->software =
@@ -272,6 +304,7 @@ void SdlRenderer::DrawTriangles(const Texture* texture, const Vertex* vertices, 
   }
   if (indices && !impl_->geometryOnly && DrawStraightQuads(texture, out.data(), indices, indexCount))
     return;
+  if (!impl_->geometryOnly && DrawIntoFrame(texture, out.data(), count, indices, indexCount)) return;
   if (handle) {
     // A copy may have left the texture unblended or modulated.
     SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
@@ -291,22 +324,34 @@ bool SdlRenderer::DrawStraightQuads(const Texture* texture, const SDL_Vertex* v,
     if (!AsStraightQuad(v, indices + i, q)) return false;
     // SDL's software fill streams past the cache, which pays only over long
     // rows: a small opaque rectangle fills faster as two triangles.
-    if (!texture && impl_->software && q.color.a == 255 && q.x1 - q.x0 < kStreamedFillWidth)
+    if (!texture && impl_->software && !impl_->frame && q.color.a == 255 &&
+        q.x1 - q.x0 < kStreamedFillWidth)
       return false;
     quads.push_back(q);
   }
   // The clip in SDL's rows, within the output: copies are cut to it here,
   // so SDL never re-rounds a source rectangle to clip it.
-  const PixelSize size = OutputSize();
-  int cx0 = 0, cy0 = 0, cx1 = size.width, cy1 = size.height;
-  if (ClipDepth() > 0) {
-    const Rect c = CurrentClipRect();
-    cx0 = std::max(cx0, static_cast<int>(std::lround(c.x)));
-    cx1 = std::min(cx1, static_cast<int>(std::lround(c.x + c.width)));
-    cy0 = std::max(cy0, static_cast<int>(size.height - std::lround(c.y + c.height)));
-    cy1 = std::min(cy1, static_cast<int>(size.height - std::lround(c.y)));
-  }
+  const PixelBox box = VisibleBox();
+  const int cx0 = box.x0, cy0 = box.y0, cx1 = box.x1, cy1 = box.y1;
   SDL_Renderer* r = impl_->r();
+  if (impl_->frame) {
+    // Whatever SDL still has queued lands first.
+    SDL_RenderFlush(r);
+    const PixelRows dst = RowsOf(impl_->frame);
+    const PixelBox& clip = box;
+    if (!texture) {
+      for (const StraightQuad& q : quads) FillRectangle(dst, clip, q.x0, q.y0, q.x1, q.y1, ToRgba8(q.color));
+      return true;
+    }
+    const int tw = texture->width(), th = texture->height();
+    const PixelRows src = TexelsOf(static_cast<SDL_Texture*>(texture->NativeHandle()), tw, th);
+    if (!src.pixels) return false;
+    const bool opaque = static_cast<const SdlTexture*>(texture)->opaque();
+    for (const StraightQuad& q : quads)
+      CopyStretched(dst, clip, q.x0, q.y0, q.x1, q.y1, src, q.tx0 * tw, q.ty0 * th, q.tx1 * tw,
+                    q.ty1 * th, ToRgba8(q.color), !(opaque && q.color.a == 255));
+    return true;
+  }
   if (!texture) {
     for (const StraightQuad& q : quads) {
       const int x0 = std::max(cx0, PixelEdge(q.x0)), x1 = std::min(cx1, PixelEdge(q.x1));
@@ -367,6 +412,50 @@ bool SdlRenderer::DrawStraightQuads(const Texture* texture, const SDL_Vertex* v,
   return true;
 }
 
+PixelBox SdlRenderer::VisibleBox() const {
+  const PixelSize size = OutputSize();
+  PixelBox box{0, 0, size.width, size.height};
+  if (ClipDepth() > 0) {
+    const Rect c = CurrentClipRect();
+    box.x0 = std::max(box.x0, static_cast<int>(std::lround(c.x)));
+    box.x1 = std::min(box.x1, static_cast<int>(std::lround(c.x + c.width)));
+    box.y0 = std::max(box.y0, static_cast<int>(size.height - std::lround(c.y + c.height)));
+    box.y1 = std::min(box.y1, static_cast<int>(size.height - std::lround(c.y)));
+  }
+  return box;
+}
+
+bool SdlRenderer::DrawIntoFrame(const Texture* texture, const SDL_Vertex* v, int count,
+                                const int* indices, int indexCount) {
+  if (!impl_->frame) return false;
+  for (int i = 1; i < count; ++i)
+    if (!SameColor(v[i].color, v[0].color)) return false;
+  const int tw = texture ? texture->width() : 0, th = texture ? texture->height() : 0;
+  PixelRows src;
+  if (texture) {
+    src = TexelsOf(static_cast<SDL_Texture*>(texture->NativeHandle()), tw, th);
+    if (!src.pixels) return false;
+  }
+  SDL_RenderFlush(impl_->r());
+  const PixelRows dst = RowsOf(impl_->frame);
+  const PixelBox clip = VisibleBox();
+  const Rgba8 tint = ToRgba8(v[0].color);
+  const bool blend = !(texture && static_cast<const SdlTexture*>(texture)->opaque() && tint.a == 255);
+  auto corner = [&](int i) {
+    const SDL_Vertex& p = v[i];
+    return RasterVertex{p.position.x, p.position.y, double(p.tex_coord.x) * tw,
+                        double(p.tex_coord.y) * th};
+  };
+  const int n = indices ? indexCount : count;
+  for (int i = 0; i + 2 < n; i += 3) {
+    const int ia = indices ? indices[i] : i, ib = indices ? indices[i + 1] : i + 1,
+              ic = indices ? indices[i + 2] : i + 2;
+    if (ia < 0 || ib < 0 || ic < 0 || ia >= count || ib >= count || ic >= count) continue;
+    FillTriangle(dst, clip, corner(ia), corner(ib), corner(ic), src, tint, blend);
+  }
+  return true;
+}
+
 std::shared_ptr<Texture> SdlRenderer::CreateTexture(int width, int height, const uint8_t* pixels,
                                                     bool keepPixels) {
   if (width <= 0 || height <= 0 || !pixels) {
@@ -378,8 +467,12 @@ std::shared_ptr<Texture> SdlRenderer::CreateTexture(int width, int height, const
                height);
     return nullptr;
   }
-  SDL_Texture* handle = SDL_CreateTexture(impl_->r(), SDL_PIXELFORMAT_RGBA32,
-                                          SDL_TEXTUREACCESS_STATIC, width, height);
+  // Drawing into a frame reads the texels itself: a streaming texture of
+  // the software renderer lends them without a copy.
+  SDL_Texture* handle =
+      SDL_CreateTexture(impl_->r(), SDL_PIXELFORMAT_RGBA32,
+                        impl_->frame ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                        width, height);
   if (!handle) {
     LogWarning("renderer: texture of {}x{} failed: {}", width, height, SDL_GetError());
     return nullptr;

@@ -16,15 +16,23 @@
 // texture is opaque and the tint has full alpha. Anything else (turned,
 // mirrored or skewed quads, per-vertex tints, loose triangles) stays
 // geometry. The window's accelerated renderer takes the same path.
+//
+// A software renderer drawing into a frame in memory (headless, or a
+// window without a GPU) goes further: SDL's own software copies, blended
+// fills and triangles are slow, so copies, fills and evenly tinted
+// triangles are drawn straight into the frame's pixels, and only
+// triangles whose corners differ in colour still go through SDL.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "engine/gfx/pixel_raster.h"
 #include "engine/gfx/renderer.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Vertex;
 
 namespace eng {
@@ -34,6 +42,10 @@ class SdlRenderer final : public Renderer {
   // Takes ownership of `renderer`. A non-zero `offscreen` size makes the game
   // draw into a target of that size which Present scales into the output.
   explicit SdlRenderer(SDL_Renderer* renderer, PixelSize offscreen = {});
+  // Takes ownership of `renderer`, a software renderer drawing into `frame`
+  // (an RGBA32 surface the caller keeps alive and owns): copies, fills and
+  // evenly tinted triangles are then drawn straight into its pixels.
+  SdlRenderer(SDL_Renderer* renderer, SDL_Surface* frame);
   ~SdlRenderer() override;
 
   // False when the offscreen target could not be made (the renderer then
@@ -80,6 +92,13 @@ class SdlRenderer final : public Renderer {
   // (nothing drawn) otherwise. `v` is in SDL's rows with snapped texels.
   bool DrawStraightQuads(const Texture* texture, const SDL_Vertex* v, const int* indices,
                          int indexCount);
+  // Draws evenly tinted triangles straight into the frame; false (nothing
+  // drawn) without a frame or when the corners' colours differ.
+  bool DrawIntoFrame(const Texture* texture, const SDL_Vertex* v, int count, const int* indices,
+                     int indexCount);
+  void Init(PixelSize offscreen);
+  // The clip in SDL's rows, within the output.
+  PixelBox VisibleBox() const;
 
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -43,7 +43,7 @@ bool HeadlessPlatform::Init(const PlatformConfig& config) {
     impl_->surface = nullptr;
     return false;
   }
-  impl_->renderer = std::make_unique<SdlRenderer>(r);
+  impl_->renderer = std::make_unique<SdlRenderer>(r, impl_->surface);
   impl_->now = impl_->lastFrame = 0;
   return true;
 }

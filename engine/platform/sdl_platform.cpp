@@ -89,7 +89,7 @@ struct SdlPlatform::Impl {
       return false;
     }
     SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
-    renderer = std::make_unique<SdlRenderer>(r);
+    renderer = std::make_unique<SdlRenderer>(r, frame);
     renderer->SetPresentHook([this] { ShowFrame(); });
     return true;
   }

@@ -1,12 +1,14 @@
 // Straight pictures drawn as copies must look as they did drawn as SDL
 // triangles: the same pixels within rounding at any zoom, under clips that
-// cut texels, nine-sliced, tinted and blended; everything else must still go
-// through the triangles unchanged. And a picture as large as the screen must
+// cut texels, nine-sliced, tinted and blended; turned and mirrored ones
+// drawn by the renderer's own triangles likewise; corners in differing
+// colours still go through SDL's triangles unchanged. And a picture as large as the screen must
 // come out in one piece (SDL's triangle filler overflows on triangles that
 // large and draws the half below the diagonal wrong).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -40,25 +42,48 @@ struct Diff {
   int edge = 0;    // pixels near the edges of `area` differing by more than 2
 };
 
-// Compares two shots: well inside any of `areas` (screen pixels, y up)
-// every channel, elsewhere how many pixels differ (where edges fall).
-Diff Compare(const Image& a, const Image& b, const std::vector<Rect>& areas) {
+// Compares two shots: where `inside` holds for a pixel centre (screen
+// pixels, y up) every channel, elsewhere how many pixels differ (where
+// edges fall).
+Diff Compare(const Image& a, const Image& b, const std::function<bool(float, float)>& inside) {
   Diff d;
   for (int y = 0; y < a.height; ++y)
     for (int x = 0; x < a.width; ++x) {
       const size_t i = static_cast<size_t>(a.OffsetOf(x, y));
       int m = 0;
       for (int c = 0; c < 4; ++c) m = std::max(m, std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])));
-      const float px = x + 0.5f, py = y + 0.5f;
-      const bool inside = std::any_of(areas.begin(), areas.end(), [&](const Rect& r) {
-        return px > r.x + 2 && px < r.x + r.width - 2 && py > r.y + 2 && py < r.y + r.height - 2;
-      });
-      if (inside)
+      if (inside(x + 0.5f, y + 0.5f))
         d.inside = std::max(d.inside, m);
       else if (m > 2)
         ++d.edge;
     }
   return d;
+}
+
+// The same, "inside" meaning more than two pixels within any of `areas`.
+Diff Compare(const Image& a, const Image& b, const std::vector<Rect>& areas) {
+  return Compare(a, b, [&](float px, float py) {
+    return std::any_of(areas.begin(), areas.end(), [&](const Rect& r) {
+      return px > r.x + 2 && px < r.x + r.width - 2 && py > r.y + 2 && py < r.y + r.height - 2;
+    });
+  });
+}
+
+// Whether a point lies more than `margin` pixels inside a convex quad
+// (either winding).
+bool WellInside(const Quad& q, float px, float py, float margin) {
+  const Vec2 c[4] = {q.bl, q.br, q.tr, q.tl};
+  int sign = 0;
+  for (int i = 0; i < 4; ++i) {
+    const Vec2 a = c[i], b = c[(i + 1) % 4];
+    const float len = Vec2::Distance(a, b);
+    const float cross = ((b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x)) / len;
+    if (std::fabs(cross) <= margin) return false;
+    const int s = cross > 0 ? 1 : -1;
+    if (sign != 0 && s != sign) return false;
+    sign = s;
+  }
+  return true;
 }
 
 // Pixels within two of the rectangle's outline: where coverage may differ.
@@ -259,36 +284,76 @@ TEST_F(SdlRendererCopyTest, NineSlicedPicturesMatchTheTriangles) {
   }
 }
 
-TEST_F(SdlRendererCopyTest, TurnedMirroredAndShadedQuadsStayTriangles) {
+// Turned and mirrored pictures are drawn into the frame by the renderer's
+// own triangles: the same picture as SDL's within rounding, and a blended
+// one blended once along the diagonal its two triangles share. Corners in
+// different colours still go through SDL unchanged.
+TEST_F(SdlRendererCopyTest, TurnedAndMirroredQuadsMatchTheTriangles) {
   Open(200, 150);
-  auto tex = r().CreateTexture(Gradient(40, 30, false), false);
-  ASSERT_TRUE(tex);
+  auto opaque = r().CreateTexture(Gradient(40, 30, false), false);
+  auto faded = r().CreateTexture(Gradient(40, 30, true), false);
+  ASSERT_TRUE(opaque && faded);
   const Rect local{-40, -30, 80, 60};
   Quad flipped = Quad::FromRect({30, 30, 80, 60});
   std::swap(flipped.bl, flipped.br);
   std::swap(flipped.tl, flipped.tr);
+  const Quad turned30 = Quad::Transformed(Affine::TRS({100, 75, 0}, 30, {1, 1}), local);
   struct Case {
     const char* what;
+    const Texture* texture;
     Quad dest;
-    Color corner;  // the colour of one corner (white: the same as the others)
+    Color tint;
+    std::optional<Rect> clip;
+    std::optional<Quad> reference;  // what SDL draws right where it draws `dest` wrong
   };
+  // SDL takes a quad turned by exactly 90 degrees for a copy and turns it
+  // the wrong way: its triangles a hair off 90 degrees are the reference.
   const Case cases[] = {
-      {"turned 30 degrees", Quad::Transformed(Affine::TRS({100, 75, 0}, 30, {1, 1}), local),
-       Color::White()},
-      {"turned 90 degrees", Quad::Transformed(Affine::TRS({100, 75, 0}, 90, {1, 1}), local),
-       Color::White()},
-      {"mirrored", flipped, Color::White()},
-      {"one corner tinted", Quad::FromRect({30, 30, 80, 60}), {1, 0, 0, 1}},
+      {"turned 30 degrees", opaque.get(), turned30, Color::White(), {}, {}},
+      {"turned 90 degrees", opaque.get(),
+       Quad::Transformed(Affine::TRS({100, 75, 0}, 90, {1, 1}), local), Color::White(), {},
+       Quad::Transformed(Affine::TRS({100, 75, 0}, 89.95f, {1, 1}), local)},
+      {"turned 200 degrees, zoom 2.5", opaque.get(),
+       Quad::Transformed(Affine::TRS({90, 70, 0}, 200, {2.5f, 2.5f}), local), Color::White(), {}},
+      {"mirrored", opaque.get(), flipped, Color::White(), {}},
+      {"turned, texture with alpha, tinted half transparent", faded.get(), turned30,
+       {1, 0.6f, 0.3f, 0.5f}, {}},
+      {"turned, cut by a mask", opaque.get(), turned30, Color::White(), Rect{70.4f, 40.6f, 60, 50}},
+      {"turned, partly off the screen", faded.get(),
+       Quad::Transformed(Affine::TRS({190, 140, 0}, 33, {1.5f, 1.5f}), local), Color::White(), {}},
   };
   for (const Case& c : cases) {
-    auto [triangles, now] = Both([&] {
+    auto draw = [&](const Quad& dest) {
+      if (c.clip) r().PushClipRect(*c.clip);
       Mesh mesh;
-      AppendQuad(mesh, c.dest, {}, Color::White());
-      mesh.vertices[2].color = c.corner;
-      mesh.Draw(r(), tex.get());
+      AppendQuad(mesh, dest, {}, c.tint);
+      mesh.Draw(r(), c.texture);
+      if (c.clip) r().PopClipRect();
+    };
+    auto [triangles, now] = Both([&] { draw(c.dest); });
+    if (c.reference) triangles = Both([&] { draw(*c.reference); }).first;
+    const Diff d = Compare(triangles, now, [&](float px, float py) {
+      if (c.clip && !(px > c.clip->x + 2 && px < c.clip->x + c.clip->width - 2 &&
+                      py > c.clip->y + 2 && py < c.clip->y + c.clip->height - 2))
+        return false;
+      return WellInside(c.dest, px, py, 2);
     });
-    EXPECT_EQ(triangles.rgba, now.rgba) << c.what << " is drawn as before";
+    // SDL's filler spreads a picture over one texel fewer than it has: a
+    // level of the gradient; its blender rounds a level or two apart.
+    const bool blended = c.tint.a < 1 || c.texture == faded.get();
+    EXPECT_LE(d.inside, blended ? 6 : 3) << c.what << ": largest difference well inside";
+    const float perimeter = 2 * (c.dest.Width() + c.dest.Height());
+    EXPECT_LE(d.edge, static_cast<int>(8 * perimeter)) << c.what << ": pixels differing at the edges";
   }
+
+  // Shaded corners: SDL's triangles, exactly as before.
+  auto [triangles, now] = Both([&] {
+    Mesh mesh;
+    AppendQuad(mesh, Quad::FromRect({30, 30, 80, 60}), {}, Color::White());
+    mesh.vertices[2].color = {1, 0, 0, 1};
+    mesh.Draw(r(), opaque.get());
+  });
+  EXPECT_EQ(triangles.rgba, now.rgba) << "a quad with one corner tinted is drawn as before";
 }
 
 TEST_F(SdlRendererCopyTest, FlatRectanglesFillAsTheTrianglesDid) {
