@@ -4,8 +4,9 @@
 Each round starts build/<preset>/hidden-atlas on the same data folder (no
 --fresh), plays as a player would (the launch and story screens, the map,
 northAmerica found to its score dialog, the placeholder locations' "Next"
-and "Map") and is killed with SIGKILL at a random moment, now and then
-while the store is still opening. Between rounds the tool reads a copy of
+and "Map") and is killed with SIGKILL at a random moment after its first
+dump; one round in four is killed while the game is still starting and
+opening its store. Between rounds the tool reads a copy of
 the store with SQLite itself, and every round checks what the game read
 back on its start.
 
@@ -21,7 +22,7 @@ come back smaller. SessionsCount grows by one on every start.
 Prints one line of figures; the exit code is 0 when no store was damaged or
 moved aside, no value was lost and none went down.
 
-    bench/crash_kill.py [--build build/release | --exe FILE] [--kills 30] [--seed 1]
+    bench/crash_kill.py [--build build/release | --exe FILE] [--kills 30] [--seed 1] [--work DIR]
 """
 import argparse
 import os
@@ -39,6 +40,8 @@ from headless_game import (Game, GameEnded, DeadlinePassed, NotOnScreen, ITEMS_L
 # A small screen at 10 frames a second: the same play in a fraction of the
 # work, so a round reaches the score dialog before most kills.
 GAME_ARGS = ["--fps", "10", "--device", "640x360@160"]
+# A start that has not answered its first dump by then has hung.
+STARTUP_LIMIT = 60
 
 # Keys the game saves as it writes them.
 SAVED_AT_ONCE = ("SessionsCount", "MaxPlayedLevel", "LastPlayedLevel", "LastPlayedGameLevel",
@@ -160,8 +163,9 @@ def main():
     parser.add_argument("--kills", type=int, default=30)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--longest", type=float, default=2.5,
-                        help="longest time in seconds a round plays before its kill")
-    parser.add_argument("--data-dir", help="the data folder (default: a new temporary one)")
+                        help="longest time in seconds a round plays after its first dump")
+    parser.add_argument("--work", help="the folder for the data folder and the game's log, kept "
+                        "afterwards (default: a new temporary one, removed when all went well)")
     args = parser.parse_args()
     exe = args.exe or os.path.join(args.build, "hidden-atlas")
     if not os.path.exists(exe):
@@ -170,8 +174,8 @@ def main():
         sys.exit("--kills needs at least 1 and --longest a positive time")
 
     rng = random.Random(args.seed)
-    work = tempfile.mkdtemp(prefix="ha-crash-")
-    data = args.data_dir or os.path.join(work, "data")
+    work = args.work or tempfile.mkdtemp(prefix="ha-crash-")
+    data = os.path.join(work, "data")
     os.makedirs(data, exist_ok=True)
     log_path = os.path.join(work, "game.log")
     ledger = Ledger()
@@ -184,28 +188,37 @@ def main():
         """The first dump of a start: the store opened, and every confirmed value is back."""
         ledger.check(game.last.get("prefs", {}), where, started=True)
 
+    # How long a start takes to its first dump, so that the kills in a start
+    # land inside it on any build and any load.
+    startup = 0.5
     for kill in range(args.kills):
         where = f"kill {kill + 1}"
-        # One round in four is killed while the store may still be opening.
-        delay = rng.uniform(0, 0.3) if kill % 4 == 0 else rng.uniform(0.3, args.longest)
+        # One round in four is killed while the game starts and opens its store;
+        # the others play for a while after their first dump.
+        in_start = kill % 4 == 0
         with open(log_path, "wb") as log:
             game = Game(exe, GAME_ARGS + ["--data-dir", data], stderr=log)
-        game.deadline = time.monotonic() + delay
+        launched = time.monotonic()
+        game.deadline = launched + (rng.uniform(0, startup) if in_start else STARTUP_LIMIT)
         first = True
         try:
             game.send("frames 2")
             while True:
                 game.dump()
                 if first:
+                    startup = 0.8 * startup + 0.2 * (time.monotonic() - launched)
                     reopen_check(game, f"{where}, on the start before it")
                     first = False
+                    if not in_start:
+                        game.deadline = time.monotonic() + rng.uniform(0, args.longest)
                 ledger.observe(game.last["prefs"])
                 try:
                     step(game, rng)
                 except NotOnScreen:
                     game.send("wait 0.5")  # between two screens: look again
         except DeadlinePassed:
-            pass
+            if first and not in_start:
+                ended_alone.append(f"{where}: no dump within {STARTUP_LIMIT} s of the start")
         except GameEnded:
             ended_alone.append(f"{where}: the game stopped on its own")
         code = game.kill(signal.SIGKILL)
@@ -249,9 +262,9 @@ def main():
     problems = damaged + ledger.lost + ledger.decreased + ended_alone
     for line in problems[:20]:
         print("  " + line)
-    if not problems:
+    if not problems and not args.work:
         shutil.rmtree(work, ignore_errors=True)
-    else:
+    elif problems:
         print(f"  the data folder and the last log are kept in {work}")
     return 1 if problems else 0
 

@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "tests/support/temp_dir.h"
 
@@ -30,8 +32,8 @@ struct ToolRun {
 ToolRun RunTool(const TempDir& dir, const std::string& exe, int kills, int seed) {
   const fs::path out = dir / "out.txt";
   const std::string command = "python3 '" + kTool.string() + "' --exe '" + exe + "' --kills " +
-                              std::to_string(kills) + " --seed " + std::to_string(seed) + " > '" +
-                              out.string() + "' 2>&1";
+                              std::to_string(kills) + " --seed " + std::to_string(seed) + " --work '" +
+                              (dir / "work").string() + "' > '" + out.string() + "' 2>&1";
   const int raw = std::system(command.c_str());
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out)};
 }
@@ -55,16 +57,18 @@ TEST(CrashKill, ThirtyKillsWhilePlayingLoseNothingAndDamageNothing) {
 }
 
 // A stand-in for the game that does something to the store before the
-// real game starts on its third start, as a broken store would.
+// real game starts, from its third start on, as a broken store would.
 TEST(CrashKill, TheToolReportsAStoreThatWasForgottenOrDamaged) {
   struct Case {
     const char* name;
-    const char* onThirdStart;  // shell, with $dir the data folder
-    const char* figure;        // must be above 0
+    const char* fromThirdStart;          // shell, with $dir the data folder
+    std::vector<const char*> figures;    // their sum must be above 0
   };
   const Case cases[] = {
-      {"forgets", "rm -f \"$dir/prefs.sqlite\"", "lost values"},
-      {"damages", "printf 'not a database at all, only text' > \"$dir/prefs.sqlite\"", "corrupt stores"},
+      // A start on an empty store counts its session from 1 again, and the
+      // keys of progress are gone.
+      {"forgets", "rm -f \"$dir/prefs.sqlite\"", {"lost values", "decreased values"}},
+      {"damages", "printf 'not a database at all, only text' > \"$dir/prefs.sqlite\"", {"corrupt stores"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -74,12 +78,14 @@ TEST(CrashKill, TheToolReportsAStoreThatWasForgottenOrDamaged) {
                                    "prev=; for a in \"$@\"; do [ \"$prev\" = --data-dir ] && dir=$a; prev=$a; done\n"
                                    "n=$(cat \"$dir/../starts\" 2>/dev/null || echo 0); n=$((n + 1))\n"
                                    "echo $n > \"$dir/../starts\"\n"
-                                   "if [ $n -eq 3 ]; then ") +
-                           c.onThirdStart + "; fi\nexec '" + HA_GAME_EXE + "' \"$@\"\n");
+                                   "if [ $n -ge 3 ]; then ") +
+                           c.fromThirdStart + "; fi\nexec '" + HA_GAME_EXE + "' \"$@\"\n");
     chmod(wrapper.c_str(), 0755);
     const ToolRun run = RunTool(dir, wrapper.string(), 6, 3);
     EXPECT_EQ(run.status, 1) << "expected the tool to fail:\n" << run.output;
-    EXPECT_GT(Figure(run.output, c.figure), 0) << "expected " << c.figure << " in:\n" << run.output;
+    int sum = 0;
+    for (const char* figure : c.figures) sum += std::max(0, Figure(run.output, figure));
+    EXPECT_GT(sum, 0) << "expected " << c.figures.front() << " in:\n" << run.output;
   }
 }
 
