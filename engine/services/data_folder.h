@@ -30,7 +30,6 @@ class DataFolder {
   DataFolder& operator=(const DataFolder&) = delete;
 
   State state() const { return state_; }
-  const std::filesystem::path& path() const { return dir_; }
   // Why the folder is not Locked, to follow its path in a message ("cannot be
   // written (...)"); empty when it is.
   const std::string& reason() const { return reason_; }

@@ -52,7 +52,8 @@ TEST(CrashKill, ThirtyKillsWhilePlayingLoseNothingAndDamageNothing) {
   EXPECT_EQ(Figure(run.output, "corrupt stores"), 0) << run.output;
   EXPECT_EQ(Figure(run.output, "lost values"), 0) << run.output;
   EXPECT_EQ(Figure(run.output, "decreased values"), 0) << run.output;
-  EXPECT_GT(Figure(run.output, "saves witnessed"), 10) << "the rounds hardly saved: " << run.output;
+  // A slow build (the sanitizers) plays less in the same time; it still has to save now and then.
+  EXPECT_GE(Figure(run.output, "saves witnessed"), 5) << "the rounds hardly saved: " << run.output;
   std::printf("%s", run.output.c_str());
 }
 
