@@ -21,61 +21,17 @@ here too.
     bench/memory_walk.py [--build build/release | --exe FILE] [play|walk|all]
 """
 import argparse
-import json
 import os
-import subprocess
 import sys
 import tempfile
 
-ITEMS = "LevelCanvas/Scroll View/Viewport/LevelPanel/Items"
-ITEMS_LEFT = "HUD/GuiPanel/ItemsLeft/Count"
+from headless_game import Game as _Game, play_find_scene as _play
 
 
-class Game:
+class Game(_Game):
     def __init__(self, exe, args, data_dir):
-        env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
         # 20 frames a second: the same play in a third of the frames.
-        cmd = [exe, "--headless", "--script", "-", "--fresh", "--fps", "20",
-               "--data-dir", data_dir] + args
-        self.proc = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL, env=env, text=True)
-        self.last = {}
-
-    def send(self, line):
-        self.proc.stdin.write(line + "\n")
-        self.proc.stdin.flush()
-
-    def dump(self):
-        self.send("dump -")
-        while True:
-            line = self.proc.stdout.readline()
-            if not line:
-                raise RuntimeError("the game stopped")
-            if line.startswith("{"):
-                self.last = json.loads(line)
-                return self.last
-
-    def find(self, path):
-        for o in self.last.get("objects", []):
-            if o["path"] == path:
-                return o
-        return None
-
-    def centre(self, path):
-        o = self.find(path)
-        if not o or not o["active"]:
-            raise RuntimeError(f"no active '{path}' in {self.last.get('scene')}")
-        x, y, w, h = o["rect"]
-        return x + w / 2, y + h / 2
-
-    def tap(self, path, settle=0.5, scene=None):
-        self.dump()
-        x, y = self.centre(path)
-        self.send(f"tap {x} {y}")
-        self.send(f"wait {settle}")
-        d = self.dump()
-        if scene and d["scene"]["name"] != scene:
-            raise RuntimeError(f"tapping {path} led to {d['scene']['name']}, not {scene}")
+        super().__init__(exe, ["--fresh", "--fps", "20", "--data-dir", data_dir] + args)
 
     def memory(self):
         """(resident now, peak resident) in MiB, read after a dump so the game is idle."""
@@ -87,14 +43,6 @@ class Game:
                 if key in ("VmRSS", "VmHWM"):
                     values[key] = int(rest.split()[0]) / 1024
         return values["VmRSS"], values["VmHWM"]
-
-    def finish(self):
-        try:
-            self.send("quit")
-            self.proc.stdin.close()
-        except BrokenPipeError:
-            pass
-        return self.proc.wait()
 
 
 def zoom_around(game):
@@ -113,49 +61,9 @@ def zoom_around(game):
         game.send("wait 0.3")
 
 
-def waited_items(d):
-    prefix = ITEMS + "/"
-    return [o["path"] for o in d["objects"]
-            if o["path"].startswith(prefix) and "/" not in o["path"][len(prefix):]
-            and o["active"] and o.get("interactable", False)]
-
-
-def items_left(d):
-    o = next((o for o in d["objects"] if o["path"] == ITEMS_LEFT), None)
-    return int(o["text"]) if o and "text" in o else -1
-
-
 def play_find_scene(game, zoom_every=2):
     """Finds every item of the play, zooming in and out every few finds."""
-    d = game.dump()
-    w, h = d["screen"]["width"], d["screen"]["height"]
-    to_find = items_left(d)
-    found = 0
-    for _ in range(2 * max(to_find, 0)):
-        if found >= to_find:
-            break
-        if found % zoom_every == 0:
-            zoom_around(game)
-            d = game.dump()
-        waited = waited_items(d)
-        if not waited:
-            break
-        item = waited[0]
-        x, y, rw, rh = game.find(item)["rect"]
-        cx, cy = x + rw / 2, y + rh / 2
-        tx, ty = w / 2, h * 0.4
-        if abs(cx - tx) > w * 0.3 or abs(cy - ty) > h * 0.25:
-            game.send(f"drag {tx} {ty} {2 * tx - cx} {2 * ty - cy} 1")
-            game.send("wait 1.5")
-            game.dump()
-        game.send("tap {} {}".format(*game.centre(item)))
-        game.send("wait 1.5")
-        d = game.dump()
-        if items_left(d) == to_find - found - 1:
-            found += 1
-    game.send("wait 4")  # the score dialog opens after the last find
-    game.dump()
-    return found, to_find
+    return _play(game, zoom=zoom_around, zoom_every=zoom_every)
 
 
 def run_play(exe, device):

@@ -20,6 +20,7 @@
 #include "engine/platform/platform.h"
 #include "engine/resources/resources.h"
 #include "engine/services/analytics.h"
+#include "engine/services/data_folder.h"
 #include "engine/services/device.h"
 #include "engine/services/http_remote_config.h"
 #include "engine/services/prefs.h"
@@ -113,6 +114,7 @@ bool Application::Start() {
   Random::Seed(options_.seed);
   Time::Reset();
   started_ = true;  // from here on Shutdown undoes whatever was set up
+  if (!CheckScript()) return false;
 
   DeviceProfile profile;  // desktop unless asked
   bool touch = false;
@@ -130,15 +132,10 @@ bool Application::Start() {
   settings_->Load(settingsFile.empty() ? Settings::DefaultPath() : settingsFile);
   Settings::SetCurrent(settings_.get());
 
-  std::filesystem::path dataDir = options_.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options_.dataDir);
-  std::error_code ec;
-  std::filesystem::create_directories(dataDir, ec);
-  prefs_ = OpenPreferenceStore(dataDir);
-  if (options_.fresh) {
-    prefs_->DeleteAll();
-    prefs_->Save();
-  }
-  analytics_ = OpenAnalytics(dataDir);
+  if (!OpenDataFolder()) return false;
+  if (!options_.lang.empty() && LanguageNameFromLocale(options_.lang) == "Unknown")
+    LogWarning("--lang '{}' is not a language code the game knows; it shows its texts in English",
+               options_.lang);
   DesktopDeviceOptions devOpts;
   devOpts.languageOverride = options_.lang;
   devOpts.packageId = settings_->GetString("packageId", devOpts.packageId);
@@ -146,7 +143,7 @@ bool Application::Start() {
   device_->ApplyProfile(profile);
   device_->SetQuitHandler([this] { Quit(); });
   Services::SetPrefs(prefs_.get());
-  Services::SetAnalytics(analytics_.get());
+  if (analytics_) Services::SetAnalytics(analytics_.get());  // else the in-memory sink
   Services::SetDevice(device_.get());
   remoteConfig_ = MakeRemoteConfig(*settings_);
   Services::SetRemoteConfig(remoteConfig_.get());
@@ -194,6 +191,57 @@ bool Application::Start() {
 
   if (openFirstScene) return openFirstScene(*this);
   return OpenScene(options_.scene.empty() ? "0" : options_.scene);
+}
+
+bool Application::CheckScript() {
+  const std::string& script = options_.script;
+  if (script.empty() || script == "-") return true;
+  if (!options_.headless) {
+    LogWarning("--script '{}' is played only with --headless; the window ignores it", script);
+    return true;
+  }
+  std::error_code ec;
+  auto status = std::filesystem::status(script, ec);
+  const char* problem = !std::filesystem::exists(status)       ? "there is no such file"
+                        : std::filesystem::is_directory(status) ? "it is a folder, not a file"
+                        : !std::ifstream(script)                ? "it cannot be read"
+                                                                : nullptr;
+  if (problem) LogError("cannot play the script '{}': {}", script, problem);
+  return problem == nullptr;
+}
+
+// The folder is locked before anything in it is opened, and stays locked
+// until this application goes: a second game on it would save over ours.
+bool Application::OpenDataFolder() {
+  prefs_.reset();
+  analytics_.reset();
+  dataFolder_.reset();
+  std::filesystem::path dir = options_.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options_.dataDir);
+  dataFolder_ = std::make_unique<DataFolder>(dir);
+  switch (dataFolder_->state()) {
+    case DataFolder::State::InUse:
+      LogError("the game is already running with the data folder {} ({}); close that one first", dir.string(),
+               dataFolder_->reason());
+      return false;
+    case DataFolder::State::NotAFolder:
+      LogError("the data folder {} {}; name a folder with --data-dir", dir.string(), dataFolder_->reason());
+      return false;
+    case DataFolder::State::ReadOnly:
+      // The player still plays, and sees the progress the folder holds.
+      LogWarning("the data folder {} {}; the game plays but keeps no progress this session", dir.string(),
+                 dataFolder_->reason());
+      prefs_ = std::make_unique<SqlitePreferenceStore>(dir / "prefs.sqlite", SqlitePreferenceStore::Access::ReadOnly);
+      break;
+    case DataFolder::State::Locked:
+      prefs_ = OpenPreferenceStore(dir);
+      analytics_ = OpenAnalytics(dir);
+      break;
+  }
+  if (options_.fresh) {
+    prefs_->DeleteAll();
+    prefs_->Save();
+  }
+  return true;
 }
 
 bool Application::OpenScene(const std::string& nameOrIndex) {

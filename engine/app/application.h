@@ -31,6 +31,7 @@ class Platform;
 class HeadlessPlatform;
 class Resources;
 class PreferenceStore;
+class DataFolder;
 class Analytics;
 class DesktopDevice;
 class AudioDevice;
@@ -86,10 +87,16 @@ class Application {
   int RunWindow();
   int RunHeadless();
   bool WriteOutput(const std::string& file, const std::string& text, const char* what);
+  // False (with one error line) when a headless run's script cannot be played.
+  bool CheckScript();
+  // Locks the data folder and opens the store and analytics in it; false
+  // (with one error line) when another game holds it or it is no folder.
+  bool OpenDataFolder();
 
   Options options_;
   std::unique_ptr<Settings> settings_;
   std::unique_ptr<RemoteConfig> remoteConfig_;
+  std::unique_ptr<DataFolder> dataFolder_;  // held for the application's life; outlives the store
   std::unique_ptr<PreferenceStore> prefs_;
   std::unique_ptr<Analytics> analytics_;
   std::unique_ptr<DesktopDevice> device_;

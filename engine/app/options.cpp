@@ -2,7 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "engine/base/math.h"
+#include "engine/services/device.h"
 
 namespace eng {
 
@@ -16,8 +20,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
   Options o;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    // An empty value would quietly mean the default, which is never what was typed.
     auto value = [&](std::string& out) -> bool {
-      if (i + 1 >= args.size()) {
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
         error = a + " needs a value";
         return false;
       }
@@ -39,18 +44,23 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!value(o.script)) return std::nullopt;
     } else if (a == "--device") {
       if (!value(o.device)) return std::nullopt;
+      if (DeviceProfile unused; !ParseDeviceProfile(o.device, unused)) {
+        error = fmt::format("--device needs phone, tablet, desktop or WxH@DPI, not '{}'", o.device);
+        return std::nullopt;
+      }
     } else if (a == "--lang") {
       if (!value(o.lang)) return std::nullopt;
     } else if (a == "--data-dir") {
       if (!value(o.dataDir)) return std::nullopt;
     } else if (a == "--seed") {
       if (!value(v)) return std::nullopt;
+      // Digits only: stoull would take a sign, leading spaces, or wrap a negative number.
+      bool digits = std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
       try {
-        size_t used = 0;
-        o.seed = std::stoull(v, &used);
-        if (used != v.size() || v[0] == '-') throw std::invalid_argument(v);
+        if (!digits) throw std::invalid_argument(v);
+        o.seed = std::stoull(v);
       } catch (...) {
-        error = fmt::format("--seed needs a whole number, not '{}'", v);
+        error = fmt::format("--seed needs a whole number from 0 to {}, not '{}'", UINT64_MAX, v);
         return std::nullopt;
       }
     } else if (a == "--fps") {

@@ -190,7 +190,12 @@ void SqlitePreferenceStore::StatementDeleter::operator()(sqlite3_stmt* statement
   sqlite3_finalize(statement);
 }
 
-SqlitePreferenceStore::SqlitePreferenceStore(fs::path path) : path_(std::move(path)) { Open(); }
+SqlitePreferenceStore::SqlitePreferenceStore(fs::path path, Access access) : path_(std::move(path)) {
+  if (access == Access::ReadOnly)
+    OpenReadOnly();
+  else
+    Open();
+}
 
 SqlitePreferenceStore::~SqlitePreferenceStore() { CloseDb(); }
 
@@ -217,6 +222,32 @@ void SqlitePreferenceStore::Open() {
     return;
   }
   MoveAside(reason);
+}
+
+// The values are read once and the file is closed again: nothing in this
+// session may write it, and a damaged file is only left where it is.
+void SqlitePreferenceStore::OpenReadOnly() {
+  notKeptReported_ = true;  // the caller has said that nothing is kept
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(path_, ec))) return;
+  int code = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
+  std::string reason;
+  if (code != SQLITE_OK) {
+    reason = ErrorText(db_);
+  } else {
+    int appId = 0;
+    if (!QueryInt(db_, "PRAGMA application_id", appId, code))
+      reason = ErrorText(db_);
+    else if (appId != kApplicationId)
+      reason = "not a preference store of this game";
+    else
+      LoadValues(reason);
+  }
+  CloseDb();
+  if (!reason.empty()) {
+    values_.Clear();
+    LogWarning("prefs: cannot read {} ({}); starting with empty preferences", path_.string(), reason);
+  }
 }
 
 // A new store is built under a temporary name and renamed into place once
@@ -471,7 +502,11 @@ std::vector<std::pair<std::string, PrefValue>> SqlitePreferenceStore::All() cons
 bool SqlitePreferenceStore::Save() {
   if (!HasUnsavedChanges()) return true;
   if (!db_) {
-    LogError("prefs: not saved: {} could not be opened this session", path_.string());
+    if (!notKeptReported_)
+      LogError("prefs: not saved: {} could not be opened this session; changes are kept until the "
+               "game closes",
+               path_.string());
+    notKeptReported_ = true;
     return false;
   }
 
@@ -513,12 +548,25 @@ bool SqlitePreferenceStore::Save() {
   if (!ok) {
     if (error.empty()) error = ErrorText(db_);
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    LogError("prefs: could not save {} ({}); the changes stay in memory", path_.string(), error);
+    // The game saves at every checkpoint: a full disk is told once, not at each.
+    if (failedSaves_++ == 0)
+      LogError("prefs: could not save {} ({}); the changes stay in memory and the file keeps the "
+               "last save",
+               path_.string(), error);
     return false;
   }
+  if (failedSaves_ > 0)
+    LogInfo("prefs: saved {} again after {} failed save(s)", path_.string(), failedSaves_);
+  failedSaves_ = 0;
   pending_.clear();
   clearAll_ = false;
   return true;
+}
+
+bool SqlitePreferenceStore::LimitPages(int pages) {
+  if (!db_) return false;
+  std::string sql = fmt::format("PRAGMA max_page_count={}", pages);
+  return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 // ---------------------------------------------------------------------------

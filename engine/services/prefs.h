@@ -119,12 +119,20 @@ class MemoryPreferenceStore final : public PreferenceStore {
 // a database, damaged, or some other program's database) is moved aside to
 // "<name>.corrupt-<UTC time>" with one error line naming both paths, and the
 // game starts with empty preferences. If the file cannot be opened or
-// created at all, the store still works in memory and Save() reports the
-// failure.
+// created at all, the store still works in memory and the first Save()
+// reports it in one line. A save that fails (a full disk) keeps the changes
+// in memory and the file as it was; one line tells of the first failure and
+// one of the next save that works again.
 class SqlitePreferenceStore final : public PreferenceStore {
  public:
+  enum class Access {
+    ReadWrite,
+    // Reads what the file holds and never writes it, not even to create
+    // it: for a folder the game may not write in.
+    ReadOnly,
+  };
   // Opens or creates the store at `path`; never throws and never fails hard.
-  explicit SqlitePreferenceStore(std::filesystem::path path);
+  explicit SqlitePreferenceStore(std::filesystem::path path, Access access = Access::ReadWrite);
   // Closes the file WITHOUT saving: unsaved changes are dropped.
   ~SqlitePreferenceStore() override;
   SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
@@ -147,6 +155,9 @@ class SqlitePreferenceStore final : public PreferenceStore {
   bool persistent() const { return db_ != nullptr; }
   // True when changes are waiting for Save().
   bool HasUnsavedChanges() const { return clearAll_ || !pending_.empty(); }
+  // Caps the file at `pages` database pages, so that a save that needs more
+  // fails as on a full disk; for tests. False when the store is not open.
+  bool LimitPages(int pages);
 
  private:
   struct StatementDeleter {
@@ -155,6 +166,7 @@ class SqlitePreferenceStore final : public PreferenceStore {
   using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
   void Open();
+  void OpenReadOnly();
   bool OpenExisting(std::string& reason, bool& moveAside);
   bool CreateFresh();
   bool PrepareStatements();
@@ -170,6 +182,8 @@ class SqlitePreferenceStore final : public PreferenceStore {
   // Changes since the last successful Save(): a value to write, or nullopt to delete.
   std::map<std::string, std::optional<PrefValue>, std::less<>> pending_;
   bool clearAll_ = false;
+  bool notKeptReported_ = false;  // the one line of a store that cannot save was written
+  int failedSaves_ = 0;           // saves that failed since the last one that worked
 };
 
 // $XDG_DATA_HOME/hidden-atlas, or ~/.local/share/hidden-atlas when it is not

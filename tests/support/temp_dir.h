@@ -2,6 +2,8 @@
 // contents when the fixture goes away.
 #pragma once
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -53,6 +55,22 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& byte
 inline std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Makes `dir` a folder nobody may write in, root included (root passes over
+// mode bits, not over the immutable flag); false where that cannot be made.
+inline bool MakeUnwritable(const std::filesystem::path& dir) {
+  std::filesystem::permissions(dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  if (geteuid() != 0) return true;
+  return std::system(("chattr +i '" + dir.string() + "' 2>/dev/null").c_str()) == 0;
+}
+
+// Undoes MakeUnwritable, so that the folder can be removed.
+inline void MakeWritable(const std::filesystem::path& dir) {
+  if (geteuid() == 0 && std::system(("chattr -i '" + dir.string() + "' 2>/dev/null").c_str()) != 0) {
+    // Nothing to undo where the flag could not be set.
+  }
+  std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
 }
 
 }  // namespace testing_support

@@ -393,6 +393,98 @@ TEST_F(SqlitePrefs, AStoreThatCannotBeCreatedWorksInMemoryAndSaveReportsIt) {
   EXPECT_FALSE(store->Save());
   EXPECT_EQ(capture.Count(LogLevel::Error), 1u) << capture.Joined();
   EXPECT_TRUE(store->HasUnsavedChanges());
+  store->SetInt("level", 4);
+  EXPECT_FALSE(store->Save());
+  EXPECT_EQ(capture.Count(LogLevel::Error), 1u) << "the game saves at every checkpoint; the store "
+                                                   "that cannot save says so once:\n"
+                                                << capture.Joined();
+}
+
+// A full disk: the file is capped at the pages it has, so a save that needs
+// another page fails as SQLITE_FULL would on a full disk.
+TEST_F(SqlitePrefs, AFullDiskKeepsTheLastSaveOnDiskAndTellsOnceThenSavesAgainWhenThereIsRoom) {
+  auto store = std::make_unique<SqlitePreferenceStore>(path());
+  store->SetInt("MaxPlayedLevel", 3);
+  ASSERT_TRUE(store->Save());
+  sqlite3* probe = nullptr;
+  ASSERT_EQ(sqlite3_open(path().c_str(), &probe), SQLITE_OK);
+  sqlite3_stmt* count = nullptr;
+  sqlite3_prepare_v2(probe, "PRAGMA page_count", -1, &count, nullptr);
+  ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+  const int pages = sqlite3_column_int(count, 0);
+  sqlite3_finalize(count);
+  sqlite3_close(probe);
+  ASSERT_TRUE(store->LimitPages(pages));
+
+  LogCapture capture;
+  for (int level = 4; level <= 6; ++level) {
+    store->SetInt("MaxPlayedLevel", level);
+    store->SetString("PlayedItems_2", std::string(20000, 'x'));  // needs pages the file may not have
+    EXPECT_FALSE(store->Save()) << "level " << level;
+    EXPECT_EQ(store->GetInt("MaxPlayedLevel"), level) << "the game goes on with what it has in memory";
+  }
+  EXPECT_EQ(capture.Count(LogLevel::Error), 1u) << "expected one line for three failed saves:\n"
+                                                << capture.Joined();
+  EXPECT_TRUE(capture.Contains("could not save", LogLevel::Error)) << capture.Joined();
+  EXPECT_TRUE(capture.Contains("full", LogLevel::Error)) << "the line names the cause: " << capture.Joined();
+
+  {
+    SqlitePreferenceStore reopened(path());
+    EXPECT_EQ(reopened.GetInt("MaxPlayedLevel"), 3) << "the last save before the disk filled up stays whole";
+    EXPECT_FALSE(reopened.HasKey("PlayedItems_2"));
+    EXPECT_TRUE(AsideNames().empty());
+  }
+
+  capture.Clear();
+  ASSERT_TRUE(store->LimitPages(1 << 30));
+  EXPECT_TRUE(store->Save()) << "room again: the changes kept in memory reach the file";
+  EXPECT_TRUE(capture.Contains("saved", LogLevel::Info)) << capture.Joined();
+  EXPECT_EQ(capture.Count(LogLevel::Error), 0u) << capture.Joined();
+  store.reset();
+  SqlitePreferenceStore reopened(path());
+  EXPECT_EQ(reopened.GetInt("MaxPlayedLevel"), 6);
+  EXPECT_EQ(reopened.GetString("PlayedItems_2").size(), 20000u);
+}
+
+TEST_F(SqlitePrefs, ReadOnlyAccessShowsWhatTheFileHoldsAndNeverWritesIt) {
+  {
+    SqlitePreferenceStore store(path());
+    store.SetInt("MaxPlayedLevel", 5);
+    store.SetFloat("MusicVolume", 0.25f);
+    ASSERT_TRUE(store.Save());
+  }
+  const std::string before = ReadFile(path());
+
+  struct Case {
+    const char* name;
+    std::string fileBytes;  // written at the path first; empty: no file
+    std::vector<std::pair<std::string, PrefValue>> expected;
+    size_t warnings;
+  };
+  const Case cases[] = {
+      {"a store", before, {{"MaxPlayedLevel", 5}, {"MusicVolume", 0.25f}}, 0},
+      {"no file", "", {}, 0},
+      {"not a database", "not a database, only text", {}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(path());
+    if (!c.fileBytes.empty()) WriteFile(path(), c.fileBytes);
+    LogCapture capture;
+    SqlitePreferenceStore store(path(), SqlitePreferenceStore::Access::ReadOnly);
+    EXPECT_FALSE(store.persistent());
+    EXPECT_TRUE(store.All() == c.expected) << "expected " << Describe(c.expected) << "\ngot " << Describe(store.All());
+    EXPECT_EQ(capture.Count(LogLevel::Warning), c.warnings) << capture.Joined();
+    store.SetInt("MaxPlayedLevel", 9);
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(store.GetInt("MaxPlayedLevel"), 9) << "the session plays on in memory";
+    EXPECT_EQ(capture.Count(LogLevel::Error), 0u) << "the caller said already that nothing is kept: "
+                                                  << capture.Joined();
+    EXPECT_EQ(fs::exists(path()), !c.fileBytes.empty()) << "no file is created";
+    if (!c.fileBytes.empty()) EXPECT_EQ(ReadFile(path()), c.fileBytes) << "the file is not touched";
+    EXPECT_TRUE(AsideNames().empty()) << "nothing is moved aside";
+    EXPECT_EQ(dir_.Names().size(), c.fileBytes.empty() ? 0u : 1u) << "no journal or temporary file";
+  }
 }
 
 TEST_F(SqlitePrefs, OpenPreferenceStoreCreatesTheDataDirectory) {

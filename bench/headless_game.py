@@ -1,0 +1,171 @@
+"""Drives the headless game over its script input as a player would.
+
+Shared by the tools in bench/: start `hidden-atlas --headless --script -`,
+send commands, read the line `dump -` prints, tap objects where the last
+dump shows them, and play a find scene to its score dialog.
+
+Reading is done on the raw pipe with a deadline, so a tool can stop a
+game at a moment of its choosing even while it waits for a dump.
+"""
+import json
+import os
+import select
+import subprocess
+import time
+
+ITEMS = "LevelCanvas/Scroll View/Viewport/LevelPanel/Items"
+ITEMS_LEFT = "HUD/GuiPanel/ItemsLeft/Count"
+
+
+class GameEnded(RuntimeError):
+    """The game closed its output (it quit or died)."""
+
+
+class DeadlinePassed(RuntimeError):
+    """The caller's deadline came while the game was still working."""
+
+
+class NotOnScreen(RuntimeError):
+    """The last dump has no active object at the path asked for."""
+
+
+class Game:
+    def __init__(self, exe, args, stderr=subprocess.DEVNULL):
+        env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+        cmd = [exe, "--headless", "--script", "-"] + list(args)
+        self.proc = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=stderr, env=env)
+        self.last = {}
+        # time.monotonic() after which reading raises DeadlinePassed; None: wait for ever.
+        self.deadline = None
+        self._buffer = b""
+
+    def send(self, line):
+        try:
+            self.proc.stdin.write(line.encode() + b"\n")
+            self.proc.stdin.flush()
+        except (BrokenPipeError, ValueError) as e:
+            raise GameEnded("the game stopped reading") from e
+
+    def _read_line(self):
+        fd = self.proc.stdout.fileno()
+        while b"\n" not in self._buffer:
+            timeout = None
+            if self.deadline is not None:
+                timeout = self.deadline - time.monotonic()
+                if timeout <= 0:
+                    raise DeadlinePassed()
+            ready, _, _ = select.select([fd], [], [], timeout)
+            if not ready:
+                continue
+            chunk = os.read(fd, 1 << 16)
+            if not chunk:
+                raise GameEnded("the game stopped")
+            self._buffer += chunk
+        line, _, self._buffer = self._buffer.partition(b"\n")
+        return line.decode()
+
+    def dump(self):
+        self.send("dump -")
+        while True:
+            line = self._read_line()
+            if line.startswith("{"):
+                self.last = json.loads(line)
+                return self.last
+
+    def find(self, path):
+        for o in self.last.get("objects", []):
+            if o["path"] == path:
+                return o
+        return None
+
+    def active(self, path):
+        o = self.find(path)
+        return bool(o and o["active"])
+
+    def centre(self, path):
+        o = self.find(path)
+        if not o or not o["active"]:
+            raise NotOnScreen(f"no active '{path}' in {self.last.get('scene')}")
+        x, y, w, h = o["rect"]
+        return x + w / 2, y + h / 2
+
+    def tap(self, path, settle=0.5, scene=None):
+        self.dump()
+        x, y = self.centre(path)
+        self.send(f"tap {x} {y}")
+        self.send(f"wait {settle}")
+        d = self.dump()
+        if scene and d["scene"]["name"] != scene:
+            raise RuntimeError(f"tapping {path} led to {d['scene']['name']}, not {scene}")
+
+    def kill(self, sig):
+        """Sends `sig` and waits; returns the wait status as Popen reports it."""
+        self.proc.send_signal(sig)
+        code = self.proc.wait()
+        self._close_pipes()
+        return code
+
+    def finish(self):
+        try:
+            self.send("quit")
+            self.proc.stdin.close()
+        except (GameEnded, BrokenPipeError):
+            pass
+        code = self.proc.wait()
+        self._close_pipes()
+        return code
+
+    def _close_pipes(self):
+        for pipe in (self.proc.stdin, self.proc.stdout):
+            try:
+                pipe.close()
+            except (BrokenPipeError, OSError):
+                pass
+
+
+def waited_items(d):
+    """The items of the current task: active, interactable items of the picture."""
+    prefix = ITEMS + "/"
+    return [o["path"] for o in d["objects"]
+            if o["path"].startswith(prefix) and "/" not in o["path"][len(prefix):]
+            and o["active"] and o.get("interactable", False)]
+
+
+def items_left(d):
+    o = next((o for o in d["objects"] if o["path"] == ITEMS_LEFT), None)
+    return int(o["text"]) if o and "text" in o else -1
+
+
+def play_find_scene(game, zoom=None, zoom_every=2):
+    """Finds every item of the play and waits for the score dialog; returns
+    (found, to find). `zoom(game)`, when given, runs every few finds."""
+    d = game.dump()
+    w, h = d["screen"]["width"], d["screen"]["height"]
+    to_find = items_left(d)
+    found = 0
+    for _ in range(2 * max(to_find, 0)):
+        if found >= to_find:
+            break
+        if zoom and found % zoom_every == 0:
+            zoom(game)
+            d = game.dump()
+        waited = waited_items(d)
+        if not waited:
+            break
+        item = waited[0]
+        x, y, rw, rh = game.find(item)["rect"]
+        cx, cy = x + rw / 2, y + rh / 2
+        tx, ty = w / 2, h * 0.4
+        if abs(cx - tx) > w * 0.3 or abs(cy - ty) > h * 0.25:
+            game.send(f"drag {tx} {ty} {2 * tx - cx} {2 * ty - cy} 1")
+            game.send("wait 1.5")
+            game.dump()
+        game.send("tap {} {}".format(*game.centre(item)))
+        game.send("wait 1.5")
+        d = game.dump()
+        if items_left(d) == to_find - found - 1:
+            found += 1
+    game.send("wait 4")  # the score dialog opens after the last find
+    game.dump()
+    return found, to_find
