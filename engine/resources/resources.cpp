@@ -38,6 +38,19 @@ bool IsSvgFile(const std::string& file) {
   return ext == ".svg";
 }
 
+// Why the bytes of a sound file are no sound the mixer decodes, or empty
+// when they start as a WAV, OGG or MP3 does. A file cut short still passes;
+// its decoding fails on first play, with its own line.
+std::string NotASound(const std::string& bytes) {
+  if (bytes.empty()) return "the file is empty";
+  std::string_view b = bytes;
+  if (b.starts_with("RIFF") && b.size() >= 12 && b.substr(8, 4) == "WAVE") return {};
+  if (b.starts_with("OggS") || b.starts_with("ID3")) return {};
+  // An MP3 without tags starts with a frame's sync bits.
+  if (b.size() >= 2 && uint8_t(b[0]) == 0xFF && (uint8_t(b[1]) & 0xE0) == 0xE0) return {};
+  return "the file is not a WAV, OGG or MP3 sound";
+}
+
 // What LoadSprite and LoadPixels try after the path, in order.
 const std::vector<std::string> kSpriteExtensions = {".png", ".svg", ""};
 // Sized rasters kept a picture: the size in use and the one before it.
@@ -304,9 +317,9 @@ std::shared_ptr<SoundClip> Resources::LoadSound(std::string_view raw) {
   auto file = Resolve(*path, {".wav", ".ogg", ".mp3", ""}, "sound", true);
   if (!file) return nullptr;
   auto bytes = ReadFile(*file);
-  if (!bytes || bytes->empty()) {
-    if (ReportOnce("unreadable:" + *file))
-      LogWarning("resources: cannot read sound '{}'", *file);
+  const std::string why = bytes ? NotASound(*bytes) : "cannot read the file";
+  if (!why.empty()) {
+    if (ReportOnce("unreadable:" + *file)) LogWarning("resources: sound '{}': {}; it stays silent", *file, why);
     return nullptr;
   }
   auto clip = std::make_shared<SoundClip>(*path, std::vector<uint8_t>(bytes->begin(), bytes->end()));

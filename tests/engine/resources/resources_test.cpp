@@ -6,6 +6,7 @@
 
 #include "engine/base/log.h"
 #include "engine/platform/headless_platform.h"
+#include "tests/support/temp_dir.h"
 
 namespace eng {
 namespace {
@@ -239,6 +240,53 @@ TEST_F(ResourcesTest, FontsAndSoundsLoadAndCache) {
   EXPECT_EQ(clip->name(), "Sounds/click");
   EXPECT_EQ(clip->bytes().size(), 2044u);
   EXPECT_EQ(res.LoadSound("Sounds/click"), clip);
+}
+
+// Files that are not what their names say, or that claim a picture no
+// screen needs: no resource, and one warning naming the file and the reason,
+// however often they are asked for.
+TEST_F(ResourcesTest, FilesThatAreNoPictureOrSoundGiveNothingAndOneWarningNamingThem) {
+  testing_support::TempDir dir;
+  std::string png = "\x89PNG\r\n\x1a\n";
+  png += std::string("\x00\x00\x00\x0dIHDR\x00\x00\x75\x30\x00\x00\x75\x30\x08\x06\x00\x00\x00", 21);
+  const std::string random("\x93\x01\xfe\x00\x42\x17\xaa", 7);
+  const std::string text = "just some words\n";
+  std::string wav = testing_support::ReadFile(kRoot + "/Sounds/click.wav");
+  struct Case {
+    const char* file;
+    std::string bytes;
+    bool sound;
+    const char* because;
+  };
+  const Case cases[] = {
+      {"Pictures/huge.png", png, false, "30000x30000"},
+      {"Pictures/noise.png", random, false, "not a PNG, JPEG or SVG"},
+      {"Pictures/note.svg", text, false, "not a PNG, JPEG or SVG"},
+      {"Sounds/noise.ogg", random, true, "not a WAV, OGG or MP3"},
+      {"Sounds/note.wav", text, true, "not a WAV, OGG or MP3"},
+      {"Sounds/empty.mp3", "", true, "empty"},
+  };
+  for (const Case& c : cases) testing_support::WriteFile(dir / c.file, c.bytes);
+  res.SetRoots({dir.path().string()});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    LogCapture log;
+    std::string path = c.file;
+    path.erase(path.rfind('.'));
+    for (int i = 0; i < 2; ++i) {
+      if (c.sound) {
+        EXPECT_EQ(res.LoadSound(path), nullptr);
+      } else {
+        EXPECT_EQ(res.LoadSprite(path), nullptr);
+        EXPECT_EQ(res.LoadPixels(path), nullptr);
+      }
+    }
+    ASSERT_EQ(log.Count(LogLevel::Warning), 1u) << log.Joined();
+    EXPECT_TRUE(log.Contains((dir / c.file).string(), LogLevel::Warning)) << "expected the file named: " << log.Joined();
+    EXPECT_TRUE(log.Contains(c.because, LogLevel::Warning)) << "expected '" << c.because << "': " << log.Joined();
+  }
+  testing_support::WriteFile(dir / "Sounds/cut.wav", wav.substr(0, 60));
+  EXPECT_NE(res.LoadSound("Sounds/cut"), nullptr) << "a cut file is only found out when it is decoded";
 }
 
 TEST_F(ResourcesTest, UnloadUnusedKeepsWhatOthersHold) {
