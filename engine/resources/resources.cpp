@@ -62,7 +62,17 @@ std::string SizeKey(const std::string& path, int a, int b) {
 
 }  // namespace
 
-Resources::Resources() : roots_(DefaultRoots()) {}
+// What the game's texts fall back on when its fonts are gone: the system's
+// copies of the fonts the game ships (fonts-noto-core, fonts-noto-cjk), then
+// any sans serif a Debian system has.
+const std::vector<std::string> kSystemFonts = {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+                                               "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+                                               "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+const std::vector<std::string> kFontExtensions = {".ttf", ".otf", ".ttc"};
+// The folder of each root that holds the game's fonts.
+constexpr const char* kFontFolder = "Fonts";
+
+Resources::Resources() : roots_(DefaultRoots()), systemFonts_(kSystemFonts) {}
 Resources::~Resources() = default;
 
 std::vector<std::string> Resources::DefaultRoots() {
@@ -297,17 +307,50 @@ std::shared_ptr<Font> Resources::LoadFont(std::string_view raw, int pixelSize) {
   }
   const std::string key = SizeKey(*path, pixelSize, pixelSize);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-  auto file = Resolve(*path, {".ttf", ".otf", ".ttc", ""}, "font", true);
-  if (!file) return nullptr;
-  std::string error;
-  auto font = Font::Open(*file, pixelSize, &error);
+  std::vector<std::string> exts = kFontExtensions;
+  exts.push_back("");
+  auto file = Resolve(*path, exts, "font", false);
+  std::string error = fmt::format("not found (tried {} in roots {})", Join(kFontExtensions), Join(roots_, "'"));
+  std::shared_ptr<Font> font = file ? Font::Open(*file, pixelSize, &error) : nullptr;
   if (!font) {
-    if (ReportOnce("undecodable:" + *file))
-      LogWarning("resources: cannot open font '{}': {}", *file, error);
-    return nullptr;
+    // Without a font every text is gone: say so, and show them in another.
+    std::string used;
+    font = FallbackFont(file.value_or(""), pixelSize, used);
+    const std::string named = file ? "'" + *file + "'" : "'" + *path + "'";
+    if (ReportOnce("font:" + *path)) {
+      if (font)
+        LogError("resources: font {}: {}; its texts use '{}' instead", named, error, used);
+      else
+        LogError("resources: font {}: {}; no other font opens either, so its texts show nothing", named, error);
+    }
+    if (!font) return nullptr;
   }
   fonts_[key] = font;
   return font;
+}
+
+std::shared_ptr<Font> Resources::FallbackFont(const std::string& failedFile, int pixelSize, std::string& used) {
+  std::vector<std::string> candidates;
+  std::error_code ec;
+  for (const auto& root : roots_) {
+    std::vector<std::string> own;
+    for (const auto& entry : fs::directory_iterator(fs::path(root) / kFontFolder, ec)) {
+      const std::string ext = entry.path().extension().string();
+      if (entry.is_regular_file(ec) && std::find(kFontExtensions.begin(), kFontExtensions.end(), ext) != kFontExtensions.end())
+        own.push_back(entry.path().string());
+    }
+    std::sort(own.begin(), own.end());
+    candidates.insert(candidates.end(), own.begin(), own.end());
+  }
+  candidates.insert(candidates.end(), systemFonts_.begin(), systemFonts_.end());
+  for (const auto& candidate : candidates) {
+    if (candidate == failedFile) continue;
+    if (auto font = Font::Open(candidate, pixelSize)) {
+      used = candidate;
+      return font;
+    }
+  }
+  return nullptr;
 }
 
 std::shared_ptr<SoundClip> Resources::LoadSound(std::string_view raw) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
 #include "engine/base/log.h"
@@ -50,11 +51,10 @@ TEST_F(ResourcesTest, MissingResourceWritesOneDebugLineNamingPathAndRoots) {
     EXPECT_FALSE(res.LoadText("Texts/nope").has_value());
     EXPECT_EQ(res.LoadSprite("UI/nope"), nullptr);
     EXPECT_EQ(res.LoadSound("Sounds/nope"), nullptr);
-    EXPECT_EQ(res.LoadFont("Fonts/nope", 20), nullptr);
   }
-  ASSERT_EQ(log.lines().size(), 4u) << "one line per missing path and kind, not per call:\n"
+  ASSERT_EQ(log.lines().size(), 3u) << "one line per missing path and kind, not per call:\n"
                                     << log.Joined();
-  EXPECT_EQ(log.Count(LogLevel::Debug), 4u);
+  EXPECT_EQ(log.Count(LogLevel::Debug), 3u);
   EXPECT_TRUE(log.Contains("Texts/nope")) << log.Joined();
   EXPECT_TRUE(log.Contains("UI/nope")) << log.Joined();
   EXPECT_TRUE(log.Contains(kRoot)) << "the line names the roots: " << log.Joined();
@@ -62,7 +62,60 @@ TEST_F(ResourcesTest, MissingResourceWritesOneDebugLineNamingPathAndRoots) {
   EXPECT_TRUE(log.Contains(".png")) << "and what was tried: " << log.Joined();
   res.Clear();
   res.LoadText("Texts/nope");
-  EXPECT_EQ(log.lines().size(), 5u) << "Clear forgets what was reported";
+  EXPECT_EQ(log.lines().size(), 4u) << "Clear forgets what was reported";
+}
+
+// A font that is missing or unreadable is an error line naming it, and its
+// texts use the game's other fonts, then the system's; once per path, and
+// the stand-in is cached for it.
+TEST_F(ResourcesTest, AFontThatCannotBeHadIsAnErrorLineAndAnotherStandsIn) {
+  testing_support::TempDir dir;
+  const std::string noto = testing_support::ReadFile(HA_GENERATED_ASSET_DIR "/Fonts/NotoSans-Regular.ttf");
+  const std::string system = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";
+  testing_support::WriteFile(dir / "game/Fonts/Cut.ttf", noto.substr(0, noto.size() / 2));
+  testing_support::WriteFile(dir / "game/Fonts/Other.ttf", noto);
+  testing_support::WriteFile(dir / "bare/Fonts/Cut.ttf", noto.substr(0, noto.size() / 2));
+  std::filesystem::create_directories(dir / "nofonts");
+  struct Case {
+    const char* name;
+    std::string root;
+    std::vector<std::string> system;
+    const char* font;
+    const char* named;  // in the error line: the file or the path
+    const char* why;
+    std::string standIn;  // "" = none at all
+  };
+  const Case cases[] = {
+      {"a font cut short, another of the game's", "game", {system}, "Fonts/Cut", "game/Fonts/Cut.ttf", "cut short",
+       (dir / "game/Fonts/Other.ttf").string()},
+      {"a missing font, another of the game's", "game", {system}, "Fonts/Gone", "'Fonts/Gone'", "not found",
+       (dir / "game/Fonts/Other.ttf").string()},
+      {"the only game font cut short, the system's", "bare", {system}, "Fonts/Cut", "bare/Fonts/Cut.ttf",
+       "cut short", system},
+      {"no fonts folder, the system's", "nofonts", {"/nowhere/Missing.ttf", system}, "Fonts/NotoSans-Regular",
+       "'Fonts/NotoSans-Regular'", "not found", system},
+      {"nothing opens", "nofonts", {}, "Fonts/NotoSans-Regular", "'Fonts/NotoSans-Regular'", "no other font opens",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    res.SetRoots({(dir / c.root).string()});
+    res.SetSystemFonts(c.system);
+    LogCapture log;
+    std::shared_ptr<Font> font = res.LoadFont(c.font, 20);
+    EXPECT_EQ(res.LoadFont(c.font, 20), font) << "the stand-in is cached for the path";
+    res.LoadFont(c.font, 30);
+    ASSERT_EQ(log.Count(LogLevel::Error), 1u) << "one line per path, not per size or call:\n" << log.Joined();
+    EXPECT_TRUE(log.Contains(c.named, LogLevel::Error)) << "expected " << c.named << " named: " << log.Joined();
+    EXPECT_TRUE(log.Contains(c.why, LogLevel::Error)) << "expected '" << c.why << "': " << log.Joined();
+    if (c.standIn.empty()) {
+      EXPECT_EQ(font, nullptr);
+    } else {
+      ASSERT_NE(font, nullptr);
+      EXPECT_EQ(font->file(), c.standIn);
+      EXPECT_TRUE(log.Contains(c.standIn, LogLevel::Error)) << "the line names the stand-in: " << log.Joined();
+    }
+  }
 }
 
 TEST_F(ResourcesTest, PathsLeavingTheRootsAreRefusedWithAWarning) {
