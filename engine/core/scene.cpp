@@ -33,7 +33,23 @@ int SceneManager::BuildIndexOf(const std::string& name) const {
   return -1;
 }
 
+void SceneManager::RedirectLoads(int buildIndex, int instead) {
+  std::erase_if(redirects_, [&](const auto& r) { return r.first == buildIndex; });
+  if (instead >= 0) redirects_.emplace_back(buildIndex, instead);
+}
+
+int SceneManager::Redirected(int buildIndex) const {
+  for (const auto& [from, to] : redirects_)
+    if (from == buildIndex && to != buildIndex) {
+      auto name = [&](int i) { return i >= 0 && i < sceneCountInBuildSettings() ? list_[i].name : std::string("?"); };
+      LogWarning("LoadScene: build index {} ('{}') loads once; {} ('{}') opens instead", from, name(from), to, name(to));
+      return to;
+    }
+  return buildIndex;
+}
+
 void SceneManager::LoadScene(int buildIndex) {
+  buildIndex = Redirected(buildIndex);
   if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) {
     LogError("LoadScene: no scene with build index {} (the list has {})", buildIndex, list_.size());
     return;
@@ -52,6 +68,7 @@ void SceneManager::LoadScene(const std::string& name) {
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
   auto op = std::make_shared<AsyncOperation>();
+  buildIndex = Redirected(buildIndex);
   if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) {
     LogError("LoadSceneAsync: no scene with build index {} (the list has {})", buildIndex, list_.size());
     op->done_ = true;  // nothing will happen; waiters must not hang
@@ -70,6 +87,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
 }
 
 bool SceneManager::LoadSceneNow(int buildIndex) {
+  buildIndex = Redirected(buildIndex);
   if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) {
     LogError("LoadScene: no scene with build index {} (the list has {})", buildIndex, list_.size());
     return false;

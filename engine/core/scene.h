@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/signal.h"
@@ -88,6 +89,11 @@ class SceneManager {
   std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
   // Replaces the scene now; for start-up and tools, not from inside a frame.
   bool LoadSceneNow(int buildIndex);
+  // From now on a load of `buildIndex`, by any of the calls above, loads
+  // `instead`, with one warning line: a scene whose objects survive loads
+  // must not be made twice. Set by the owner of those survivors while they
+  // live; `instead` -1 lifts it.
+  void RedirectLoads(int buildIndex, int instead);
   // Opens a scene file that is not in the build list (a demo, a test
   // scene) now; it gets build index -1 and the file's last path part as name.
   bool LoadSceneFileNow(const std::string& path);
@@ -108,8 +114,12 @@ class SceneManager {
   void Activate(int buildIndex, std::unique_ptr<ParsedScene> parsed);
   void Activate(std::string name, int buildIndex, std::unique_ptr<ParsedScene> parsed);
 
+  // `buildIndex`, or what RedirectLoads sends its loads to.
+  int Redirected(int buildIndex) const;
+
   World* world_;
   std::vector<SceneEntry> list_;
+  std::vector<std::pair<int, int>> redirects_;  // (build index, the one it loads instead)
   std::unique_ptr<Scene> active_;  // an empty unnamed scene (index -1) until the first load
   int pendingDirect_ = -1;
   std::vector<std::shared_ptr<AsyncOperation>> async_;

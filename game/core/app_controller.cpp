@@ -79,6 +79,12 @@ void AppController::Awake() {
     eng::Services::prefs().Save();
   }
   PublishInstance(this);
+  // The launch scene holds this controller and the music sources, which
+  // survive every load: loading it again would make a second controller,
+  // count a second session and play a second tune. Whatever asks for it
+  // gets the map, where the player was headed anyway; the map's tune is
+  // the one the launch started, so it plays on alone.
+  world()->scenes().RedirectLoads(SceneListLayout::kLaunch.value, SceneListLayout::kMainMenu.value);
   // The store flavour is a build setting; the scene's value serves builds
   // (and tests) without one.
   if (eng::Settings::Current().Has("subPlatform")) subPlatform = CurrentSubPlatform();
@@ -108,7 +114,10 @@ void AppController::Start() {
 
 void AppController::Update() { checkAndroidButtonsPress(); }
 
-void AppController::OnDestroy() { WithdrawInstance(this); }
+void AppController::OnDestroy() {
+  WithdrawInstance(this);
+  world()->scenes().RedirectLoads(SceneListLayout::kLaunch.value, -1);
+}
 
 // -------------------------------------------------------------- managers
 

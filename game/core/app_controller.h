@@ -1,6 +1,7 @@
 // The application controller: the one component that lives for the whole
 // run, on the launch scene's manager object (build index 0), which
-// survives every later scene load.
+// survives every later scene load. While it lives the launch scene is never
+// loaded again: a load of index 0 opens the map instead.
 //
 // It owns every move between scenes that the player starts (MoveToLevel):
 // the music for the next scene, the one-time bonus dialogs shown instead of

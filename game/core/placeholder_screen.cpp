@@ -93,9 +93,12 @@ void PlaceholderScreen::Continue() {
     app->MoveToLevel(app->LastPlayedLevel(), false);
     return;
   }
-  // The story screen: L is where the move aims, A where we are.
+  // The story screen: L is where the move aims, A where we are. A start on
+  // this screen has chosen no location: the map is where one is chosen.
   int target = app->LevelToLoad();
-  if (target != active) {
+  if (target < SceneListLayout::kFirstLocation.value) {
+    app->MoveToLevel(SceneListLayout::kMainMenu.value, false);
+  } else if (target != active) {
     if (!loading_) StartRoutine(LoadDirectly(target));
   } else {
     app->MoveToLevel(1, false);  // after the final story, the map
