@@ -59,6 +59,9 @@ void PlaceholderScreen::Start() {
         if (label) label->SetText(location.name + (closed ? " (closed)" : ""));
       }
       SetStatus("The map comes here. Open locations can be chosen.");
+      // A location that could not be opened sent the player back here.
+      if (app)
+        if (std::string notice = app->TakeNotice(); !notice.empty()) SetStatus(notice);
       break;
     }
     case PlaceholderRole::Location:

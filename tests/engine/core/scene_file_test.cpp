@@ -140,11 +140,18 @@ TEST_F(SceneFileTest, BadFilesGiveOneErrorNamingFileLineAndFieldAndLoadTheRest) 
       {"empty file", "", "cannot read the file", false},
   };
   for (const auto& c : cases) {
+    Load("<scene><object name=\"Before\"/></scene>");
     LogCapture log;
     Load(c.text);
-    EXPECT_EQ(log.Count(LogLevel::Error), 1u) << c.name << ":\n" << log.Joined();
+    // A file that cannot be read replaces nothing, and says so in a second line.
+    EXPECT_EQ(log.Count(LogLevel::Error), c.rootLoads ? 1u : 2u) << c.name << ":\n" << log.Joined();
     EXPECT_TRUE(log.Contains(c.expectedInError, LogLevel::Error)) << c.name << ": expected '" << c.expectedInError
                                                                      << "' in:\n" << log.Joined();
+    if (!c.rootLoads) {
+      EXPECT_TRUE(log.Contains("LoadScene: 'T' (build index 0) cannot be read; 'T' stays", LogLevel::Error))
+          << c.name << ":\n" << log.Joined();
+    }
+    EXPECT_EQ(world().Find("Before") != nullptr, !c.rootLoads) << c.name << ": the scene before stays";
     EXPECT_EQ(world().Find("Root") != nullptr, c.rootLoads) << c.name;
     if (auto* r = world().Find("Root")) {
       if (auto* s = r->GetComponent<Settable>()) {
