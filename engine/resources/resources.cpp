@@ -280,8 +280,8 @@ std::shared_ptr<Sprite> Resources::LoadSvgSized(std::string_view raw, int width,
   }
   SpriteBorder border = ReadBorder(*path);
   if (!border.IsZero()) {
-    // The sidecar speaks in the SVG's natural pixels.
-    auto natural = DecodeSvgFile(*file, 0, 0);
+    // The sidecar speaks in the SVG's natural pixels, which its header gives.
+    auto natural = ReadImageFileSize(*file);
     if (natural && natural->width > 0 && natural->height > 0) {
       const float sx = static_cast<float>(image->width) / natural->width;
       const float sy = static_cast<float>(image->height) / natural->height;
