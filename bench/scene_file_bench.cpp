@@ -4,6 +4,7 @@
 // loads it.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -95,6 +96,67 @@ BENCHMARK(BuildGeneratedScene)
     ->Arg(8000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+
+// 100 faults, three kinds mixed, in one object: an unknown attribute, then
+// 33 times an unknown element and a component with a field value that does
+// not read and a field it does not have.
+std::string FaultyObject(const std::string& name) {
+  std::string text = "    <object name=\"" + name + "\" colour=\"red\">\n";
+  for (int k = 0; k < 33; ++k)
+    text += "      <oops/>\n      <component type=\"BenchPart\" count=\"many\" wrong=\"1\"/>\n";
+  return text + "    </object>\n";
+}
+
+// A file with `faults` faults in objects of 100 each; with `viaTemplate`
+// the objects are copies of one template holding the faults.
+std::string FaultyScene(int faults, bool viaTemplate) {
+  std::string text = "<scene>\n  <object name=\"Root\">\n";
+  for (int i = 0; i < faults; i += 100)
+    text += viaTemplate ? "    <use template=\"templates/faulty\"/>\n" : FaultyObject(fmt::format("o{}", i));
+  text += "  </object>\n</scene>\n";
+  return text;
+}
+
+// Loading a file with 100,000 faults (second arg 1: all in copies of one
+// template). The lines go to a sink that counts them, so what is timed is
+// the loader and not a terminal, or (third arg 1) to standard error, as in
+// a run; "lines" is how many it wrote.
+void BuildSceneWithManyFaults(benchmark::State& state) {
+  eng::ComponentRegistry::Get().Register<BenchPart>();
+  const std::string text = FaultyScene(static_cast<int>(state.range(0)), state.range(1) != 0);
+  const std::string templ = "<template>\n" + FaultyObject("Copy") + "</template>\n";
+  eng::SetSceneSource([&](const std::string& path) -> std::optional<std::string> {
+    if (path == "scenes/faulty") return text;
+    if (path == "templates/faulty") return templ;
+    return std::nullopt;
+  });
+  size_t lines = 0;
+  const bool printed = state.range(2) != 0;
+  eng::LogSink previous = eng::SetLogSink([&lines, printed](eng::LogLevel level, std::string_view line) {
+    ++lines;
+    if (printed) std::fprintf(stderr, "[%s] %.*s\n", eng::LogLevelName(level), static_cast<int>(line.size()), line.data());
+  });
+  for (auto _ : state) {
+    lines = 0;
+    state.PauseTiming();
+    auto world = std::make_unique<eng::World>();
+    state.ResumeTiming();
+    world->scenes().LoadSceneFileNow("scenes/faulty");
+    state.PauseTiming();
+    world.reset();
+    state.ResumeTiming();
+  }
+  eng::SetLogSink(std::move(previous));
+  eng::SetSceneSource(nullptr);
+  state.counters["lines"] = static_cast<double>(lines);
+  state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BuildSceneWithManyFaults)
+    ->Args({100000, 0, 0})
+    ->Args({100000, 1, 0})
+    ->Args({100000, 0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // The first location opened in the running game: its file read, parsed and
 // built, its objects set up. Between runs a small scene replaces it, so the

@@ -189,8 +189,11 @@ bool Application::Start() {
   sceneLoaded_ = std::make_unique<Connection>(
       world_->scenes().sceneLoaded.Connect([this](Scene&) { framesToRelease_ = 2; }));
 
-  if (openFirstScene) return openFirstScene(*this);
-  return OpenScene(options_.scene.empty() ? "0" : options_.scene);
+  // A first scene that cannot be opened leaves nothing to play: the start
+  // fails (exit code 2) rather than show an empty screen for ever.
+  const bool opened = openFirstScene ? openFirstScene(*this) : OpenScene(options_.scene.empty() ? "0" : options_.scene);
+  if (!opened) LogError("the first scene cannot be opened; the game stops");
+  return opened;
 }
 
 bool Application::CheckScript() {

@@ -59,7 +59,8 @@ class Application {
   // Runs until quit; returns the process exit code.
   int Run();
   // Start-up only: services, platform, world and the first scene; false
-  // (with an error line) when the game cannot start. Run() calls it.
+  // (with an error line) when the game cannot start, also when the first
+  // scene's file cannot be read. Run() calls it.
   bool Start();
   // Stops the world, saves the store and closes the platform; Run() calls it.
   void Shutdown();
@@ -72,7 +73,8 @@ class Application {
   Resources& resources() { return *resources_; }
   PreferenceStore& prefs() { return *prefs_; }
   const Options& options() const { return options_; }
-  // Loads a scene by name or build index text; false with an error line when unknown.
+  // Loads a scene by name or build index text; false with an error line when
+  // unknown or when its file cannot be read (the scene before stays).
   bool OpenScene(const std::string& nameOrIndex);
 
   // Headless: runs one script command (frames, input, screenshots, dumps).

@@ -33,7 +33,23 @@ int SceneManager::BuildIndexOf(const std::string& name) const {
   return -1;
 }
 
+void SceneManager::RedirectLoads(int buildIndex, int instead) {
+  std::erase_if(redirects_, [&](const auto& r) { return r.first == buildIndex; });
+  if (instead >= 0) redirects_.emplace_back(buildIndex, instead);
+}
+
+int SceneManager::Redirected(int buildIndex) const {
+  for (const auto& [from, to] : redirects_)
+    if (from == buildIndex && to != buildIndex) {
+      auto name = [&](int i) { return i >= 0 && i < sceneCountInBuildSettings() ? list_[i].name : std::string("?"); };
+      LogWarning("LoadScene: build index {} ('{}') loads once; {} ('{}') opens instead", from, name(from), to, name(to));
+      return to;
+    }
+  return buildIndex;
+}
+
 void SceneManager::LoadScene(int buildIndex) {
+  buildIndex = Redirected(buildIndex);
   if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) {
     LogError("LoadScene: no scene with build index {} (the list has {})", buildIndex, list_.size());
     return;
@@ -52,6 +68,7 @@ void SceneManager::LoadScene(const std::string& name) {
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
   auto op = std::make_shared<AsyncOperation>();
+  buildIndex = Redirected(buildIndex);
   if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) {
     LogError("LoadSceneAsync: no scene with build index {} (the list has {})", buildIndex, list_.size());
     op->done_ = true;  // nothing will happen; waiters must not hang
@@ -70,12 +87,12 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
 }
 
 bool SceneManager::LoadSceneNow(int buildIndex) {
+  buildIndex = Redirected(buildIndex);
   if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) {
     LogError("LoadScene: no scene with build index {} (the list has {})", buildIndex, list_.size());
     return false;
   }
-  Activate(buildIndex, ParseSceneFile(list_[buildIndex].path));
-  return true;
+  return Activate(buildIndex, ParseSceneFile(list_[buildIndex].path));
 }
 
 bool SceneManager::LoadSceneFileNow(const std::string& path) {
@@ -86,8 +103,17 @@ bool SceneManager::LoadSceneFileNow(const std::string& path) {
   return true;
 }
 
-void SceneManager::Activate(int buildIndex, std::unique_ptr<ParsedScene> parsed) {
+bool SceneManager::Activate(int buildIndex, std::unique_ptr<ParsedScene> parsed) {
+  if (!parsed || !parsed->ok) {
+    // Tearing the scene down for an empty one would leave the player
+    // before an empty screen; whoever moved the player decides what next.
+    LogError("LoadScene: '{}' (build index {}) cannot be read; '{}' stays", list_[buildIndex].name, buildIndex,
+             activeSceneName());
+    sceneLoadFailed.Emit(buildIndex);
+    return false;
+  }
   Activate(list_[buildIndex].name, buildIndex, std::move(parsed));
+  return true;
 }
 
 void SceneManager::Activate(std::string name, int buildIndex, std::unique_ptr<ParsedScene> parsed) {
@@ -106,13 +132,14 @@ void SceneManager::ProcessEndOfFrame() {
   if (pendingDirect_ >= 0) {
     int index = pendingDirect_;
     pendingDirect_ = -1;
-    Activate(index, ParseSceneFile(list_[index].path));
-    // A direct load supersedes background loads that had not finished.
+    // A direct load supersedes background loads that had not finished
+    // (before it runs: a failed notice may ask for a new one).
     for (auto& op : async_) {
       op->done_ = true;
       op->progress_ = 1;
     }
     async_.clear();
+    Activate(index, ParseSceneFile(list_[index].path));
     return;
   }
   if (async_.empty()) return;
@@ -130,7 +157,7 @@ void SceneManager::ProcessEndOfFrame() {
     default:
       if (!op->allowSceneActivation) break;
       async_.erase(async_.begin());
-      Activate(op->buildIndex_, std::move(op->parsed_));
+      op->failed_ = !Activate(op->buildIndex_, std::move(op->parsed_));
       op->done_ = true;
       op->progress_ = 1;
       break;

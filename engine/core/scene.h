@@ -6,11 +6,14 @@
 // happens at the end of the frame that asks for it; a background load
 // spreads reading and building over the following frames and reports done.
 // The loaded notice fires after the new scene's objects have run their
-// set-up, also for the first scene.
+// set-up, also for the first scene. A scene whose file cannot be read (it
+// is missing or is no scene file; its own error line says why) replaces
+// nothing: the active scene stays and the failed notice fires instead.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/signal.h"
@@ -55,6 +58,8 @@ class AsyncOperation {
   AsyncOperation();
   ~AsyncOperation();
   bool isDone() const { return done_; }
+  // Done without a new scene: its file could not be read.
+  bool failed() const { return failed_; }
   float progress() const { return progress_; }
   // While false the load stops just before replacing the scene.
   bool allowSceneActivation = true;
@@ -62,6 +67,7 @@ class AsyncOperation {
  private:
   friend class SceneManager;
   bool done_ = false;
+  bool failed_ = false;
   float progress_ = 0;
   int stage_ = 0;
   int buildIndex_ = -1;
@@ -87,7 +93,14 @@ class SceneManager {
   std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
   std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
   // Replaces the scene now; for start-up and tools, not from inside a frame.
+  // False when the index is unknown or its file cannot be read (the failed
+  // notice fires for the latter).
   bool LoadSceneNow(int buildIndex);
+  // From now on a load of `buildIndex`, by any of the calls above, loads
+  // `instead`, with one warning line: a scene whose objects survive loads
+  // must not be made twice. Set by the owner of those survivors while they
+  // live; `instead` -1 lifts it.
+  void RedirectLoads(int buildIndex, int instead);
   // Opens a scene file that is not in the build list (a demo, a test
   // scene) now; it gets build index -1 and the file's last path part as name.
   bool LoadSceneFileNow(const std::string& path);
@@ -99,17 +112,26 @@ class SceneManager {
 
   // Fires with the scene that has just loaded.
   Signal<Scene&> sceneLoaded;
+  // Fires with the build index of a scene that could not be loaded because
+  // its file cannot be read; the active scene is still the one before.
+  Signal<int> sceneLoadFailed;
 
   // Called by the World at the end of each frame.
   void ProcessEndOfFrame();
 
  private:
   friend class World;
-  void Activate(int buildIndex, std::unique_ptr<ParsedScene> parsed);
+  // Activates the parsed scene, or, when its file could not be read, fires
+  // the failed notice and returns false.
+  bool Activate(int buildIndex, std::unique_ptr<ParsedScene> parsed);
   void Activate(std::string name, int buildIndex, std::unique_ptr<ParsedScene> parsed);
+
+  // `buildIndex`, or what RedirectLoads sends its loads to.
+  int Redirected(int buildIndex) const;
 
   World* world_;
   std::vector<SceneEntry> list_;
+  std::vector<std::pair<int, int>> redirects_;  // (build index, the one it loads instead)
   std::unique_ptr<Scene> active_;  // an empty unnamed scene (index -1) until the first load
   int pendingDirect_ = -1;
   std::vector<std::shared_ptr<AsyncOperation>> async_;

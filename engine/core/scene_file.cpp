@@ -1,7 +1,9 @@
 #include "engine/core/scene_file.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include <pugixml.hpp>
@@ -54,6 +56,29 @@ struct FieldSite {
   const char* field;
 };
 
+// What one load (a scene, or one template copy made by code) has expanded
+// so far, across the files its templates pull in: the objects made, the
+// templates being expanded (the innermost last) and the error lines written
+// per file. The top-level call owns it; every builder of the load shares it.
+struct Expansion {
+  int objects = 0;
+  bool capped = false;
+  std::vector<std::string> templates;
+  std::set<std::string> cyclesReported;  // "a -> b -> a"
+  std::map<std::string, int> errors;     // by file
+
+  // Writes `line` about `file` unless the file has had its share of lines.
+  void Error(const std::string& file, const std::string& line) {
+    if (++errors[file] <= kMaxErrorLinesPerFile) LogError("{}", line);
+  }
+  // The count of what each file had beyond its share.
+  ~Expansion() {
+    for (const auto& [file, count] : errors)
+      if (count > kMaxErrorLinesPerFile)
+        LogError("{}: ... and {} more errors", file, count - kMaxErrorLinesPerFile);
+  }
+};
+
 struct PendingRef {
   Ref<GameObject> holder;
   std::string path;
@@ -64,9 +89,18 @@ struct PendingRef {
 // Builds one document's trees; references resolve against its roots.
 class Builder {
  public:
-  Builder(const ParsedScene& parsed, World& world) : parsed_(parsed), world_(world), lines_(parsed.text) {}
+  Builder(const ParsedScene& parsed, World& world, Expansion& expansion)
+      : parsed_(parsed), world_(world), x_(expansion) {}
 
   std::unique_ptr<GameObject> BuildObject(const pugi::xml_node& node, int depth) {
+    if (x_.objects >= kMaxSceneObjects) {
+      // Breadth has no other bound: templates that each use the next twice
+      // double with every level.
+      if (!x_.capped)
+        LogError("{}: the load makes more than {} objects; the rest is skipped", Where(node), kMaxSceneObjects);
+      x_.capped = true;
+      return nullptr;
+    }
     if (depth > 64) {
       Error(node, "objects nest deeper than 64 levels; the rest is skipped");
       return nullptr;
@@ -83,6 +117,7 @@ class Builder {
         name = "Object";
       }
       obj = std::make_unique<GameObject>(name, &world_);
+      ++x_.objects;
     }
     ApplyObjectAttributes(*obj, node);
     for (pugi::xml_node child : node.children()) {
@@ -106,26 +141,28 @@ class Builder {
       if (!holder) continue;
       GameObject* target = Lookup(holder, p.path, roots);
       if (!target) {
-        LogError("{}: no object at '{}'; the reference stays empty", Where(p.site), p.path);
+        Report(fmt::format("{}: no object at '{}'; the reference stays empty", Where(p.site), p.path));
         continue;
       }
       std::string err = p.apply(target);
-      if (!err.empty()) LogError("{}: '{}': {}; the reference stays empty", Where(p.site), p.path, err);
+      if (!err.empty()) Report(fmt::format("{}: '{}': {}; the reference stays empty", Where(p.site), p.path, err));
     }
     pending_.clear();
   }
 
   // Writes "file:line: message" for a fault at `node`.
-  void Error(const pugi::xml_node& node, const std::string& message) const {
-    LogError("{}: {}", Where(node), message);
+  void Error(const pugi::xml_node& node, const std::string& message) {
+    Report(fmt::format("{}: {}", Where(node), message));
   }
 
  private:
+  // Every fault's line goes here: the load keeps count per file.
+  void Report(const std::string& line) { x_.Error(parsed_.source, line); }
   std::string Where(const pugi::xml_node& node) const {
-    return fmt::format("{}:{}", parsed_.source, lines_.LineOf(node.offset_debug()));
+    return fmt::format("{}:{}", parsed_.source, parsed_.LineOf(node.offset_debug()));
   }
   std::string Where(const FieldSite& site) const {
-    return fmt::format("{}:{}: object '{}' component '{}' field '{}'", parsed_.source, lines_.LineOf(site.offset),
+    return fmt::format("{}:{}: object '{}' component '{}' field '{}'", parsed_.source, parsed_.LineOf(site.offset),
                        site.objectPath, site.type, site.field);
   }
 
@@ -218,12 +255,12 @@ class Builder {
         if (ParseBool(a.value(), b))
           BuildAccess::SetEnabled(*c, b);
         else
-          LogError("{}: expected true or false, got '{}'", Where(site()), a.value());
+          Report(fmt::format("{}: expected true or false, got '{}'", Where(site()), a.value()));
         continue;
       }
       const FieldDesc* f = kind->Field(key);
       if (!f) {
-        LogError("{}: {} has no such field; it is ignored", Where(site()), type);
+        Report(fmt::format("{}: {} has no such field; it is ignored", Where(site()), type));
         continue;
       }
       FieldContext ctx;
@@ -231,7 +268,7 @@ class Builder {
         pending_.push_back({Ref<GameObject>(&obj), std::move(path), std::move(apply), site()});
       };
       std::string err = f->set(*c, a.value(), ctx);
-      if (!err.empty()) LogError("{}: {}; the default stays", Where(site()), err);
+      if (!err.empty()) Report(fmt::format("{}: {}; the default stays", Where(site()), err));
     }
   }
 
@@ -266,7 +303,7 @@ class Builder {
 
   const ParsedScene& parsed_;
   World& world_;
-  LineIndex lines_;  // of parsed_.text, made when the first fault is written
+  Expansion& x_;
   std::vector<PendingRef> pending_;
 };
 
@@ -297,19 +334,25 @@ pugi::xml_node TemplateRoot(const ParsedScene& p) {
   return {};
 }
 
-int& TemplateDepth() {
-  static int depth = 0;
-  return depth;
-}
-
 std::unique_ptr<GameObject> Builder::BuildTemplate(const pugi::xml_node& node, int depth) {
   std::string path = node.attribute("template").as_string();
   if (path.empty()) {
     Error(node, "<use> needs a template attribute");
     return nullptr;
   }
-  if (TemplateDepth() > 16) {
-    Error(node, fmt::format("template '{}' includes itself; the inner copy is skipped", path));
+  // A template that uses itself would expand for ever; one line names the
+  // cycle (at the <use> that closes it first), however often the load
+  // passes it.
+  if (auto on = std::find(x_.templates.begin(), x_.templates.end(), path); on != x_.templates.end()) {
+    std::string cycle;
+    for (auto it = on; it != x_.templates.end(); ++it) cycle += *it + " -> ";
+    cycle += path;
+    if (x_.cyclesReported.insert(cycle).second)
+      Error(node, fmt::format("template cycle {}: a template may not use itself; the copy is skipped", cycle));
+    return nullptr;
+  }
+  if (x_.templates.size() > 16) {
+    Error(node, fmt::format("templates nest deeper than 16 levels; '{}' is skipped", path));
     return nullptr;
   }
   const ParsedScene* t = LoadTemplate(path);
@@ -318,11 +361,11 @@ std::unique_ptr<GameObject> Builder::BuildTemplate(const pugi::xml_node& node, i
     Error(node, fmt::format("template '{}' is missing or has no object", path));
     return nullptr;
   }
-  ++TemplateDepth();
-  Builder inner(*t, world_);
+  x_.templates.push_back(path);
+  Builder inner(*t, world_, x_);
   auto obj = inner.BuildObject(root, depth);
   if (obj) inner.ResolveAgainst({obj.get()});
-  --TemplateDepth();
+  x_.templates.pop_back();
   return obj;
 }
 
@@ -339,13 +382,18 @@ std::optional<std::string> ReadAssetText(const std::string& path) { return Sourc
 
 uint64_t AssetSourceVersion() { return SourceVersion(); }
 
+int ParsedScene::LineOf(std::ptrdiff_t offset) const {
+  if (!lines_) lines_.emplace(text);
+  return lines_->LineOf(offset);
+}
+
 std::unique_ptr<ParsedScene> ParseSceneText(const std::string& text, const std::string& sourceName) {
   auto p = std::make_unique<ParsedScene>();
   p->source = sourceName;
   p->text = text;
   pugi::xml_parse_result r = p->doc.load_buffer(p->text.data(), p->text.size());
   if (!r) {
-    LogError("{}:{}: cannot read the file: {}", sourceName, LineIndex(p->text).LineOf(r.offset), r.description());
+    LogError("{}:{}: cannot read the file: {}", sourceName, p->LineOf(r.offset), r.description());
     p->doc.reset();
     return p;
   }
@@ -372,7 +420,12 @@ std::unique_ptr<ParsedScene> ParseSceneFile(const std::string& path) {
 
 void BuildScene(const ParsedScene& parsed, World& world, Scene& scene) {
   if (!parsed.ok) return;
-  Builder builder(parsed, world);
+  Expansion expansion;
+  // A scene used as a template of its own is a cycle too.
+  std::string self = parsed.source;
+  if (self.ends_with(".xml")) self.resize(self.size() - 4);
+  expansion.templates.push_back(self);
+  Builder builder(parsed, world, expansion);
   std::vector<std::unique_ptr<GameObject>> built;
   for (pugi::xml_node n : parsed.doc.document_element().children()) {
     if (n.type() != pugi::node_element) continue;
@@ -400,7 +453,9 @@ GameObject* Instantiate(const TemplateRef& templ, GameObject* parent) {
     LogError("Instantiate: template '{}' is missing or has no object", templ.path);
     return nullptr;
   }
-  Builder builder(*t, *world);
+  Expansion expansion;
+  expansion.templates.push_back(templ.path);
+  Builder builder(*t, *world, expansion);
   auto obj = builder.BuildObject(root, 0);
   if (!obj) return nullptr;
   builder.ResolveAgainst({obj.get()});

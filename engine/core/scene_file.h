@@ -5,7 +5,10 @@
 // components with field values; references name other objects by path.
 // The format is documented in docs/scene-format.md. A fault in a file writes
 // one error line naming the file, the line and the field, skips what it
-// could not read, and never stops the load.
+// could not read, and never stops the load. A file can hang no load: a
+// template that uses itself (directly or through others) is refused, a
+// load makes at most kMaxSceneObjects objects, and the errors about one
+// file stop at kMaxErrorLinesPerFile lines and a count of the rest.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +20,7 @@
 
 #include <pugixml.hpp>
 
+#include "engine/base/line_index.h"
 #include "engine/core/fields.h"
 
 namespace eng {
@@ -25,12 +29,26 @@ class GameObject;
 class Scene;
 class World;
 
+// The most objects one scene load or template copy may make, templates
+// expanded: beyond it the rest is skipped with one error line.
+inline constexpr int kMaxSceneObjects = 100'000;
+// The most error lines one load writes about one file; then one line counts
+// the rest.
+inline constexpr int kMaxErrorLinesPerFile = 100;
+
 // A parsed file, kept so a background load can build it later.
 struct ParsedScene {
   std::string source;  // file name for messages
   std::string text;
   pugi::xml_document doc;
   bool ok = false;
+
+  // The 1-based line of the byte at `offset` of `text`, from one line index
+  // made on the first question and kept with the file.
+  int LineOf(std::ptrdiff_t offset) const;
+
+ private:
+  mutable std::optional<LineIndex> lines_;
 };
 
 // Where scene and template files come from: resource path without

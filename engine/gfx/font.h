@@ -13,8 +13,10 @@ namespace eng {
 
 class Font {
  public:
-  // Opens `file` at `pixelSize` pixels per em. Null on failure with the
-  // reason in `error`; it does not log (callers log with context).
+  // Opens `file` at `pixelSize` pixels per em (a collection: its first
+  // face). Null on failure with the reason in `error`, also for a file cut
+  // short that would open and draw nothing; it does not log (callers log
+  // with context).
   static std::shared_ptr<Font> Open(const std::string& file, int pixelSize,
                                     std::string* error = nullptr);
   ~Font();

@@ -3,8 +3,14 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <locale>
+#include <sstream>
+#include <string_view>
 
 #include "engine/base/log.h"
 
@@ -76,22 +82,250 @@ std::optional<Image> TakeSurface(SDL_Surface* surface, std::string* error) {
   return image;
 }
 
-}  // namespace
+// A decoder given a file that only claims to be a picture can crash or ask
+// for gigabytes, so every file is read whole, its kind is taken from its
+// first bytes and its size from its header, and only then is it decoded, by
+// the one decoder for that kind.
+enum class PictureKind { Png, Jpeg, Svg };
 
-std::optional<Image> DecodeImageFile(const std::string& file, std::string* error) {
-  return TakeSurface(IMG_Load(file.c_str()), error);
+struct PictureHeader {
+  PictureKind kind;
+  long long width = 0, height = 0;  // 0: the header does not say (an SVG without a size)
+};
+
+const char* KindName(PictureKind kind) {
+  switch (kind) {
+    case PictureKind::Png: return "PNG";
+    case PictureKind::Jpeg: return "JPG";
+    case PictureKind::Svg: return "SVG";
+  }
+  return "";
 }
 
-std::optional<Image> DecodeSvgFile(const std::string& file, int width, int height,
-                                   std::string* error) {
-  SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+std::optional<std::string> ReadBytes(const std::string& file, std::string* error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    if (error) *error = "cannot open the file";
+    return std::nullopt;
+  }
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+uint32_t Be32(std::string_view b, size_t at) {
+  return (uint32_t(uint8_t(b[at])) << 24) | (uint32_t(uint8_t(b[at + 1])) << 16) |
+         (uint32_t(uint8_t(b[at + 2])) << 8) | uint32_t(uint8_t(b[at + 3]));
+}
+uint32_t Be16(std::string_view b, size_t at) { return (uint32_t(uint8_t(b[at])) << 8) | uint8_t(b[at + 1]); }
+
+std::optional<PictureHeader> PngHeader(std::string_view b, std::string& error) {
+  // Signature, then the IHDR chunk: length, "IHDR", width, height.
+  if (b.size() < 24 || b.substr(12, 4) != "IHDR") {
+    error = "the PNG header is cut short or broken";
+    return std::nullopt;
+  }
+  return PictureHeader{PictureKind::Png, Be32(b, 16), Be32(b, 20)};
+}
+
+std::optional<PictureHeader> JpegHeader(std::string_view b, std::string& error) {
+  // Markers follow the start marker until a frame header (SOFn) gives the size.
+  size_t i = 2;
+  while (i + 4 <= b.size() && uint8_t(b[i]) == 0xFF) {
+    const uint8_t m = uint8_t(b[i + 1]);
+    if (m == 0xFF) {  // fill byte
+      ++i;
+      continue;
+    }
+    if (m == 0x01 || (m >= 0xD0 && m <= 0xD8)) {  // markers without a length
+      i += 2;
+      continue;
+    }
+    if (m == 0xD9 || m == 0xDA) break;  // end of image or scan data before any frame
+    const bool frame = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+    if (frame) {
+      if (i + 9 > b.size()) break;
+      return PictureHeader{PictureKind::Jpeg, Be16(b, i + 7), Be16(b, i + 5)};
+    }
+    i += 2 + Be16(b, i + 2);
+  }
+  error = "the JPEG header is cut short or gives no size";
+  return std::nullopt;
+}
+
+// The value of attribute `name` in the text of a start tag, or empty.
+std::string_view TagAttribute(std::string_view tag, std::string_view name) {
+  size_t i = tag.find_first_of(" \t\r\n");
+  while (i != std::string_view::npos && i < tag.size()) {
+    i = tag.find_first_not_of(" \t\r\n", i);
+    if (i == std::string_view::npos) break;
+    const size_t eq = tag.find('=', i);
+    if (eq == std::string_view::npos) break;
+    std::string_view key = tag.substr(i, eq - i);
+    while (!key.empty() && std::isspace(static_cast<unsigned char>(key.back()))) key.remove_suffix(1);
+    const size_t open = tag.find_first_of("\"'", eq);
+    if (open == std::string_view::npos) break;
+    const size_t close = tag.find(tag[open], open + 1);
+    if (close == std::string_view::npos) break;
+    if (key == name) return tag.substr(open + 1, close - open - 1);
+    i = close + 1;
+  }
+  return {};
+}
+
+// An SVG length in pixels at 96 dpi, as the SVG decoder converts it; 0 for
+// none, a percentage (of nothing, at the root) or something unreadable.
+double SvgLength(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+  double value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || !std::isfinite(value) || value <= 0) return 0;
+  std::string_view unit(end, static_cast<size_t>(text.data() + text.size() - end));
+  while (!unit.empty() && std::isspace(static_cast<unsigned char>(unit.back()))) unit.remove_suffix(1);
+  const std::pair<std::string_view, double> units[] = {{"", 1},          {"px", 1},        {"pt", 96.0 / 72},
+                                                       {"pc", 96.0 / 6}, {"mm", 96 / 25.4}, {"cm", 96 / 2.54},
+                                                       {"in", 96},       {"em", 24},       {"ex", 24 * 0.52}};
+  for (const auto& [name, scale] : units)
+    if (unit == name) return value * scale;
+  return 0;
+}
+
+std::optional<PictureHeader> SvgHeader(std::string_view b, std::string& error) {
+  const size_t open = b.find("<svg");
+  const size_t close = open == std::string_view::npos ? open : b.find('>', open);
+  if (close == std::string_view::npos) {
+    error = "the SVG has no complete <svg> element";
+    return std::nullopt;
+  }
+  std::string_view tag = b.substr(open, close - open);
+  double w = SvgLength(TagAttribute(tag, "width")), h = SvgLength(TagAttribute(tag, "height"));
+  // Without a width or height of its own the picture is as large as its view box.
+  std::string box(TagAttribute(tag, "viewBox"));
+  for (char& c : box)
+    if (c == ',') c = ' ';
+  double vb[4] = {0, 0, 0, 0};
+  std::istringstream in(box);
+  in.imbue(std::locale::classic());
+  for (double& v : vb) in >> v;
+  if (w <= 0 && in) w = vb[2];
+  if (h <= 0 && in) h = vb[3];
+  auto whole = [](double v) { return std::isfinite(v) && v > 0 ? static_cast<long long>(std::ceil(std::min(v, 1e15))) : 0LL; };
+  return PictureHeader{PictureKind::Svg, whole(w), whole(h)};
+}
+
+std::optional<PictureHeader> ReadHeader(std::string_view b, std::string& error) {
+  if (b.empty()) {
+    error = "the file is empty";
+    return std::nullopt;
+  }
+  if (b.starts_with("\x89PNG\r\n\x1a\n")) return PngHeader(b, error);
+  if (b.starts_with("\xFF\xD8\xFF")) return JpegHeader(b, error);
+  // An SVG is text; its root element comes after any declaration and comments.
+  const std::string_view head = b.substr(0, 64 * 1024);
+  if (head.find('\0') == std::string_view::npos && head.find("<svg") != std::string_view::npos)
+    return SvgHeader(head, error);
+  error = "the file is not a PNG, JPEG or SVG picture";
+  return std::nullopt;
+}
+
+// Fills `error` and returns false when a picture of w x h pixels is empty or
+// beyond the limits.
+bool WithinLimits(long long w, long long h, std::string* error) {
+  if (w <= 0 || h <= 0) {
+    if (error) *error = fmt::format("the picture gives no size ({}x{} pixels)", w, h);
+    return false;
+  }
+  if (w > kMaxPictureSide || h > kMaxPictureSide || w * h > kMaxPicturePixels) {
+    if (error)
+      *error = fmt::format("the picture is {}x{} pixels; pictures may be at most {} a side and {} pixels in all",
+                           w, h, kMaxPictureSide, kMaxPicturePixels);
+    return false;
+  }
+  return true;
+}
+
+// The file's bytes and header; nullopt (with `error`) when it is no picture.
+std::optional<std::pair<std::string, PictureHeader>> ReadPicture(const std::string& file, std::string* error) {
+  std::optional<std::string> bytes = ReadBytes(file, error);
+  if (!bytes) return std::nullopt;
+  std::string why;
+  std::optional<PictureHeader> header = ReadHeader(*bytes, why);
+  if (!header) {
+    if (error) *error = why;
+    return std::nullopt;
+  }
+  return std::pair{std::move(*bytes), *header};
+}
+
+// Decodes bytes whose header passed: the one decoder of their kind; an SVG
+// at `width` x `height` when either is positive. The result is checked again,
+// for a decoder that reads a size its header did not state.
+std::optional<Image> DecodeBytes(const std::string& bytes, PictureKind kind, int width, int height,
+                                 std::string* error) {
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!rw) {
     if (error) *error = SDL_GetError();
     return std::nullopt;
   }
-  SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, width, height);
-  SDL_RWclose(rw);
+  SDL_Surface* surface = nullptr;
+  if (kind == PictureKind::Svg && (width > 0 || height > 0)) {
+    surface = IMG_LoadSizedSVG_RW(rw, width, height);
+    SDL_RWclose(rw);
+  } else {
+    surface = IMG_LoadTyped_RW(rw, 1, KindName(kind));
+  }
+  if (surface && !WithinLimits(surface->w, surface->h, error)) {
+    SDL_FreeSurface(surface);
+    return std::nullopt;
+  }
   return TakeSurface(surface, error);
+}
+
+}  // namespace
+
+std::optional<PixelSize> ReadImageFileSize(const std::string& file, std::string* error) {
+  auto picture = ReadPicture(file, error);
+  if (!picture) return std::nullopt;
+  const PictureHeader& h = picture->second;
+  return PixelSize{static_cast<int>(std::min<long long>(h.width, INT32_MAX)),
+                   static_cast<int>(std::min<long long>(h.height, INT32_MAX))};
+}
+
+std::optional<Image> DecodeImageFile(const std::string& file, std::string* error) {
+  auto picture = ReadPicture(file, error);
+  if (!picture) return std::nullopt;
+  const PictureHeader& h = picture->second;
+  if (!WithinLimits(h.width, h.height, error)) return std::nullopt;
+  return DecodeBytes(picture->first, h.kind, 0, 0, error);
+}
+
+std::optional<Image> DecodeSvgFile(const std::string& file, int width, int height, std::string* error) {
+  if (width < 0 || height < 0) {
+    if (error) *error = fmt::format("an SVG cannot be rasterised at {}x{} pixels", width, height);
+    return std::nullopt;
+  }
+  auto picture = ReadPicture(file, error);
+  if (!picture) return std::nullopt;
+  const PictureHeader& h = picture->second;
+  if (h.kind != PictureKind::Svg) {
+    if (error) *error = fmt::format("the file is a {} picture, not an SVG", KindName(h.kind));
+    return std::nullopt;
+  }
+  // The size the raster will have: one side given keeps the natural aspect.
+  long long w = width, ht = height;
+  if (w == 0 && ht == 0) {
+    w = h.width;
+    ht = h.height;
+  } else if (w == 0 || ht == 0) {
+    if (h.width <= 0 || h.height <= 0) {
+      if (error) *error = "the SVG gives no size of its own to keep the aspect of";
+      return std::nullopt;
+    }
+    if (w == 0) w = static_cast<long long>(std::ceil(static_cast<double>(ht) * h.width / h.height));
+    else ht = static_cast<long long>(std::ceil(static_cast<double>(w) * h.height / h.width));
+  }
+  if (!WithinLimits(w, ht, error)) return std::nullopt;
+  return DecodeBytes(picture->first, h.kind, width, height, error);
 }
 
 bool SavePng(const Image& image, const std::string& file) {

@@ -40,11 +40,23 @@ struct Image {
   int OffsetOf(int x, int y) const;
 };
 
-// Decodes any picture SDL_image reads (PNG, SVG at its natural size, ...).
-// Returns nullopt and fills `error` on failure; it does not log.
+// The largest picture the loaders decode, in pixels: a side, and all of it
+// (64 MiB as RGBA). No screen needs more, and a file claiming more is
+// refused from its header before a byte of pixels is allocated.
+inline constexpr int kMaxPictureSide = 8192;
+inline constexpr long long kMaxPicturePixels = 16'777'216;
+
+// The size a picture file says it has, read from its header alone (PNG,
+// JPEG; SVG at its natural size); nullopt and `error` when the file is no
+// picture of those kinds or its header is cut short. No log.
+std::optional<PixelSize> ReadImageFileSize(const std::string& file, std::string* error = nullptr);
+// Decodes a PNG, a JPEG or an SVG (at its natural size), sniffed from its
+// first bytes, not its name. Returns nullopt and fills `error` on failure,
+// including a header size beyond the limits above; it does not log.
 std::optional<Image> DecodeImageFile(const std::string& file, std::string* error = nullptr);
 // Rasterises an SVG file at width x height pixels (one of them 0 keeps the
-// aspect ratio). Returns nullopt and fills `error` on failure; no log.
+// aspect ratio; both 0 the natural size), within the limits above. Returns
+// nullopt and fills `error` on failure; no log.
 std::optional<Image> DecodeSvgFile(const std::string& file, int width, int height,
                                    std::string* error = nullptr);
 // Writes the picture as PNG, creating missing parent directories. False

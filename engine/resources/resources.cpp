@@ -38,6 +38,19 @@ bool IsSvgFile(const std::string& file) {
   return ext == ".svg";
 }
 
+// Why the bytes of a sound file are no sound the mixer decodes, or empty
+// when they start as a WAV, OGG or MP3 does. A file cut short still passes;
+// its decoding fails on first play, with its own line.
+std::string NotASound(const std::string& bytes) {
+  if (bytes.empty()) return "the file is empty";
+  std::string_view b = bytes;
+  if (b.starts_with("RIFF") && b.size() >= 12 && b.substr(8, 4) == "WAVE") return {};
+  if (b.starts_with("OggS") || b.starts_with("ID3")) return {};
+  // An MP3 without tags starts with a frame's sync bits.
+  if (b.size() >= 2 && uint8_t(b[0]) == 0xFF && (uint8_t(b[1]) & 0xE0) == 0xE0) return {};
+  return "the file is not a WAV, OGG or MP3 sound";
+}
+
 // What LoadSprite and LoadPixels try after the path, in order.
 const std::vector<std::string> kSpriteExtensions = {".png", ".svg", ""};
 // Sized rasters kept a picture: the size in use and the one before it.
@@ -49,7 +62,17 @@ std::string SizeKey(const std::string& path, int a, int b) {
 
 }  // namespace
 
-Resources::Resources() : roots_(DefaultRoots()) {}
+// What the game's texts fall back on when its fonts are gone: the system's
+// copies of the fonts the game ships (fonts-noto-core, fonts-noto-cjk), then
+// any sans serif a Debian system has.
+const std::vector<std::string> kSystemFonts = {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+                                               "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+                                               "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+const std::vector<std::string> kFontExtensions = {".ttf", ".otf", ".ttc"};
+// The folder of each root that holds the game's fonts.
+constexpr const char* kFontFolder = "Fonts";
+
+Resources::Resources() : roots_(DefaultRoots()), systemFonts_(kSystemFonts) {}
 Resources::~Resources() = default;
 
 std::vector<std::string> Resources::DefaultRoots() {
@@ -257,8 +280,8 @@ std::shared_ptr<Sprite> Resources::LoadSvgSized(std::string_view raw, int width,
   }
   SpriteBorder border = ReadBorder(*path);
   if (!border.IsZero()) {
-    // The sidecar speaks in the SVG's natural pixels.
-    auto natural = DecodeSvgFile(*file, 0, 0);
+    // The sidecar speaks in the SVG's natural pixels, which its header gives.
+    auto natural = ReadImageFileSize(*file);
     if (natural && natural->width > 0 && natural->height > 0) {
       const float sx = static_cast<float>(image->width) / natural->width;
       const float sy = static_cast<float>(image->height) / natural->height;
@@ -284,17 +307,50 @@ std::shared_ptr<Font> Resources::LoadFont(std::string_view raw, int pixelSize) {
   }
   const std::string key = SizeKey(*path, pixelSize, pixelSize);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-  auto file = Resolve(*path, {".ttf", ".otf", ".ttc", ""}, "font", true);
-  if (!file) return nullptr;
-  std::string error;
-  auto font = Font::Open(*file, pixelSize, &error);
+  std::vector<std::string> exts = kFontExtensions;
+  exts.push_back("");
+  auto file = Resolve(*path, exts, "font", false);
+  std::string error = fmt::format("not found (tried {} in roots {})", Join(kFontExtensions), Join(roots_, "'"));
+  std::shared_ptr<Font> font = file ? Font::Open(*file, pixelSize, &error) : nullptr;
   if (!font) {
-    if (ReportOnce("undecodable:" + *file))
-      LogWarning("resources: cannot open font '{}': {}", *file, error);
-    return nullptr;
+    // Without a font every text is gone: say so, and show them in another.
+    std::string used;
+    font = FallbackFont(file.value_or(""), pixelSize, used);
+    const std::string named = file ? "'" + *file + "'" : "'" + *path + "'";
+    if (ReportOnce("font:" + *path)) {
+      if (font)
+        LogError("resources: font {}: {}; its texts use '{}' instead", named, error, used);
+      else
+        LogError("resources: font {}: {}; no other font opens either, so its texts show nothing", named, error);
+    }
+    if (!font) return nullptr;
   }
   fonts_[key] = font;
   return font;
+}
+
+std::shared_ptr<Font> Resources::FallbackFont(const std::string& failedFile, int pixelSize, std::string& used) {
+  std::vector<std::string> candidates;
+  std::error_code ec;
+  for (const auto& root : roots_) {
+    std::vector<std::string> own;
+    for (const auto& entry : fs::directory_iterator(fs::path(root) / kFontFolder, ec)) {
+      const std::string ext = entry.path().extension().string();
+      if (entry.is_regular_file(ec) && std::find(kFontExtensions.begin(), kFontExtensions.end(), ext) != kFontExtensions.end())
+        own.push_back(entry.path().string());
+    }
+    std::sort(own.begin(), own.end());
+    candidates.insert(candidates.end(), own.begin(), own.end());
+  }
+  candidates.insert(candidates.end(), systemFonts_.begin(), systemFonts_.end());
+  for (const auto& candidate : candidates) {
+    if (candidate == failedFile) continue;
+    if (auto font = Font::Open(candidate, pixelSize)) {
+      used = candidate;
+      return font;
+    }
+  }
+  return nullptr;
 }
 
 std::shared_ptr<SoundClip> Resources::LoadSound(std::string_view raw) {
@@ -304,9 +360,9 @@ std::shared_ptr<SoundClip> Resources::LoadSound(std::string_view raw) {
   auto file = Resolve(*path, {".wav", ".ogg", ".mp3", ""}, "sound", true);
   if (!file) return nullptr;
   auto bytes = ReadFile(*file);
-  if (!bytes || bytes->empty()) {
-    if (ReportOnce("unreadable:" + *file))
-      LogWarning("resources: cannot read sound '{}'", *file);
+  const std::string why = bytes ? NotASound(*bytes) : "cannot read the file";
+  if (!why.empty()) {
+    if (ReportOnce("unreadable:" + *file)) LogWarning("resources: sound '{}': {}; it stays silent", *file, why);
     return nullptr;
   }
   auto clip = std::make_shared<SoundClip>(*path, std::vector<uint8_t>(bytes->begin(), bytes->end()));

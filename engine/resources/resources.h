@@ -91,8 +91,14 @@ class Resources : public FontSource, public SoundLibrary {
   // is scaled to the size.
   std::shared_ptr<Sprite> LoadSvgSized(std::string_view path, int width, int height);
   // path.ttf, .otf or .ttc (its first face) at `pixelSize` pixels per em;
-  // cached per size.
+  // cached per size. A font that is missing or cannot be opened is one
+  // error line naming it, and its texts use the first font that opens of
+  // the game's others (the "Fonts" folders of the roots, by name) and then
+  // the system's (SetSystemFonts); null only when none opens.
   std::shared_ptr<Font> LoadFont(std::string_view path, int pixelSize) override;
+  // The font files tried after the game's own, in order (absolute paths;
+  // by default the Noto and DejaVu fonts of a Debian system).
+  void SetSystemFonts(std::vector<std::string> files) { systemFonts_ = std::move(files); }
   // path.wav, .ogg or .mp3 (music uses the same clips).
   std::shared_ptr<SoundClip> LoadSound(std::string_view path) override;
 
@@ -119,6 +125,9 @@ class Resources : public FontSource, public SoundLibrary {
                                      SpriteBorder border);
   // The decoded picture in `file`; nullptr (one warning per file) on failure.
   std::shared_ptr<const Image> DecodeSprite(const std::string& file);
+  // The first font that opens at `pixelSize` other than `failedFile`: the
+  // game's, then the system's; its file in `used`. Null when none does.
+  std::shared_ptr<Font> FallbackFont(const std::string& failedFile, int pixelSize, std::string& used);
   // The pixel copy of `path` someone still holds, or nullptr.
   std::shared_ptr<const Image> LivePixels(const std::string& path);
   // Marks the sized raster `key` of `path` as the latest; drops the oldest
@@ -136,6 +145,7 @@ class Resources : public FontSource, public SoundLibrary {
   // The sized raster keys of each SVG path in sprites_, the latest first.
   std::map<std::string, std::vector<std::string>> svgSizes_;
   std::map<std::string, std::shared_ptr<Font>> fonts_;
+  std::vector<std::string> systemFonts_;
   std::map<std::string, std::shared_ptr<SoundClip>> sounds_;
 };
 

@@ -1,5 +1,7 @@
 #include "game/core/app_controller.h"
 
+#include <fmt/format.h>
+
 #include "engine/services/settings.h"
 
 
@@ -79,6 +81,12 @@ void AppController::Awake() {
     eng::Services::prefs().Save();
   }
   PublishInstance(this);
+  // The launch scene holds this controller and the music sources, which
+  // survive every load: loading it again would make a second controller,
+  // count a second session and play a second tune. Whatever asks for it
+  // gets the map, where the player was headed anyway; the map's tune is
+  // the one the launch started, so it plays on alone.
+  world()->scenes().RedirectLoads(SceneListLayout::kLaunch.value, SceneListLayout::kMainMenu.value);
   // The store flavour is a build setting; the scene's value serves builds
   // (and tests) without one.
   if (eng::Settings::Current().Has("subPlatform")) subPlatform = CurrentSubPlatform();
@@ -91,6 +99,7 @@ void AppController::Awake() {
   SetPlayedLevelsRateCount(0);
   // The notice also comes for the launch scene itself.
   Listen(world()->scenes().sceneLoaded, [this](eng::Scene& scene) { OnSceneWasLoaded(scene); });
+  Listen(world()->scenes().sceneLoadFailed, [this](int index) { OnSceneLoadFailed(index); });
   eng::LogDebug("LUMO AppController : Awake end");
 }
 
@@ -108,7 +117,10 @@ void AppController::Start() {
 
 void AppController::Update() { checkAndroidButtonsPress(); }
 
-void AppController::OnDestroy() { WithdrawInstance(this); }
+void AppController::OnDestroy() {
+  WithdrawInstance(this);
+  world()->scenes().RedirectLoads(SceneListLayout::kLaunch.value, -1);
+}
 
 // -------------------------------------------------------------- managers
 
@@ -381,6 +393,30 @@ void AppController::OnSceneWasLoaded(eng::Scene& scene) {
   if (!metrics || !metrics->IsTablet()) TryToReZoom();
 
   cleanUps();
+}
+
+void AppController::OnSceneLoadFailed(int index) {
+  eng::SceneManager& scenes = world()->scenes();
+  const int count = scenes.sceneCountInBuildSettings();
+  const std::string name = index >= 0 && index < count ? scenes.buildList()[index].name : std::string("?");
+  // Whatever move asked for the scene is over.
+  StopRoutine(loadRoutine_);
+  loadSceneInProgress = false;
+  const int map = SceneListLayout::kMainMenu.value;
+  if (index == map) {
+    eng::LogError("LUMO AppController : '{}' cannot be opened; the game stays on '{}'", name,
+                  scenes.activeSceneName());
+    return;
+  }
+  eng::LogError("LUMO AppController : '{}' cannot be opened; back to the map", name);
+  notice_ = fmt::format("{} could not be opened. Please choose another location.",
+                        SceneListLayout(count).HoldsLocation(BuildIndex(index))
+                            ? GetLevelNameByIndex(LevelNumberOf(BuildIndex(index)).value)
+                            : name);
+  // The map's tune comes back as on any move to the map.
+  ChooseMusic(map, scenes.activeSceneIndex(), count);
+  levelToLoad = map;
+  StartLoad(map);
 }
 
 // ------------------------------------------------------------- the rest

@@ -1,6 +1,7 @@
 // The application controller: the one component that lives for the whole
 // run, on the launch scene's manager object (build index 0), which
-// survives every later scene load.
+// survives every later scene load. While it lives the launch scene is never
+// loaded again: a load of index 0 opens the map instead.
 //
 // It owns every move between scenes that the player starts (MoveToLevel):
 // the music for the next scene, the one-time bonus dialogs shown instead of
@@ -26,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/math.h"
@@ -223,6 +225,9 @@ class AppController : public eng::Component,
 
   // ScoreValue 0, ScoreMultiplierValue 1.
   void cleanUps();
+  // What the map is to tell the player when it opens (a location that could
+  // not be opened), and empties it; empty when there is nothing to tell.
+  std::string TakeNotice() { return std::exchange(notice_, {}); }
   // Opened push notifications are ignored.
   void HandleNotificationOpened(const eng::PushNotification& notification);
   void DebugChecks() {}
@@ -235,6 +240,10 @@ class AppController : public eng::Component,
 
  private:
   void OnSceneWasLoaded(eng::Scene& scene);
+  // A scene whose file cannot be read: the move that asked for it ends and
+  // the player goes back to the map (loaded again when they are on it),
+  // which says so. When the map itself cannot be read the player stays.
+  void OnSceneLoadFailed(int index);
   // Step 2 of a move: the music of the next scene.
   void ChooseMusic(int levelNum, int leaving, int sceneCount);
   // Shows the bonus dialog `name` in place of the move; false (with one
@@ -254,6 +263,7 @@ class AppController : public eng::Component,
   int scoreValue_ = 0;
   int scoreMultiplierValue_ = 1;
   int foundStandItem_ = 0;
+  std::string notice_;
   eng::Ref<eng::Component> guiParams_, adsManager_, tagsManager_, audioManager_;
   eng::RoutineHandle loadRoutine_;
 };

@@ -59,6 +59,9 @@ void PlaceholderScreen::Start() {
         if (label) label->SetText(location.name + (closed ? " (closed)" : ""));
       }
       SetStatus("The map comes here. Open locations can be chosen.");
+      // A location that could not be opened sent the player back here.
+      if (app)
+        if (std::string notice = app->TakeNotice(); !notice.empty()) SetStatus(notice);
       break;
     }
     case PlaceholderRole::Location:
@@ -93,9 +96,12 @@ void PlaceholderScreen::Continue() {
     app->MoveToLevel(app->LastPlayedLevel(), false);
     return;
   }
-  // The story screen: L is where the move aims, A where we are.
+  // The story screen: L is where the move aims, A where we are. A start on
+  // this screen has chosen no location: the map is where one is chosen.
   int target = app->LevelToLoad();
-  if (target != active) {
+  if (target < SceneListLayout::kFirstLocation.value) {
+    app->MoveToLevel(SceneListLayout::kMainMenu.value, false);
+  } else if (target != active) {
     if (!loading_) StartRoutine(LoadDirectly(target));
   } else {
     app->MoveToLevel(1, false);  // after the final story, the map

@@ -95,4 +95,36 @@ TEST(OneSceneAlone, TheControllerStartsFirstThenTheNamedSceneOpens) {
   }
 }
 
+// Objects at the root whose path is `path`, and the music sources playing.
+int CountPath(const nlohmann::json& dump, const std::string& path) {
+  int n = 0;
+  for (const auto& o : dump["objects"]) n += o["path"] == path;
+  return n;
+}
+int PlayingSources(const nlohmann::json& dump) {
+  int n = 0;
+  for (const auto& o : dump["objects"]) n += o.value("playing", false);
+  return n;
+}
+
+// A start on the story screen has chosen no location: its button opens the
+// map, and the launch scene, whose controller and music live on, is not
+// made a second time.
+TEST(OneSceneAlone, TheStoryScreenWithNoLocationChosenOpensTheMapWithOneController) {
+  testing_support::TempDir dir;
+  GameDriver game("--fresh --fps 20 --scene LoadScreen --data-dir " + (dir.path() / "data").string());
+  game.Send("frames 3");
+  nlohmann::json d = game.Dump();
+  ASSERT_EQ(d["scene"]["name"], "LoadScreen");
+  ASSERT_TRUE(game.TapObject("Canvas/Continue"));
+  game.Send("wait 1");
+  d = game.Dump();
+  ASSERT_FALSE(d.is_discarded());
+  EXPECT_EQ(d["scene"]["name"], "MainMenu");
+  EXPECT_EQ(CountPath(d, "AppController"), 1) << "one controller root";
+  EXPECT_EQ(d["prefs"]["SessionsCount"], 1) << "one start, one session";
+  EXPECT_EQ(PlayingSources(d), 1) << "the menu's tune alone";
+  EXPECT_EQ(game.Finish(), 0);
+}
+
 }  // namespace

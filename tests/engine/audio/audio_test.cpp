@@ -181,5 +181,35 @@ TEST_F(AudioDeviceTest, UndecodableClipWarnsOnceAndPlaysNothing) {
   EXPECT_TRUE(audio.IsPlaying(audio.Play(clip, 1, true))) << "the first device is unharmed";
 }
 
+// Sound files cut short pass the loader's look at their first bytes; the
+// decoder finds them out on first play: one warning, nothing plays, no crash.
+TEST_F(AudioDeviceTest, ClipsCutShortWarnOnceAndPlayNothing) {
+  Resources res;
+  res.SetRoots(Resources::DefaultRoots());
+  auto ogg = res.LoadSound("Sounds/menu");
+  ASSERT_TRUE(ogg) << "the build makes the menu tune";
+  struct Case {
+    const char* name;
+    const std::vector<uint8_t>& whole;
+    size_t keep;
+  };
+  const Case cases[] = {
+      {"Sounds/wav-header-only", clip->bytes(), 12},
+      {"Sounds/wav-cut-in-its-format", clip->bytes(), 30},
+      {"Sounds/ogg-first-page", ogg->bytes(), 58},
+      {"Sounds/ogg-cut-in-its-headers", ogg->bytes(), 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto cut = std::make_shared<SoundClip>(c.name, std::vector<uint8_t>(c.whole.begin(), c.whole.begin() + c.keep));
+    LogCapture log;
+    EXPECT_FALSE(audio.IsPlaying(audio.Play(cut)));
+    EXPECT_FALSE(audio.IsPlaying(audio.PlayMusic(0, cut)));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u) << log.Joined();
+    EXPECT_TRUE(log.Contains(c.name, LogLevel::Warning)) << log.Joined();
+  }
+  EXPECT_TRUE(audio.IsPlaying(audio.Play(clip, 1, true))) << "the device still plays";
+}
+
 }  // namespace
 }  // namespace eng

@@ -140,11 +140,18 @@ TEST_F(SceneFileTest, BadFilesGiveOneErrorNamingFileLineAndFieldAndLoadTheRest) 
       {"empty file", "", "cannot read the file", false},
   };
   for (const auto& c : cases) {
+    Load("<scene><object name=\"Before\"/></scene>");
     LogCapture log;
     Load(c.text);
-    EXPECT_EQ(log.Count(LogLevel::Error), 1u) << c.name << ":\n" << log.Joined();
+    // A file that cannot be read replaces nothing, and says so in a second line.
+    EXPECT_EQ(log.Count(LogLevel::Error), c.rootLoads ? 1u : 2u) << c.name << ":\n" << log.Joined();
     EXPECT_TRUE(log.Contains(c.expectedInError, LogLevel::Error)) << c.name << ": expected '" << c.expectedInError
                                                                      << "' in:\n" << log.Joined();
+    if (!c.rootLoads) {
+      EXPECT_TRUE(log.Contains("LoadScene: 'T' (build index 0) cannot be read; 'T' stays", LogLevel::Error))
+          << c.name << ":\n" << log.Joined();
+    }
+    EXPECT_EQ(world().Find("Before") != nullptr, !c.rootLoads) << c.name << ": the scene before stays";
     EXPECT_EQ(world().Find("Root") != nullptr, c.rootLoads) << c.name;
     if (auto* r = world().Find("Root")) {
       if (auto* s = r->GetComponent<Settable>()) {
@@ -217,8 +224,104 @@ TEST_F(SceneFileTest, TemplatesInstantiateWithTheirOwnReferencesAndNest) {
   files["templates/loop"] = R"(<template><object name="L"><use template="templates/loop"/></object></template>)";
   ClearTemplateCache();
   LogCapture loopLog;
-  EXPECT_NE(Instantiate({"templates/loop"}, canvas), nullptr) << "a template that includes itself still loads";
-  EXPECT_TRUE(loopLog.Contains("includes itself", LogLevel::Error));
+  GameObject* loop = Instantiate({"templates/loop"}, canvas);
+  ASSERT_NE(loop, nullptr) << "a template that uses itself still loads, without the copy of itself";
+  EXPECT_EQ(loop->childCount(), 0u);
+  EXPECT_TRUE(loopLog.Contains("templates/loop.xml:1: template cycle templates/loop -> templates/loop", LogLevel::Error))
+      << loopLog.Joined();
+}
+
+// Objects in the tree under `o`, itself included.
+size_t TreeSize(const GameObject* o) {
+  size_t n = 1;
+  for (size_t i = 0; i < o->childCount(); ++i) n += TreeSize(o->GetChild(i));
+  return n;
+}
+
+// A template that uses itself, directly or through others, however often:
+// the <use> that closes the cycle is skipped, with one error line naming
+// its file, its line and the cycle, and the rest loads.
+TEST_F(SceneFileTest, TemplateCyclesAreRefusedWithOneLineNamingTheCycle) {
+  files["templates/twice"] = "<template><object name=\"T\">\n"
+                             "  <use template=\"templates/twice\"/>\n"
+                             "  <use template=\"templates/twice\"/>\n"
+                             "</object></template>";
+  files["templates/a"] = "<template><object name=\"A\">\n  <use template=\"templates/b\"/>\n</object></template>";
+  files["templates/b"] = "<template><object name=\"B\">\n\n  <use template=\"templates/a\"/>\n</object></template>";
+  struct Case {
+    const char* name;
+    std::string scene;
+    const char* error;
+    size_t objects;  // in the scene's first root's tree
+  };
+  const Case cases[] = {
+      {"a template that uses itself twice, used twice",
+       "<scene><object name=\"R\"><use template=\"templates/twice\"/><use template=\"templates/twice\"/></object></scene>",
+       "templates/twice.xml:2: template cycle templates/twice -> templates/twice", 3},
+      {"two templates that use each other",
+       "<scene><object name=\"R\"><use template=\"templates/a\"/></object></scene>",
+       "templates/b.xml:3: template cycle templates/a -> templates/b -> templates/a", 3},
+      {"the other way round", "<scene><object name=\"R\"><use template=\"templates/b\"/></object></scene>",
+       "templates/a.xml:2: template cycle templates/b -> templates/a -> templates/b", 3},
+      {"a scene that uses itself", "<scene>\n<object name=\"R\"><use template=\"scenes/t\"/></object></scene>",
+       "scenes/t.xml:2: template cycle scenes/t -> scenes/t", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogCapture log;
+    Load(c.scene);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u) << log.Joined();
+    EXPECT_TRUE(log.Contains(c.error, LogLevel::Error)) << "expected '" << c.error << "' in:\n" << log.Joined();
+    GameObject* root = world().Find("R");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(TreeSize(root), c.objects);
+  }
+}
+
+// Templates without a cycle can still multiply at every level: a load
+// makes at most kMaxSceneObjects objects and says so once.
+TEST_F(SceneFileTest, ALoadMakesAtMostTheCappedNumberOfObjects) {
+  for (int level = 0; level < 10; ++level) {
+    const std::string use = fmt::format("<use template=\"templates/level{}\"/>", level + 1);
+    files[fmt::format("templates/level{}", level)] =
+        level == 9 ? std::string("<template><object name=\"Leaf\"/></template>")
+                   : fmt::format("<template><object name=\"L{}\">{}{}{}{}</object></template>", level, use, use, use,
+                                 use);
+  }
+  LogCapture log;
+  Load("<scene>\n<use template=\"templates/level0\"/>\n<object name=\"After\"/></scene>");
+  EXPECT_EQ(log.Count(LogLevel::Error), 1u) << log.Joined();
+  EXPECT_TRUE(log.Contains(fmt::format("the load makes more than {} objects; the rest is skipped", kMaxSceneObjects),
+                           LogLevel::Error))
+      << log.Joined();
+  GameObject* top = world().Find("L0");
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(TreeSize(top), static_cast<size_t>(kMaxSceneObjects)) << "(4^10 - 1) / 3 objects were asked for";
+  EXPECT_EQ(world().Find("After"), nullptr) << "what comes after the cap is skipped too";
+}
+
+// A file with many faults writes the first lines of each file and then one
+// line counting the rest; the files a template's copies share count as one.
+TEST_F(SceneFileTest, ErrorLinesStopAtTheCapPerFileAndCountTheRest) {
+  std::string faulty = "<scene><object name=\"Root\">\n";
+  for (int i = 0; i < 250; ++i) faulty += "<oops/>\n";
+  std::string bad = "<template><object name=\"Bad\">\n";
+  for (int i = 0; i < 40; ++i) bad += "<component type=\"Settable\" count=\"many\"/>\n";
+  files["templates/bad"] = bad + "</object></template>";
+  for (int i = 0; i < 4; ++i) faulty += "<use template=\"templates/bad\"/>\n";
+  LogCapture log;
+  Load(faulty + "</object></scene>");
+  const size_t written = 2 * kMaxErrorLinesPerFile + 2;
+  EXPECT_EQ(log.Count(LogLevel::Error), written) << "100 lines a file and a count of each file's rest";
+  EXPECT_TRUE(log.Contains("scenes/t.xml:101: unknown element <oops>", LogLevel::Error)) << "the first lines are written";
+  EXPECT_FALSE(log.Contains("scenes/t.xml:102:", LogLevel::Error)) << "the 101st is not";
+  EXPECT_TRUE(log.Contains("scenes/t.xml: ... and 150 more errors", LogLevel::Error)) << log.Joined();
+  EXPECT_TRUE(log.Contains("templates/bad.xml: ... and 60 more errors", LogLevel::Error)) << log.Joined();
+  EXPECT_EQ(world().Find("Root")->childCount(), 4u) << "the load goes on past the faults";
+
+  log.Clear();
+  Load("<scene><oops/></scene>");
+  EXPECT_EQ(log.Count(LogLevel::Error), 1u) << "every load counts afresh: " << log.Joined();
 }
 
 }  // namespace

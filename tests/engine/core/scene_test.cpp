@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "engine/base/log.h"
@@ -103,6 +104,49 @@ TEST_F(SceneListTest, ActivationCanBeHeldBackAndUnknownScenesChangeNothing) {
   Frames(2);
   EXPECT_EQ(scenes().activeSceneName(), "MainMenu");
   EXPECT_EQ(log.Count(LogLevel::Error), 3u) << log.Joined();
+}
+
+// A scene whose file cannot be read replaces nothing, by any way of
+// loading it: the scene before stays, the failed notice names its index
+// and a background load reports done and failed.
+TEST_F(SceneListTest, AFileThatCannotBeReadLeavesTheSceneBeforeAndSaysSo) {
+  files["s/level"] = "<scene><object name=\"Picture\">";
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<AsyncOperation>(SceneManager&)> load;
+  };
+  const Case cases[] = {
+      {"at the end of the frame", [](SceneManager& s) { s.LoadScene(2); return nullptr; }},
+      {"in the background", [](SceneManager& s) { return s.LoadSceneAsync("Level"); }},
+      {"at once", [](SceneManager& s) {
+         EXPECT_FALSE(s.LoadSceneNow(2));
+         return nullptr;
+       }},
+  };
+  std::vector<int> failed;
+  Connection notice = scenes().sceneLoadFailed.Connect([&](int index) { failed.push_back(index); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(scenes().LoadSceneNow(1));
+    failed.clear();
+    LogCapture log;
+    std::shared_ptr<AsyncOperation> op = c.load(scenes());
+    Frames(4);
+    EXPECT_EQ(scenes().activeSceneName(), "MainMenu");
+    EXPECT_NE(world().Find("Map"), nullptr) << "the scene before keeps its objects";
+    EXPECT_EQ(failed, std::vector<int>{2});
+    EXPECT_TRUE(log.Contains("LoadScene: 'Level' (build index 2) cannot be read; 'MainMenu' stays", LogLevel::Error))
+        << log.Joined();
+    if (op) {
+      EXPECT_TRUE(op->isDone());
+      EXPECT_TRUE(op->failed());
+    }
+  }
+  ASSERT_TRUE(scenes().LoadSceneNow(0));
+  auto op = scenes().LoadSceneAsync(1);
+  Frames(4);
+  EXPECT_TRUE(op->isDone());
+  EXPECT_FALSE(op->failed()) << "a load that works has not failed";
 }
 
 }  // namespace

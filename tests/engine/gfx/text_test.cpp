@@ -157,18 +157,31 @@ TEST_F(TextTest, WrappingFitsAndTruncationAgainstLimits) {
   EXPECT_FLOAT_EQ(pref.y, lineH);
 }
 
-TEST_F(TextTest, MissingFontGivesAnEmptyLayoutAndOneDebugLine) {
+// A text whose font is gone is laid out and drawn in another font, with one
+// error line naming the missing one; only without any font is it empty.
+TEST_F(TextTest, AMissingFontIsOneErrorLineAndTheTextShowsInAnother) {
   LogCapture log;
   TextRequest r = Req("hello");
   r.font = "Fonts/NoSuchFont";
   for (int i = 0; i < 3; ++i) {
     TextLayout l = text.LayoutText(r);
-    EXPECT_FALSE(l.fontFound);
-    EXPECT_TRUE(l.lines.empty());
-    EXPECT_EQ(text.RenderText(r)->texture, nullptr);
+    EXPECT_TRUE(l.fontFound);
+    ASSERT_EQ(l.lines.size(), 1u);
+    EXPECT_GT(l.width, 0);
+    EXPECT_NE(text.RenderText(r)->texture, nullptr);
   }
-  EXPECT_EQ(log.lines().size(), 1u) << log.Joined();
-  EXPECT_TRUE(log.Contains("Fonts/NoSuchFont")) << log.Joined();
+  EXPECT_EQ(log.Count(LogLevel::Error), 1u) << log.Joined();
+  EXPECT_TRUE(log.Contains("Fonts/NoSuchFont", LogLevel::Error)) << log.Joined();
+
+  res.SetRoots({});
+  res.SetSystemFonts({});
+  text.ClearCache();
+  log.Clear();
+  TextLayout none = text.LayoutText(r);
+  EXPECT_FALSE(none.fontFound);
+  EXPECT_TRUE(none.lines.empty());
+  EXPECT_EQ(text.RenderText(r)->texture, nullptr);
+  EXPECT_TRUE(log.Contains("no other font opens", LogLevel::Error)) << log.Joined();
 }
 
 int InkRows(const Texture& t, int y0, int y1, float minAlpha = 0.5f) {

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
 #include "engine/base/log.h"
 #include "engine/platform/headless_platform.h"
+#include "tests/support/temp_dir.h"
 
 namespace eng {
 namespace {
@@ -49,11 +51,10 @@ TEST_F(ResourcesTest, MissingResourceWritesOneDebugLineNamingPathAndRoots) {
     EXPECT_FALSE(res.LoadText("Texts/nope").has_value());
     EXPECT_EQ(res.LoadSprite("UI/nope"), nullptr);
     EXPECT_EQ(res.LoadSound("Sounds/nope"), nullptr);
-    EXPECT_EQ(res.LoadFont("Fonts/nope", 20), nullptr);
   }
-  ASSERT_EQ(log.lines().size(), 4u) << "one line per missing path and kind, not per call:\n"
+  ASSERT_EQ(log.lines().size(), 3u) << "one line per missing path and kind, not per call:\n"
                                     << log.Joined();
-  EXPECT_EQ(log.Count(LogLevel::Debug), 4u);
+  EXPECT_EQ(log.Count(LogLevel::Debug), 3u);
   EXPECT_TRUE(log.Contains("Texts/nope")) << log.Joined();
   EXPECT_TRUE(log.Contains("UI/nope")) << log.Joined();
   EXPECT_TRUE(log.Contains(kRoot)) << "the line names the roots: " << log.Joined();
@@ -61,7 +62,60 @@ TEST_F(ResourcesTest, MissingResourceWritesOneDebugLineNamingPathAndRoots) {
   EXPECT_TRUE(log.Contains(".png")) << "and what was tried: " << log.Joined();
   res.Clear();
   res.LoadText("Texts/nope");
-  EXPECT_EQ(log.lines().size(), 5u) << "Clear forgets what was reported";
+  EXPECT_EQ(log.lines().size(), 4u) << "Clear forgets what was reported";
+}
+
+// A font that is missing or unreadable is an error line naming it, and its
+// texts use the game's other fonts, then the system's; once per path, and
+// the stand-in is cached for it.
+TEST_F(ResourcesTest, AFontThatCannotBeHadIsAnErrorLineAndAnotherStandsIn) {
+  testing_support::TempDir dir;
+  const std::string noto = testing_support::ReadFile(HA_GENERATED_ASSET_DIR "/Fonts/NotoSans-Regular.ttf");
+  const std::string system = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";
+  testing_support::WriteFile(dir / "game/Fonts/Cut.ttf", noto.substr(0, noto.size() / 2));
+  testing_support::WriteFile(dir / "game/Fonts/Other.ttf", noto);
+  testing_support::WriteFile(dir / "bare/Fonts/Cut.ttf", noto.substr(0, noto.size() / 2));
+  std::filesystem::create_directories(dir / "nofonts");
+  struct Case {
+    const char* name;
+    std::string root;
+    std::vector<std::string> system;
+    const char* font;
+    const char* named;  // in the error line: the file or the path
+    const char* why;
+    std::string standIn;  // "" = none at all
+  };
+  const Case cases[] = {
+      {"a font cut short, another of the game's", "game", {system}, "Fonts/Cut", "game/Fonts/Cut.ttf", "cut short",
+       (dir / "game/Fonts/Other.ttf").string()},
+      {"a missing font, another of the game's", "game", {system}, "Fonts/Gone", "'Fonts/Gone'", "not found",
+       (dir / "game/Fonts/Other.ttf").string()},
+      {"the only game font cut short, the system's", "bare", {system}, "Fonts/Cut", "bare/Fonts/Cut.ttf",
+       "cut short", system},
+      {"no fonts folder, the system's", "nofonts", {"/nowhere/Missing.ttf", system}, "Fonts/NotoSans-Regular",
+       "'Fonts/NotoSans-Regular'", "not found", system},
+      {"nothing opens", "nofonts", {}, "Fonts/NotoSans-Regular", "'Fonts/NotoSans-Regular'", "no other font opens",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    res.SetRoots({(dir / c.root).string()});
+    res.SetSystemFonts(c.system);
+    LogCapture log;
+    std::shared_ptr<Font> font = res.LoadFont(c.font, 20);
+    EXPECT_EQ(res.LoadFont(c.font, 20), font) << "the stand-in is cached for the path";
+    res.LoadFont(c.font, 30);
+    ASSERT_EQ(log.Count(LogLevel::Error), 1u) << "one line per path, not per size or call:\n" << log.Joined();
+    EXPECT_TRUE(log.Contains(c.named, LogLevel::Error)) << "expected " << c.named << " named: " << log.Joined();
+    EXPECT_TRUE(log.Contains(c.why, LogLevel::Error)) << "expected '" << c.why << "': " << log.Joined();
+    if (c.standIn.empty()) {
+      EXPECT_EQ(font, nullptr);
+    } else {
+      ASSERT_NE(font, nullptr);
+      EXPECT_EQ(font->file(), c.standIn);
+      EXPECT_TRUE(log.Contains(c.standIn, LogLevel::Error)) << "the line names the stand-in: " << log.Joined();
+    }
+  }
 }
 
 TEST_F(ResourcesTest, PathsLeavingTheRootsAreRefusedWithAWarning) {
@@ -239,6 +293,53 @@ TEST_F(ResourcesTest, FontsAndSoundsLoadAndCache) {
   EXPECT_EQ(clip->name(), "Sounds/click");
   EXPECT_EQ(clip->bytes().size(), 2044u);
   EXPECT_EQ(res.LoadSound("Sounds/click"), clip);
+}
+
+// Files that are not what their names say, or that claim a picture no
+// screen needs: no resource, and one warning naming the file and the reason,
+// however often they are asked for.
+TEST_F(ResourcesTest, FilesThatAreNoPictureOrSoundGiveNothingAndOneWarningNamingThem) {
+  testing_support::TempDir dir;
+  std::string png = "\x89PNG\r\n\x1a\n";
+  png += std::string("\x00\x00\x00\x0dIHDR\x00\x00\x75\x30\x00\x00\x75\x30\x08\x06\x00\x00\x00", 21);
+  const std::string random("\x93\x01\xfe\x00\x42\x17\xaa", 7);
+  const std::string text = "just some words\n";
+  std::string wav = testing_support::ReadFile(kRoot + "/Sounds/click.wav");
+  struct Case {
+    const char* file;
+    std::string bytes;
+    bool sound;
+    const char* because;
+  };
+  const Case cases[] = {
+      {"Pictures/huge.png", png, false, "30000x30000"},
+      {"Pictures/noise.png", random, false, "not a PNG, JPEG or SVG"},
+      {"Pictures/note.svg", text, false, "not a PNG, JPEG or SVG"},
+      {"Sounds/noise.ogg", random, true, "not a WAV, OGG or MP3"},
+      {"Sounds/note.wav", text, true, "not a WAV, OGG or MP3"},
+      {"Sounds/empty.mp3", "", true, "empty"},
+  };
+  for (const Case& c : cases) testing_support::WriteFile(dir / c.file, c.bytes);
+  res.SetRoots({dir.path().string()});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    LogCapture log;
+    std::string path = c.file;
+    path.erase(path.rfind('.'));
+    for (int i = 0; i < 2; ++i) {
+      if (c.sound) {
+        EXPECT_EQ(res.LoadSound(path), nullptr);
+      } else {
+        EXPECT_EQ(res.LoadSprite(path), nullptr);
+        EXPECT_EQ(res.LoadPixels(path), nullptr);
+      }
+    }
+    ASSERT_EQ(log.Count(LogLevel::Warning), 1u) << log.Joined();
+    EXPECT_TRUE(log.Contains((dir / c.file).string(), LogLevel::Warning)) << "expected the file named: " << log.Joined();
+    EXPECT_TRUE(log.Contains(c.because, LogLevel::Warning)) << "expected '" << c.because << "': " << log.Joined();
+  }
+  testing_support::WriteFile(dir / "Sounds/cut.wav", wav.substr(0, 60));
+  EXPECT_NE(res.LoadSound("Sounds/cut"), nullptr) << "a cut file is only found out when it is decoded";
 }
 
 TEST_F(ResourcesTest, UnloadUnusedKeepsWhatOthersHold) {

@@ -248,13 +248,13 @@ TEST_F(UiTextTest, RepeatedFramesReuseTheRasterisedText) {
   EXPECT_EQ(tr->CacheSize(), after + 1);
 }
 
-TEST_F(UiTextTest, WithoutFontOrResourceCacheNothingIsDrawn) {
+TEST_F(UiTextTest, AMissingFontDrawsInAnotherAndWithoutResourceCacheNothingIsDrawn) {
   LogCapture log;
   Text* t = AddText("Hello", {0, 0, 100, 40});
   t->font = "Fonts/Missing";
-  EXPECT_EQ(LitBox(Shot()).width, 0);
-  EXPECT_FALSE(t->layout().fontFound);
-  EXPECT_TRUE(log.Contains("Fonts/Missing")) << log.Joined();
+  EXPECT_GT(LitBox(Shot()).width, 0) << "the words show in a stand-in font";
+  EXPECT_TRUE(t->layout().fontFound);
+  EXPECT_TRUE(log.Contains("Fonts/Missing", LogLevel::Error)) << log.Joined();
 
   t->font = "Fonts/NotoSans-Regular";
   Resources::SetCurrent(nullptr);

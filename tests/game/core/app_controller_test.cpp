@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <map>
 #include <optional>
 #include <string>
@@ -193,7 +195,8 @@ class AppControllerTest : public eng::testing::WorldTest {
   }
   void WriteMap(const std::string& text) { testing_support::WriteFile(disk / "Images/Map/gamemap.xml", text); }
   void WriteSound(const std::string& name) {
-    testing_support::WriteFile(disk / ("Sounds/" + name + ".wav"), "RIFF stand-in for " + name);
+    // A WAV header the loader accepts; nothing here decodes it.
+    testing_support::WriteFile(disk / ("Sounds/" + name + ".wav"), "RIFF0000WAVE stand-in for " + name);
   }
 
   // The manager object of the launch scene, with `managers` before the
@@ -301,6 +304,41 @@ TEST_F(AppControllerTest, StartKeepsTheManagersAliveAndRegistersForPush) {
   EXPECT_NE(managers(), nullptr);
   push.onOpened(eng::PushNotification{"Come back", "Asia awaits", {{"level", "india"}}});
   EXPECT_EQ(Active(), "europeWest") << "an opened notification changes nothing";
+}
+
+// The launch scene holds the controller and the music, which survive loads:
+// while the controller lives, every way of loading index 0 opens the map,
+// with one warning, and the controller, its session count and its tune stay
+// one. Once it is gone the launch scene loads again.
+TEST_F(AppControllerTest, TheLaunchSceneIsNeverLoadedAgainWhileTheControllerLives) {
+  struct Case {
+    const char* name;
+    std::function<void(eng::SceneManager&)> load;
+  };
+  const Case cases[] = {
+      {"at the end of the frame", [](eng::SceneManager& s) { s.LoadScene(0); }},
+      {"by name", [](eng::SceneManager& s) { s.LoadScene("Launch"); }},
+      {"in the background", [](eng::SceneManager& s) { s.LoadSceneAsync(0); }},
+      {"at once", [](eng::SceneManager& s) { s.LoadSceneNow(0); }},
+  };
+  Launch();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Enter(5);
+    log.Clear();
+    c.load(world().scenes());
+    Frames(4);
+    EXPECT_EQ(Active(), "MainMenu");
+    EXPECT_EQ(world().FindObjectsOfType<AppController>(true).size(), 1u) << "one controller";
+    EXPECT_EQ(app()->SessionCount(), 1) << "one session";
+    EXPECT_EQ(log.Count(eng::LogLevel::Warning), 1u) << log.Joined();
+    EXPECT_TRUE(log.Contains("build index 0 ('Launch') loads once; 1 ('MainMenu') opens instead", eng::LogLevel::Warning))
+        << log.Joined();
+  }
+  world().DestroyImmediate(managers());
+  ASSERT_EQ(app(), nullptr);
+  Enter(0);
+  EXPECT_EQ(Active(), "Launch") << "without the controller nothing is redirected";
 }
 
 TEST_F(AppControllerTest, ACreatedControllerStartsFromTheFreshValues) {

@@ -1,0 +1,135 @@
+#include "game/core/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "engine/app/application.h"
+#include "engine/audio/audio_source.h"
+#include "engine/base/log.h"
+#include "engine/core/world.h"
+#include "engine/resources/resources.h"
+#include "engine/ui/register.h"
+#include "engine/ui/text.h"
+#include "game/core/placeholder_screen.h"
+#include "game/register.h"
+#include "tests/support/temp_dir.h"
+
+namespace game {
+namespace {
+
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+// The game as it starts, headless, with the scene files in `dir/assets`
+// taking the place of the shipped ones of the same path.
+class StartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    eng::RegisterEngineComponents();
+    RegisterGameComponents();
+  }
+  eng::Options HeadlessOptions(const std::string& scene = "") {
+    eng::Options o;
+    o.headless = true;
+    o.fresh = true;
+    o.scene = scene;
+    o.dataDir = (dir / "data").string();
+    return o;
+  }
+  // Opens the first scene as the game does, over the fixture's files.
+  std::function<bool(eng::Application&)> OverFixture() {
+    return [this](eng::Application& app) {
+      std::vector<std::string> roots = {(dir / "assets").string()};
+      for (const auto& root : eng::Resources::DefaultRoots()) roots.push_back(root);
+      app.resources().SetRoots(roots);
+      return OpenFirstScene(app);
+    };
+  }
+  TempDir dir;
+};
+
+// A launch scene that cannot be read leaves nothing to play: the run ends
+// with exit code 2 and lines saying why, not on an empty screen.
+TEST_F(StartupTest, ALaunchSceneThatCannotBeReadEndsTheRunWithExitCode2) {
+  struct Case {
+    const char* name;
+    const char* file;  // nullptr: no fixture file, and no shipped one either
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"cut short", "<scene><object name=\"AppController\">", "scenes/launch.xml:1: cannot read the file"},
+      {"not a scene", "<html><body/></html>", "the top element must be <scene> or <template>"},
+      {"missing", nullptr, "scenes/launch.xml: no such scene or template file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::error_code ec;
+    std::filesystem::remove_all(dir / "assets", ec);
+    if (c.file) WriteFile(dir / "assets/scenes/launch.xml", c.file);
+    eng::LogCapture log;
+    eng::Application app(HeadlessOptions());
+    app.openFirstScene = [&](eng::Application& a) {
+      if (c.file) return OverFixture()(a);
+      a.resources().SetRoots({(dir / "assets").string()});  // where nothing is
+      return OpenFirstScene(a);
+    };
+    EXPECT_EQ(app.Run(), 2);
+    EXPECT_TRUE(log.Contains(c.reason, eng::LogLevel::Error)) << "expected '" << c.reason << "':\n" << log.Joined();
+    EXPECT_TRUE(log.Contains("the first scene cannot be opened; the game stops", eng::LogLevel::Error))
+        << log.Joined();
+  }
+}
+
+// A location that cannot be read sends the player back to the map, which
+// says so, with the map's tune alone; the game goes on.
+TEST_F(StartupTest, ALocationThatCannotBeReadReturnsThePlayerToTheMapWithAMessage) {
+  WriteFile(dir / "assets/scenes/northAmerica.xml", "<scene><object name=\"Broken\"");
+  struct Case {
+    const char* name;
+    const char* scene;                       // --scene
+    std::function<void(eng::World&)> move;  // what the player does first
+  };
+  auto tapContinue = [](eng::World& w) {
+    w.Find("Canvas")->GetComponent<PlaceholderScreen>()->Continue();
+  };
+  const Case cases[] = {
+      {"named at the start", "northAmerica", [](eng::World&) {}},
+      {"through the launch and the story screen", "", tapContinue},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    eng::LogCapture log;
+    eng::Application app(HeadlessOptions(c.scene));
+    app.openFirstScene = OverFixture();
+    ASSERT_TRUE(app.Start()) << log.Joined();
+    eng::World& world = app.world();
+    auto frames = [&](int n) {
+      for (int i = 0; i < n; ++i) app.Frame(1.0 / 20);
+    };
+    frames(2);
+    c.move(world);
+    frames(20);
+    if (world.scenes().activeSceneName() == "LoadScreen") {
+      tapContinue(world);
+      frames(60);
+    }
+    ASSERT_EQ(world.scenes().activeSceneName(), "MainMenu") << log.Joined();
+    EXPECT_TRUE(log.Contains("scenes/northAmerica.xml:1: cannot read the file", eng::LogLevel::Error)) << log.Joined();
+    EXPECT_TRUE(log.Contains("'northAmerica' cannot be opened; back to the map", eng::LogLevel::Error))
+        << log.Joined();
+    eng::Text* status = world.Find("Canvas/Status")->GetComponent<eng::Text>();
+    EXPECT_EQ(status->text(), "northAmerica could not be opened. Please choose another location.");
+    auto playing = [&](const char* path) {
+      return world.Find(path)->GetComponent<eng::AudioSource>()->isPlaying();
+    };
+    EXPECT_TRUE(playing("AppController/MenuSource")) << "the map's tune";
+    EXPECT_FALSE(playing("AppController/BackgroundSource")) << "and no other";
+    EXPECT_EQ(world.FindObjectsOfType<PlaceholderScreen>().size(), 1u);
+    app.Shutdown();
+  }
+}
+
+}  // namespace
+}  // namespace game
