@@ -192,7 +192,17 @@ bool Application::Start() {
   // A first scene that cannot be opened leaves nothing to play: the start
   // fails (exit code 2) rather than show an empty screen for ever.
   const bool opened = openFirstScene ? openFirstScene(*this) : OpenScene(options_.scene.empty() ? "0" : options_.scene);
-  if (!opened) LogError("the first scene cannot be opened; the game stops");
+  // A name the list does not hold has had its one line; a listed scene
+  // whose file failed has had the file's reason, and this says what it means.
+  auto listed = [&] {
+    const std::string& wanted = options_.scene;
+    if (wanted.empty()) return true;
+    if (wanted.find('/') != std::string::npos) return false;
+    int index = -1;
+    if (!ParseInt(wanted, index)) index = world_->scenes().BuildIndexOf(wanted);
+    return index >= 0 && index < world_->scenes().sceneCountInBuildSettings();
+  };
+  if (!opened && listed()) LogError("the first scene cannot be opened; the game stops");
   return opened;
 }
 
