@@ -217,16 +217,31 @@ size_t FormatNumber(int n, char* out) {
   return k;
 }
 
-void OnFatalSignal(int sig, siginfo_t* info, void*) {
-  static const char kCaught[] = ": fatal signal ";
+// Writes the header, what happened and the last events, once.
+void WriteReport(const char* what, size_t whatSize, int sig) {
   static const char kLast[] = "; the last events, the one running last:\n";
+  if (!g_log) return;
+  const MonkeyLog* log = g_log;
+  g_log = nullptr;
   char number[12];
   WriteAll(STDERR_FILENO, "\n", 1);
   WriteAll(STDERR_FILENO, g_header, g_headerSize);
-  WriteAll(STDERR_FILENO, kCaught, sizeof kCaught - 1);
-  WriteAll(STDERR_FILENO, number, FormatNumber(sig, number));
+  WriteAll(STDERR_FILENO, what, whatSize);
+  if (sig > 0) WriteAll(STDERR_FILENO, number, FormatNumber(sig, number));
   WriteAll(STDERR_FILENO, kLast, sizeof kLast - 1);
-  if (g_log) g_log->WriteTo(STDERR_FILENO);
+  log->WriteTo(STDERR_FILENO);
+}
+
+// A sanitizer that found a fault calls this before it ends the process,
+// which it may do without a signal (exit code 1).
+void OnSanitizerDeath() {
+  static const char kReport[] = ": a sanitizer report above";
+  WriteReport(kReport, sizeof kReport - 1, 0);
+}
+
+void OnFatalSignal(int sig, siginfo_t* info, void*) {
+  static const char kCaught[] = ": fatal signal ";
+  WriteReport(kCaught, sizeof kCaught - 1, sig);
   for (size_t k = 0; k < kSignalCount; ++k)
     if (kFatalSignals[k] == sig) sigaction(sig, &g_previous[k], nullptr);
   // A signal that was sent (abort, kill) is sent again, to the handler
@@ -235,6 +250,9 @@ void OnFatalSignal(int sig, siginfo_t* info, void*) {
 }
 
 }  // namespace
+
+// Only the sanitizers' runtimes define it.
+extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
 
 FatalSignalReport::FatalSignalReport(const MonkeyLog& log, std::string_view header) {
   assert(!g_log && "one fatal-signal report at a time");
@@ -246,9 +264,11 @@ FatalSignalReport::FatalSignalReport(const MonkeyLog& log, std::string_view head
   action.sa_flags = SA_SIGINFO;
   sigemptyset(&action.sa_mask);
   for (size_t k = 0; k < kSignalCount; ++k) sigaction(kFatalSignals[k], &action, &g_previous[k]);
+  if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(OnSanitizerDeath);
 }
 
 FatalSignalReport::~FatalSignalReport() {
+  if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(nullptr);
   for (size_t k = 0; k < kSignalCount; ++k) sigaction(kFatalSignals[k], &g_previous[k], nullptr);
   g_log = nullptr;
 }

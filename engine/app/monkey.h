@@ -105,7 +105,8 @@ std::string DumpProblem(std::string_view text, int width, int height, int sceneC
 // While one lives, a fatal signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT)
 // writes `header` and the log's events to standard error; then the signal
 // goes on to the handler that was there before (the sanitizers' report, or
-// the default death). One at a time; `log` must outlive it.
+// the default death). Under a sanitizer its report ends with the same. One
+// at a time; `log` must outlive it.
 class FatalSignalReport {
  public:
   FatalSignalReport(const MonkeyLog& log, std::string_view header);

@@ -154,6 +154,16 @@ TEST(FatalSignalReportDeathTest, ACrashWritesTheHeaderAndTheLastEvents) {
   const Case cases[] = {
       {"abort", [] { std::abort(); }, "fatal signal 6"},
       {"a segmentation fault", [] { std::raise(SIGSEGV); }, "fatal signal 11"},
+#if defined(__SANITIZE_ADDRESS__)
+      // However the sanitizer ends the process, its report is followed by ours.
+      {"a use after free",
+       [] {
+         volatile int* p = new int(1);
+         delete p;
+         std::exit(*p);
+       },
+       "a sanitizer report above"},
+#endif
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
