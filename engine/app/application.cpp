@@ -284,6 +284,7 @@ void Application::Frame(double dt, const std::vector<InputEvent>& injected) {
   for (const auto& e : events) Feed(e);
   world_->Tick(dt);
   if (framesToRelease_ > 0 && --framesToRelease_ == 0) {
+    if (TextRenderer* texts = Text::SharedRenderer()) texts->DropUnused();
     resources_->UnloadUnused();
     ReturnFreedMemory();
   }
