@@ -234,6 +234,7 @@ class AppController : public eng::Component,
   void OnDestroy() override;
 
  private:
+  bool duplicate_ = false;  // a second controller, destroyed at the end of its first frame
   void OnSceneWasLoaded(eng::Scene& scene);
   // Step 2 of a move: the music of the next scene.
   void ChooseMusic(int levelNum, int leaving, int sceneCount);
