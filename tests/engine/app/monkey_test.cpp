@@ -52,7 +52,9 @@ TEST(Monkey, EveryEventIsAScriptLineOnTheScreenAndEveryKindComes) {
         EXPECT_TRUE(c.numbers[k] >= 0 && c.numbers[k] < kWidth) << "x on the screen";
         EXPECT_TRUE(c.numbers[k + 1] >= 0 && c.numbers[k + 1] < kHeight) << "y on the screen";
       }
-    if (lostBefore) EXPECT_EQ(line, "focus gained") << "the focus comes back with the next event";
+    if (lostBefore) {
+      EXPECT_EQ(line, "focus gained") << "the focus comes back with the next event";
+    }
     lostBefore = line == "focus lost";
   }
   for (const char* kind : {"tap", "drag", "pinch", "wheel", "key Escape", "focus lost", "focus gained", "frames", "wait"})
