@@ -7,7 +7,7 @@ data folder, on the phone profile at 20 frames a second. Prints per run the
 exit code, the wall time, the monkey's summary line, and whether a sanitizer
 reported or the run was stopped as hung; then the totals.
 
-    bench/monkey_all.py [--build build/asan] [--events 6250] [--jobs 5] [--seed 1]
+    bench/monkey_all.py [--build build/asan] [--events 6250] [--jobs 5] [--seed 1] [--only N...]
 """
 import argparse
 import concurrent.futures
@@ -55,6 +55,7 @@ def main():
     parser.add_argument("--build", default="build/asan")
     parser.add_argument("--events", type=int, default=6250, help="events per scene")
     parser.add_argument("--scenes", type=int, default=16, help="build indices 0..N-1")
+    parser.add_argument("--only", type=int, nargs="+", help="these build indices instead")
     parser.add_argument("--jobs", type=int, default=5)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--timeout", type=float, default=3600, help="seconds before a run counts as hung")
@@ -68,7 +69,7 @@ def main():
     start = time.monotonic()
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
         futures = [pool.submit(run, exe, s, args.events, args.seed, args.timeout, log_dir)
-                   for s in range(args.scenes)]
+                   for s in (args.only or range(args.scenes))]
         results = []
         for f in concurrent.futures.as_completed(futures):
             r = f.result()
