@@ -38,5 +38,6 @@ int main(int argc, char** argv) {
   demo::RegisterDemoComponents();
   eng::Application app(*options);
   app.openFirstScene = game::OpenFirstScene;
+  app.checkDump = game::ControllerFault;
   return app.Run();
 }

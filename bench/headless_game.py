@@ -73,18 +73,21 @@ class Game:
                 self.last = json.loads(line)
                 return self.last
 
-    def find(self, path):
+    def find(self, path, nth=0):
+        """The nth object at `path` in the last dump (like items share a name), or None."""
         for o in self.last.get("objects", []):
             if o["path"] == path:
-                return o
+                if nth == 0:
+                    return o
+                nth -= 1
         return None
 
     def active(self, path):
         o = self.find(path)
         return bool(o and o["active"])
 
-    def centre(self, path):
-        o = self.find(path)
+    def centre(self, path, nth=0):
+        o = self.find(path, nth)
         if not o or not o["active"]:
             raise NotOnScreen(f"no active '{path}' in {self.last.get('scene')}")
         x, y, w, h = o["rect"]
@@ -125,11 +128,20 @@ class Game:
 
 
 def waited_items(d):
-    """The items of the current task: active, interactable items of the picture."""
+    """The items of the current task as (path, nth): active, interactable
+    items of the picture; like items share a name."""
     prefix = ITEMS + "/"
-    return [o["path"] for o in d["objects"]
-            if o["path"].startswith(prefix) and "/" not in o["path"][len(prefix):]
-            and o["active"] and o.get("interactable", False)]
+    seen = {}
+    waited = []
+    for o in d["objects"]:
+        path = o["path"]
+        if not path.startswith(prefix) or "/" in path[len(prefix):]:
+            continue
+        nth = seen.get(path, 0)
+        seen[path] = nth + 1
+        if o["active"] and o.get("interactable", False):
+            waited.append((path, nth))
+    return waited
 
 
 def items_left(d):
@@ -153,15 +165,15 @@ def play_find_scene(game, zoom=None, zoom_every=2):
         waited = waited_items(d)
         if not waited:
             break
-        item = waited[0]
-        x, y, rw, rh = game.find(item)["rect"]
+        item, nth = waited[0]
+        x, y, rw, rh = game.find(item, nth)["rect"]
         cx, cy = x + rw / 2, y + rh / 2
         tx, ty = w / 2, h * 0.4
         if abs(cx - tx) > w * 0.3 or abs(cy - ty) > h * 0.25:
             game.send(f"drag {tx} {ty} {2 * tx - cx} {2 * ty - cy} 1")
             game.send("wait 1.5")
             game.dump()
-        game.send("tap {} {}".format(*game.centre(item)))
+        game.send("tap {} {}".format(*game.centre(item, nth)))
         game.send("wait 1.5")
         d = game.dump()
         if items_left(d) == to_find - found - 1:

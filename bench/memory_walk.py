@@ -22,6 +22,7 @@ here too.
 """
 import argparse
 import os
+import subprocess
 import sys
 import tempfile
 
@@ -29,9 +30,10 @@ from headless_game import Game as _Game, play_find_scene as _play
 
 
 class Game(_Game):
-    def __init__(self, exe, args, data_dir):
+    def __init__(self, exe, args, data_dir, stderr=subprocess.DEVNULL):
         # 20 frames a second: the same play in a third of the frames.
-        super().__init__(exe, ["--fresh", "--fps", "20", "--data-dir", data_dir] + args)
+        super().__init__(exe, ["--fresh", "--fps", "20", "--data-dir", data_dir] + args,
+                         stderr=stderr)
 
     def memory(self):
         """(resident now, peak resident) in MiB, read after a dump so the game is idle."""

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/app/dump.h"
+#include "engine/app/monkey.h"
 #include "engine/audio/audio.h"
 #include "engine/base/log.h"
 #include "engine/core/random.h"
@@ -344,6 +345,7 @@ void Application::Frame(double dt, const std::vector<InputEvent>& injected) {
   for (const auto& e : events) Feed(e);
   world_->Tick(dt);
   if (framesToRelease_ > 0 && --framesToRelease_ == 0) {
+    if (TextRenderer* texts = Text::SharedRenderer()) texts->DropUnused();
     resources_->UnloadUnused();
     ReturnFreedMemory();
   }
@@ -441,13 +443,66 @@ bool Application::RunCommand(const ScriptCommand& c) {
       if (!platform_->renderer().SavePng(c.text)) LogError("script line {}: cannot write '{}'", c.line, c.text);
       break;
     case CommandKind::Dump: {
-      nlohmann::json d = DumpWorld(*world_, prefs_.get());
-      WriteOutput(c.text, c.text == "-" ? d.dump() : d.dump(2), "dump");
+      WriteOutput(c.text, DumpWorldText(*world_, prefs_.get(), c.text == "-" ? -1 : 2), "dump");
       break;
     }
+    case CommandKind::Monkey: RunMonkey(c); break;
     case CommandKind::Quit: return false;
   }
   return !quit_;
+}
+
+std::vector<Rect> Application::TapTargets() const {
+  // What the dump shows as tappable: active buttons, the items of a picture.
+  std::vector<Rect> out;
+  nlohmann::json d = DumpWorld(*world_, nullptr);
+  for (const auto& o : d["objects"]) {
+    if (!o.value("active", false) || !o.value("interactable", false)) continue;
+    const auto& r = o["rect"];
+    if (!r.is_array() || r.size() != 4 || !r[0].is_number()) continue;
+    out.push_back({r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()});
+  }
+  return out;
+}
+
+std::string Application::DumpFault() const {
+  std::string text;
+  try {
+    text = DumpWorldText(*world_, prefs_.get());
+  } catch (const std::exception& e) {
+    return fmt::format("the dump cannot be built: {}", e.what());
+  }
+  const PixelSize size = platform_->ScreenSize();
+  std::string problem = DumpProblem(text, size.width, size.height, world_->scenes().sceneCountInBuildSettings());
+  if (problem.empty() && checkDump) problem = checkDump(nlohmann::json::parse(text));
+  return problem;
+}
+
+void Application::RunMonkey(const ScriptCommand& c) {
+  constexpr int64_t kCheckEvery = 500;
+  if (!monkey_) {
+    monkey_ = std::make_unique<Monkey>(options_.seed, static_cast<float>(Screen::width()),
+                                       static_cast<float>(Screen::height()));
+    monkeyLog_ = std::make_unique<MonkeyLog>();
+  }
+  const std::string where = fmt::format("monkey: seed {}, scene '{}', script line {}", options_.seed,
+                                        options_.scene.empty() ? "0" : options_.scene, c.line);
+  FatalSignalReport report(*monkeyLog_, where);
+  const auto events = static_cast<int64_t>(c.numbers[0]);
+  for (int64_t i = 1; i <= events && !quit_; ++i) {
+    ScriptCommand e = monkey_->Next([this] { return TapTargets(); });
+    e.line = c.line;
+    monkeyLog_->Add(monkey_->count(), FormatScriptCommand(e));
+    RunCommand(e);
+    if (i % kCheckEvery != 0 && i != events) continue;
+    if (std::string fault = DumpFault(); !fault.empty()) {
+      LogError("{}: after event {} the dump is not sane: {}; the last events:\n{}", where, monkey_->count(), fault,
+               monkeyLog_->Text());
+      ++failures_;
+      return;
+    }
+  }
+  LogInfo("{}: {} events{}: {}", where, monkey_->count(), quit_ ? " (the game quit)" : "", monkey_->Summary());
 }
 
 int Application::RunHeadless() {
@@ -456,33 +511,37 @@ int Application::RunHeadless() {
     return 0;
   }
   int errors = 0;
-  auto runLine = [&](const std::string& line, int n) -> bool {
-    std::string err;
-    auto cmd = ParseScriptLine(line, n, err);
-    if (!err.empty()) {
-      LogError("script: {}", err);
-      ++errors;
+  auto play = [&](std::istream& in) {
+    std::string line;
+    int n = 0;
+    for (LineRead r; (r = ReadScriptLine(in, line)) != LineRead::End;) {
+      ++n;
+      if (r == LineRead::TooLong) {
+        LogError("script: {}", TooLongLineError(n));
+        ++errors;
+        return;
+      }
+      std::string err;
+      auto cmd = ParseScriptLine(line, n, err);
+      if (!err.empty()) {
+        LogError("script: {}", err);
+        ++errors;
+      }
+      if (cmd && !RunCommand(*cmd)) return;
     }
-    return !cmd || RunCommand(*cmd);
   };
   if (options_.script == "-") {
     // Commands arrive as an outside program sends them.
-    std::string line;
-    int n = 0;
-    while (std::getline(std::cin, line))
-      if (!runLine(line, ++n)) break;
+    play(std::cin);
   } else {
-    std::ifstream in(options_.script);
+    std::ifstream in(options_.script, std::ios::binary);
     if (!in) {
       LogError("cannot read the script '{}'", options_.script);
       return 2;
     }
-    std::string line;
-    int n = 0;
-    while (std::getline(in, line))
-      if (!runLine(line, ++n)) break;
+    play(in);
   }
-  return errors ? 1 : 0;
+  return errors || failures_ ? 1 : 0;
 }
 
 int Application::Run() {

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/app/options.h"
 #include "engine/app/script.h"
 #include "engine/base/math.h"
@@ -38,6 +40,8 @@ class AudioDevice;
 class Settings;
 class RemoteConfig;
 class TableLocalisation;
+class Monkey;
+class MonkeyLog;
 
 class Application {
  public:
@@ -55,6 +59,9 @@ class Application {
   // Frames draw the interface; benchmarks switch it off to time a frame's
   // updates, layout and input alone.
   bool drawFrames = true;
+  // What the game itself demands of every dump the monkey checks (an object
+  // it keeps at the root, say): a description of the fault, or empty.
+  std::function<std::string(const nlohmann::json& dump)> checkDump;
 
   // Runs until quit; returns the process exit code.
   int Run();
@@ -94,6 +101,9 @@ class Application {
   // Locks the data folder and opens the store and analytics in it; false
   // (with one error line) when another game holds it or it is no folder.
   bool OpenDataFolder();
+  void RunMonkey(const ScriptCommand& command);
+  std::vector<Rect> TapTargets() const;
+  std::string DumpFault() const;
 
   Options options_;
   std::unique_ptr<Settings> settings_;
@@ -111,6 +121,9 @@ class Application {
   std::unique_ptr<Connection> sceneLoaded_;  // the world's scene-loaded notice
   int framesToRelease_ = 0;  // frames until the cache sweep after a load; 0 = none due
   bool quit_ = false;
+  int failures_ = 0;  // script commands that found a fault (the exit code is then 1)
+  std::unique_ptr<Monkey> monkey_;  // made by the first `monkey`; later ones go on with its events
+  std::unique_ptr<MonkeyLog> monkeyLog_;
   bool started_ = false;
   double frameDt_ = 1.0 / 60;
   Vec2 pointer_;  // last pointer position, screen pixels (y up)

@@ -6,6 +6,7 @@
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/services/json_text.h"
 #include "engine/services/prefs.h"
 #include "engine/ui/canvas.h"
 
@@ -59,6 +60,10 @@ nlohmann::json DumpWorld(const World& world, const PreferenceStore* prefs) {
       std::visit([&](const auto& v) { p[key] = v; }, value);
   out["prefs"] = std::move(p);
   return out;
+}
+
+std::string DumpWorldText(const World& world, const PreferenceStore* prefs, int indent) {
+  return JsonText(DumpWorld(world, prefs), indent);
 }
 
 }  // namespace eng

@@ -31,6 +31,7 @@ const Spec kSpecs[] = {
     {"focus", CommandKind::Focus, 0, true, "focus lost|gained"},
     {"screenshot", CommandKind::Screenshot, 0, true, "screenshot FILE.png"},
     {"dump", CommandKind::Dump, 0, true, "dump FILE.json|-"},
+    {"monkey", CommandKind::Monkey, 1, false, "monkey EVENTS"},
     {"quit", CommandKind::Quit, 0, false, "quit"},
 };
 
@@ -73,12 +74,30 @@ std::optional<ScriptCommand> ParseScriptLine(const std::string& raw, int lineNum
     cmd.numbers.push_back(v);
   }
   if (spec->text) cmd.text = words.back();
-  auto negative = [&](size_t i) { return cmd.numbers[i] < 0; };
-  if ((cmd.kind == CommandKind::Wait && negative(0)) || (cmd.kind == CommandKind::Frames && negative(0)) ||
-      ((cmd.kind == CommandKind::Drag || cmd.kind == CommandKind::Pinch) && negative(4)) ||
-      (cmd.kind == CommandKind::Pinch && (cmd.numbers[2] <= 0 || cmd.numbers[3] <= 0))) {
-    error = fmt::format("line {}: times, counts and pinch distances must not be negative ('{}')", lineNumber,
-                        spec->usage);
+  // Counts and times have a floor and a ceiling; a value beyond them is a
+  // slip, and running it would silently do nothing or never end.
+  auto outOfRange = [&](size_t i, float most) { return !(cmd.numbers[i] >= 0 && cmd.numbers[i] <= most); };
+  const char* range = nullptr;
+  switch (cmd.kind) {
+    case CommandKind::Wait:
+      if (outOfRange(0, kMaxScriptSeconds)) range = "SECONDS from 0 to 86400 (a day)";
+      break;
+    case CommandKind::Frames:
+    case CommandKind::Monkey:
+      if (outOfRange(0, kMaxScriptFrames)) range = "a count from 0 to 10000000";
+      break;
+    case CommandKind::Drag:
+    case CommandKind::Pinch:
+      if (outOfRange(4, kMaxScriptSeconds)) range = "SECONDS from 0 to 86400 (a day)";
+      break;
+    default: break;
+  }
+  if (range) {
+    error = fmt::format("line {}: expected {} ('{}')", lineNumber, range, spec->usage);
+    return std::nullopt;
+  }
+  if (cmd.kind == CommandKind::Pinch && (cmd.numbers[2] <= 0 || cmd.numbers[3] <= 0)) {
+    error = fmt::format("line {}: pinch distances must be more than 0 ('{}')", lineNumber, spec->usage);
     return std::nullopt;
   }
   if (cmd.kind == CommandKind::Focus && cmd.text != "lost" && cmd.text != "gained") {
@@ -88,13 +107,44 @@ std::optional<ScriptCommand> ParseScriptLine(const std::string& raw, int lineNum
   return cmd;
 }
 
+std::string FormatScriptCommand(const ScriptCommand& command) {
+  std::string out = CommandName(command.kind);
+  for (float v : command.numbers) out += fmt::format(" {}", v);
+  if (!command.text.empty()) out += " " + command.text;
+  return out;
+}
+
+LineRead ReadScriptLine(std::istream& in, std::string& line) {
+  line.clear();
+  std::streambuf* buffer = in.rdbuf();
+  if (!buffer) return LineRead::End;
+  bool any = false;
+  for (int c; (c = buffer->sbumpc()) != std::char_traits<char>::eof();) {
+    any = true;
+    if (c == '\n') return LineRead::Line;
+    if (line.size() >= kMaxScriptLineBytes) return LineRead::TooLong;
+    line.push_back(static_cast<char>(c));
+  }
+  in.setstate(std::ios::eofbit);
+  return any ? LineRead::Line : LineRead::End;
+}
+
+std::string TooLongLineError(int lineNumber) {
+  return fmt::format("line {}: longer than {} bytes; the script is not read further", lineNumber,
+                     kMaxScriptLineBytes);
+}
+
 std::vector<ScriptCommand> ParseScript(const std::string& text, std::vector<std::string>& errors) {
   std::vector<ScriptCommand> out;
   std::istringstream in(text);
   std::string line;
   int n = 0;
-  while (std::getline(in, line)) {
+  for (LineRead r; (r = ReadScriptLine(in, line)) != LineRead::End;) {
     ++n;
+    if (r == LineRead::TooLong) {
+      errors.push_back(TooLongLineError(n));
+      break;
+    }
     std::string err;
     if (auto cmd = ParseScriptLine(line, n, err))
       out.push_back(*cmd);

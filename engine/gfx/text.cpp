@@ -196,6 +196,17 @@ void TextRenderer::ClearCache() {
   index_.clear();
 }
 
+void TextRenderer::DropUnused() {
+  for (auto it = lru_.begin(); it != lru_.end();) {
+    if (it->second.use_count() > 1) {
+      ++it;
+      continue;
+    }
+    index_.erase(it->first);
+    it = lru_.erase(it);
+  }
+}
+
 std::vector<std::shared_ptr<Font>> TextRenderer::FallbacksAt(int pixelSize) {
   std::vector<std::shared_ptr<Font>> out;
   for (const auto& path : fallbackPaths_)

@@ -120,6 +120,11 @@ class TextRenderer {
   void SetCacheCapacity(size_t entries);
   size_t CacheSize() const { return lru_.size(); }
   void ClearCache();
+  // Drops the rendered texts nobody but the cache holds: the texts of a
+  // scene that has gone (the application calls it with the resource sweep
+  // after a load), which would otherwise stay until 256 newer ones push
+  // them out.
+  void DropUnused();
 
   // How one line splits into runs of one font each: characters the main
   // font lacks go to the first fallback (at the same size) that has them.

@@ -1,6 +1,7 @@
 #include "engine/services/analytics.h"
 
 #include "engine/base/log.h"
+#include "engine/services/json_text.h"
 #include "engine/services/utc_time.h"
 
 #include <nlohmann/json.hpp>
@@ -65,10 +66,9 @@ void JsonLinesAnalytics::Write(std::string_view name, const AnalyticsParams& par
   for (const auto& [key, value] : params)
     std::visit([&out, &key = key](const auto& v) { out[key] = v; }, value);
 
-  // Names and values come from game code and content: bytes that are not
-  // UTF-8 are replaced rather than allowed to throw. NaN and infinities come
-  // out as null, so every line stays valid JSON.
-  std::string line = object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  // Names and values come from game code and content: every line stays
+  // valid JSON whatever bytes they hold.
+  std::string line = JsonText(object);
   line += '\n';
 
   std::lock_guard<std::mutex> lock(mutex_);

@@ -23,13 +23,17 @@ void SkipLineEnd(std::string_view t, size_t& i) {
 
 // Reads one record from `i` to the end of its last line, counting lines in
 // `line`. A malformed record is still read to its real end (a stray quote
-// counts as a letter) so that the next record starts where it should.
+// counts as a letter) so that the next record starts where it should;
+// `faultLine` is the line its first fault was found on.
 RecordEnd ReadRecord(std::string_view t, size_t& i, int& line, std::vector<std::string>& cells,
-                     std::string& why) {
+                     std::string& why, int& faultLine) {
   cells.clear();
   bool malformed = false;
   auto fail = [&](std::string reason) {
-    if (!malformed) why = std::move(reason);
+    if (!malformed) {
+      why = std::move(reason);
+      faultLine = line;
+    }
     malformed = true;
   };
   std::string cell;
@@ -119,25 +123,33 @@ CsvDocument ParseCsv(std::string_view text) {
   int line = 1;
   std::vector<std::string> cells;
   std::string why;
+  // A quote that opens a cell by mistake runs on to the next quote in the
+  // file, lines later, and would take every row in between with it. Such a
+  // record only shows its fault past its first line (the quote it met was
+  // the opening one of a later cell, or there is none), so then only the
+  // first line is taken as broken and reading starts again on the next.
+  auto resumeAfterFirstLine = [&](size_t start, int startLine) {
+    i = start;
+    while (i < text.size() && !IsLineEnd(text[i])) ++i;
+    if (i < text.size()) SkipLineEnd(text, i);
+    line = startLine + 1;
+  };
   while (i < text.size()) {
     const size_t start = i;
     const int startLine = line;
-    switch (ReadRecord(text, i, line, cells, why)) {
+    int faultLine = 0;
+    switch (ReadRecord(text, i, line, cells, why, faultLine)) {
       case RecordEnd::Ok:
         if (!AllEmpty(cells)) doc.records.push_back({startLine, cells});
         break;
       case RecordEnd::Malformed:
         doc.errors.push_back(fmt::format("line {}: {}", startLine, why));
+        if (faultLine > startLine) resumeAfterFirstLine(start, startLine);
         break;
-      case RecordEnd::Unclosed: {
+      case RecordEnd::Unclosed:
         doc.errors.push_back(fmt::format("line {}: a quoted cell that never closes", startLine));
-        // Go on after the record's first line: most likely the quote was a slip.
-        i = start;
-        while (i < text.size() && !IsLineEnd(text[i])) ++i;
-        if (i < text.size()) SkipLineEnd(text, i);
-        line = startLine + 1;
+        resumeAfterFirstLine(start, startLine);
         break;
-      }
     }
   }
   return doc;

@@ -47,7 +47,10 @@ struct CsvDocument {
 // dropped; blank lines are skipped; CRLF and CR inside quoted cells become
 // LF. A record with a quote inside an unquoted cell, text after a closing
 // quote, or a quote that never closes is reported and left out (an
-// unclosed quote reports its first line and reading goes on with the next).
+// unclosed quote reports its first line and reading goes on with the next;
+// so does a record whose fault shows only on a later line than its first,
+// which is what a stray opening quote that meets a later quote looks like:
+// the rows after the slip are read on their own).
 CsvDocument ParseCsv(std::string_view text);
 
 class TableLocalisation final : public Localisation {

@@ -75,6 +75,19 @@ void AppController::DeclareOperations(eng::OperationList<AppController>& op) {
 // ------------------------------------------------------------------ life
 
 void AppController::Awake() {
+  // The launch scene opened again (a story screen opened with no move to
+  // finish goes back to it) brings a second controller: the one that has
+  // run since the start stays, and this copy goes with its object before it
+  // counts a session or answers a move. Switched off first, the object's
+  // later components (the language controller, the audio manager, the
+  // music sources) never wake to take over from the running ones.
+  if (AppController* running = Instance(); running && running != this) {
+    duplicate_ = true;
+    eng::LogDebug("LUMO AppController : a controller runs already; the launch scene's copy is destroyed");
+    gameObject()->root()->SetActive(false);
+    world()->Destroy(gameObject()->root());
+    return;
+  }
   if (ForceFirstLaunch) {
     eng::LogDebug("LUMO AppController : ForceFirstLaunch - userPrefs DeleteAll");
     eng::Services::prefs().DeleteAll();
@@ -104,6 +117,7 @@ void AppController::Awake() {
 }
 
 void AppController::Start() {
+  if (duplicate_) return;
   eng::LogDebug("LUMO AppController : Start");
   world()->DontDestroyOnLoad(gameObject()->root());
   // Notifications that arrive in the foreground show as ordinary ones; the
@@ -115,7 +129,9 @@ void AppController::Start() {
                              });
 }
 
-void AppController::Update() { checkAndroidButtonsPress(); }
+void AppController::Update() {
+  if (!duplicate_) checkAndroidButtonsPress();
+}
 
 void AppController::OnDestroy() {
   WithdrawInstance(this);

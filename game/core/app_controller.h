@@ -239,6 +239,7 @@ class AppController : public eng::Component,
   void OnDestroy() override;
 
  private:
+  bool duplicate_ = false;  // a second controller, destroyed at the end of its first frame
   void OnSceneWasLoaded(eng::Scene& scene);
   // A scene whose file cannot be read: the move that asked for it ends and
   // the player goes back to the map (loaded again when they are on it),

@@ -1,8 +1,15 @@
 #include "game/core/startup.h"
 
+#include <algorithm>
+#include <vector>
+
+#include <fmt/ranges.h>
+
 #include "engine/app/application.h"
 #include "engine/base/log.h"
 #include "engine/core/world.h"
+
+#include <nlohmann/json.hpp>
 
 namespace game {
 
@@ -21,6 +28,20 @@ bool OpenFirstScene(eng::Application& app) {
   // starts, in the first frame; this load happens at that frame's end.
   if (index != 0) scenes.LoadScene(index);
   return true;
+}
+
+std::string ControllerFault(const nlohmann::json& dump) {
+  std::vector<std::string> paths;
+  for (const auto& o : dump.value("objects", nlohmann::json::array())) {
+    const auto& components = o.value("components", nlohmann::json::array());
+    if (std::find(components.begin(), components.end(), "AppController") != components.end())
+      paths.push_back(o.value("path", "?"));
+  }
+  if (paths.size() != 1)
+    return fmt::format("{} application controllers ({}), not one", paths.size(), fmt::join(paths, ", "));
+  if (paths.front().find('/') != std::string::npos)
+    return fmt::format("the application controller is on '{}', not on an object at the root", paths.front());
+  return {};
 }
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "engine/services/http_remote_config.h"
 #include "engine/services/services.h"
 #include "engine/services/settings.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/register.h"
 #include "tests/support/temp_dir.h"
@@ -149,6 +150,105 @@ TEST(ApplicationScenes, TheCacheLetsGoOfTheOldScenesPicturesOnceTheNextHasDrawn)
   EXPECT_TRUE(kept.expired()) << "a survivor's picture goes with the survivor";
   EXPECT_EQ(log.Count(LogLevel::Error), 0u) << log.Joined();
   app.Shutdown();
+}
+
+// A script file the runner reads line by line: out-of-range counts and a
+// stream that is no script end in exit code 1 with an error naming the line,
+// instead of running nothing or filling the memory.
+TEST(ApplicationScript, UnreadableLinesAreErrorsNamingTheLineAndTheExitCodeSaysSo) {
+  TempDir dir;
+  struct Case {
+    const char* what;
+    std::string script;
+    int exitCode;
+    const char* error;  // "" for none
+  };
+  const Case cases[] = {
+      {"a plain script", "frames 2\nwait 0.1\n", 0, ""},
+      {"frames 3e9", "frames 3e9\nframes 1\n", 1, "script: line 1: expected a count from 0 to 10000000"},
+      {"wait 1e30", "frames 1\nwait 1e30\n", 1, "script: line 2: expected SECONDS from 0 to 86400"},
+      {"wait -1", "wait -1\n", 1, "script: line 1: expected SECONDS"},
+      {"an endless line of zero bytes", std::string(4 * kMaxScriptLineBytes, '\0'), 1,
+       "script: line 1: longer than 65536 bytes; the script is not read further"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(dir / "script.txt", c.script);
+    Options options = HeadlessOptions(dir);
+    options.script = (dir / "script.txt").string();
+    LogCapture log;
+    Application app(options);
+    app.openFirstScene = [](Application&) { return true; };
+    EXPECT_EQ(app.Run(), c.exitCode) << log.Joined();
+    if (*c.error) {
+      EXPECT_EQ(log.Count(LogLevel::Error), 1u) << log.Joined();
+      EXPECT_TRUE(log.Contains(c.error, LogLevel::Error)) << "expected '" << c.error << "', got " << log.Joined();
+    } else {
+      EXPECT_EQ(log.Count(LogLevel::Error), 0u) << log.Joined();
+    }
+  }
+}
+
+// A scene of one button on an overlay canvas, in the build list.
+class MonkeyRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterEngineComponents();
+    WriteFile(dir / "scenes/one.xml",
+              "<scene>\n  <object name=\"Canvas\">\n    <component type=\"Canvas\" renderMode=\"overlay\"/>\n"
+              "    <object name=\"Ok\" pos=\"300 -200\" size=\"60 40\">\n"
+              "      <component type=\"Image\" drawWithoutPicture=\"true\"/>\n"
+              "      <component type=\"Button\"/>\n    </object>\n  </object>\n</scene>\n");
+  }
+  void Open(Application& app) {
+    app.openFirstScene = [this](Application& a) {
+      a.resources().SetRoots({dir.path().string()});
+      a.world().scenes().SetBuildList({{"One", "scenes/one"}});
+      if (!a.world().scenes().LoadSceneNow(0)) return false;
+      a.world().Find("Canvas/Ok")->GetComponent<Button>()->onClick.AddListener([this] { ++clicks; });
+      return true;
+    };
+  }
+  TempDir dir;
+  int clicks = 0;
+};
+
+TEST_F(MonkeyRun, ItPlaysWhatCanBeTappedAndEndsWithASummary) {
+  Options options = HeadlessOptions(dir);
+  options.seed = 5;
+  LogCapture log;
+  Application app(options);
+  Open(app);
+  ASSERT_TRUE(app.Start()) << log.Joined();
+  std::string err;
+  EXPECT_TRUE(app.RunCommand(*ParseScriptLine("monkey 600", 1, err)));
+  EXPECT_GT(clicks, 20) << "aimed taps find the one small button";
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u) << log.Joined();
+  EXPECT_TRUE(log.Contains("monkey: seed 5, scene '0', script line 1: 600 events: taps", LogLevel::Info))
+      << log.Joined();
+  app.Shutdown();
+}
+
+TEST_F(MonkeyRun, ADumpThatIsNotSaneStopsItWithTheSeedAndTheLastEvents) {
+  WriteFile(dir / "monkey.txt", "monkey 1200\n");
+  Options options = HeadlessOptions(dir);
+  options.seed = 9;
+  options.script = (dir / "monkey.txt").string();
+  LogCapture log;
+  Application app(options);
+  Open(app);
+  int checks = 0;
+  app.checkDump = [&](const nlohmann::json& dump) -> std::string {
+    ++checks;
+    return dump["frame"].get<int>() > 0 ? "the controller is gone" : "";
+  };
+  EXPECT_EQ(app.Run(), 1) << "a fault the monkey finds fails the run";
+  EXPECT_EQ(checks, 1) << "the first check comes after 500 events and the run stops there";
+  ASSERT_EQ(log.Count(LogLevel::Error), 1u) << log.Joined();
+  for (const char* part : {"monkey: seed 9, scene '0', script line 1: after event 500 the dump is not sane: "
+                           "the controller is gone; the last events:\n  event 481: ",
+                           "\n  event 500: "})
+    EXPECT_TRUE(log.Contains(part, LogLevel::Error)) << "expected '" << part << "', got " << log.Joined();
 }
 
 }  // namespace

@@ -16,6 +16,14 @@ class Labelled : public Component {
   void Describe(nlohmann::json& e) const override { e["text"] = "hello"; }
 };
 
+// Shows whatever text it is given, as a label with a translation would.
+class Showing : public Component {
+  HA_COMPONENT(Showing)
+ public:
+  std::string shown;
+  void Describe(nlohmann::json& e) const override { e["text"] = shown; }
+};
+
 class DumpTest : public testing::WorldTest {};
 
 TEST_F(DumpTest, ObjectsCarryTopLeftRectanglesComponentsAndDescriptionsAndPrefsKeepTheirTypes) {
@@ -55,6 +63,33 @@ TEST_F(DumpTest, ObjectsCarryTopLeftRectanglesComponentsAndDescriptionsAndPrefsK
   EXPECT_EQ(d["prefs"]["Stars_L2"], 3);
   EXPECT_TRUE(d["prefs"]["MusicVolume"].is_number_float());
   EXPECT_EQ(d["prefs"]["Name"], "Ann");
+}
+
+// A stored value or a translation with a byte that is not UTF-8 must not end
+// the run: the dump's text has U+FFFD in its place and stays valid JSON.
+TEST_F(DumpTest, TextThatIsNotUtf8ComesOutWithReplacementCharacters) {
+  Screen::Set(640, 360, 96);
+  const std::string bad = "Caf\xFF \xC3";  // a stray byte and a sequence cut short
+  GameObject* label = world().CreateObject("Label");
+  label->AddComponent<Showing>()->shown = bad;
+  MemoryPreferenceStore prefs;
+  prefs.SetString("Name", bad);
+  prefs.SetString("Fine", "Zoë");
+
+  for (int indent : {-1, 2}) {
+    SCOPED_TRACE(indent < 0 ? "one line" : "indented");
+    std::string text;
+    ASSERT_NO_THROW(text = DumpWorldText(world(), &prefs, indent));
+    nlohmann::json d = nlohmann::json::parse(text, nullptr, false);
+    ASSERT_FALSE(d.is_discarded()) << "not JSON: " << text;
+    EXPECT_EQ(d["prefs"]["Name"], "Caf\uFFFD \uFFFD") << text;
+    EXPECT_EQ(d["prefs"]["Fine"], "Zoë") << "valid UTF-8 is kept as it is";
+    nlohmann::json entry;
+    for (const auto& o : d["objects"])
+      if (o["path"] == "Label") entry = o;
+    EXPECT_EQ(entry["text"], "Caf\uFFFD \uFFFD") << text;
+    EXPECT_EQ(indent < 0, text.find('\n') == std::string::npos) << "dump - is one line";
+  }
 }
 
 }  // namespace

@@ -26,6 +26,9 @@ TEST(Script, EveryCommandParsesWithItsArguments) {
       {"focus lost", CommandKind::Focus, {}, "lost"},
       {"screenshot out/a.png", CommandKind::Screenshot, {}, "out/a.png"},
       {"dump -", CommandKind::Dump, {}, "-"},
+      {"monkey 2000", CommandKind::Monkey, {2000}, ""},
+      {"frames 10000000", CommandKind::Frames, {10000000}, ""},
+      {"wait 86400", CommandKind::Wait, {86400}, ""},
       {"quit", CommandKind::Quit, {}, ""},
   };
   for (const auto& c : cases) {
@@ -36,6 +39,13 @@ TEST(Script, EveryCommandParsesWithItsArguments) {
     EXPECT_EQ(cmd->numbers, c.numbers) << c.line;
     EXPECT_EQ(cmd->text, c.text) << c.line;
     EXPECT_EQ(cmd->line, 7);
+    // A command written back as a line reads as the same command.
+    const std::string written = FormatScriptCommand(*cmd);
+    auto again = ParseScriptLine(written, 7, err);
+    ASSERT_TRUE(again.has_value()) << c.line << " was written as '" << written << "': " << err;
+    EXPECT_EQ(again->kind, cmd->kind) << written;
+    EXPECT_EQ(again->numbers, cmd->numbers) << written;
+    EXPECT_EQ(again->text, cmd->text) << written;
   }
 }
 
@@ -48,8 +58,17 @@ TEST(Script, MalformedLinesNameTheLineAndTheExpectedForm) {
       {"jump 1", "line 4: unknown command 'jump'"},
       {"tap 10", "line 4: expected 'tap X Y'"},
       {"tap 10 twenty", "'twenty' is not a number"},
-      {"wait -1", "must not be negative"},
-      {"pinch 1 1 0 10 1", "must not be negative"},
+      {"wait -1", "line 4: expected SECONDS from 0 to 86400"},
+      {"wait 1e30", "line 4: expected SECONDS from 0 to 86400"},
+      {"wait 86400.5", "line 4: expected SECONDS from 0 to 86400"},
+      {"wait nan", "'nan' is not a number"},
+      {"wait inf", "'inf' is not a number"},
+      {"frames 3e9", "line 4: expected a count from 0 to 10000000"},
+      {"frames -2", "line 4: expected a count from 0 to 10000000"},
+      {"monkey 1e8", "line 4: expected a count from 0 to 10000000"},
+      {"drag 0 0 1 1 1e10", "line 4: expected SECONDS from 0 to 86400"},
+      {"pinch 1 1 10 20 -1", "line 4: expected SECONDS from 0 to 86400"},
+      {"pinch 1 1 0 10 1", "pinch distances must be more than 0"},
       {"focus maybe", "expected 'focus lost' or 'focus gained'"},
       {"quit now", "expected 'quit'"},
   };
@@ -67,6 +86,36 @@ TEST(Script, MalformedLinesNameTheLineAndTheExpectedForm) {
   EXPECT_EQ(cmds.size(), 2u);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("line 2"), std::string::npos);
+}
+
+// A script that is no script (an endless stream of zero bytes, one endless
+// line) must not be read into memory whole: a line past the limit ends the
+// read with one error naming it.
+TEST(Script, ALineBeyondTheLimitEndsTheReadWithOneErrorNamingIt) {
+  struct Case {
+    const char* what;
+    std::string text;
+    size_t commands;
+    std::vector<std::string> errors;
+  };
+  const std::string longest(kMaxScriptLineBytes, ' ');
+  const Case cases[] = {
+      {"zero bytes without a line break", "wait 1\n" + std::string(3 * kMaxScriptLineBytes, '\0'), 1,
+       {"line 2: longer than 65536 bytes"}},
+      {"one endless line, then commands", std::string(kMaxScriptLineBytes + 1, 'x') + "\nwait 1\n", 0,
+       {"line 1: longer than 65536 bytes"}},
+      {"a line just at the limit is read", "wait 1" + longest.substr(6) + "\nwait 2", 2, {}},
+      {"a last line without a break is read", "wait 1\nquit", 2, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> errors;
+    auto cmds = ParseScript(c.text, errors);
+    EXPECT_EQ(cmds.size(), c.commands);
+    ASSERT_EQ(errors.size(), c.errors.size());
+    for (size_t i = 0; i < errors.size(); ++i)
+      EXPECT_EQ(errors[i].rfind(c.errors[i], 0), 0u) << "expected '" << c.errors[i] << "...', got '" << errors[i] << "'";
+  }
 }
 
 }  // namespace

@@ -255,6 +255,21 @@ TEST_F(TextTest, CacheReturnsTheSameTextureAndEvictsTheLeastRecentlyUsed) {
   EXPECT_NE(text.RenderText(Req("a")), a2);
 }
 
+// After a scene load the texts of the scene that went are held by the
+// cache alone; the sweep lets them go and keeps what is still shown.
+TEST_F(TextTest, DroppingTheUnusedKeepsOnlyTheTextsSomeoneHolds) {
+  auto shown = text.RenderText(Req("shown"));
+  text.RenderText(Req("gone"));
+  text.RenderText(Req("also gone"));
+  ASSERT_EQ(text.CacheSize(), 3u);
+  text.DropUnused();
+  EXPECT_EQ(text.CacheSize(), 1u) << "only the text still held stays";
+  EXPECT_EQ(text.RenderText(Req("shown")), shown) << "the held text is found again, not made anew";
+  shown.reset();
+  text.DropUnused();
+  EXPECT_EQ(text.CacheSize(), 0u);
+}
+
 TEST_F(TextTest, TextDrawsThroughTheRendererAtItsLayoutPlace) {
   HeadlessPlatform p;
   ASSERT_TRUE(p.Init({}));

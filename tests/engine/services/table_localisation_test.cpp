@@ -82,6 +82,14 @@ TEST(ParseCsv, ReadsWhatASpreadsheetWritesAndReportsBrokenRecords) {
        "a,b\nk,\"unclosed\nc,d\ne,f\n",
        {{1, {"a", "b"}}, {3, {"c", "d"}}, {4, {"e", "f"}}},
        {"line 2: a quoted cell that never closes"}},
+      {"a stray opening quote that meets a later cell's quote costs its first line only",
+       "a,b\nk,\"oops\nc,d\ne,\"quoted, text\"\nf,g\n",
+       {{1, {"a", "b"}}, {3, {"c", "d"}}, {4, {"e", "quoted, text"}}, {5, {"f", "g"}}},
+       {"line 2: text after the closing quote of cell 2"}},
+      {"a cell over two lines with text after its quote costs both lines, each named",
+       "k,\"one\ntwo\" tail\nc,d\n",
+       {{3, {"c", "d"}}},
+       {"line 1: text after the closing quote of cell 2", "line 2: a quote inside cell 1"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -174,6 +182,11 @@ TEST(TableLocalisation, RowsATranslatorGotWrongAreSkippedWithOneLineEach) {
        "key,en\nbad,say \"hi\"\nok,Fine\n",
        {"texts.csv line 2: a quote inside cell 2"},
        {"ok"},
+       {"bad"}},
+      {"a stray opening quote costs its row, not the rows up to the next quote",
+       "key,en\nbad,\"oops\nok,Fine\nalso,Also fine\nquoted,\"Hello, you\"\n",
+       {"texts.csv line 2: text after the closing quote"},
+       {"ok", "also", "quoted"},
        {"bad"}},
       {"a missing header loads nothing",
        "greeting,Hello\nok,Fine\n",

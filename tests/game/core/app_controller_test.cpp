@@ -341,6 +341,27 @@ TEST_F(AppControllerTest, TheLaunchSceneIsNeverLoadedAgainWhileTheControllerLive
   EXPECT_EQ(Active(), "Launch") << "without the controller nothing is redirected";
 }
 
+// The launch scene can open again (a story screen opened directly, with no
+// move to finish, goes back to it): its copy of the controller must not
+// become a second one that counts a session and answers moves too.
+TEST_F(AppControllerTest, TheLaunchSceneOpenedAgainKeepsTheOneController) {
+  Launch();
+  AppController* controller = app();
+  const int sessions = controller->SessionCount();
+  Enter(15);
+  Enter(0);
+  Frames(2);
+  int controllers = 0;
+  world().ForEachObject([&](eng::GameObject& o) { controllers += o.GetComponent<AppController>() != nullptr; });
+  EXPECT_EQ(controllers, 1) << "the copy goes with its object";
+  EXPECT_EQ(app(), controller) << "the controller that ran from the start stays";
+  EXPECT_EQ(controller->SessionCount(), sessions) << "the copy counted no session";
+  EXPECT_EQ(push.inits, 1) << "the copy registered for nothing";
+  controller->MoveToLevel(1, false);
+  ASSERT_TRUE(FinishMove());
+  EXPECT_EQ(Active(), "MainMenu") << "the one controller still moves";
+}
+
 TEST_F(AppControllerTest, ACreatedControllerStartsFromTheFreshValues) {
   store.SetInt("MaxPlayedLevel", 9);
   store.SetInt("SessionsCount", 4);
