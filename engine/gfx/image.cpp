@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/base/log.h"
+#include "engine/gfx/png_chunks.h"
 
 namespace eng {
 
@@ -79,6 +80,10 @@ std::optional<Image> TakeSurface(SDL_Surface* surface, std::string* error) {
 }  // namespace
 
 std::optional<Image> DecodeImageFile(const std::string& file, std::string* error) {
+  if (std::string fault = PngChunkFault(file); !fault.empty()) {
+    if (error) *error = fault;
+    return std::nullopt;
+  }
   return TakeSurface(IMG_Load(file.c_str()), error);
 }
 
