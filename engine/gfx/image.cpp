@@ -47,6 +47,11 @@ namespace {
 // Copies any surface into an RGBA image, converting the format when needed.
 std::optional<Image> ImageFromSurface(SDL_Surface* surface) {
   if (!surface) return std::nullopt;
+  // Some decoders (XCF) hand over a surface of no width or height.
+  if (surface->w <= 0 || surface->h <= 0) {
+    SDL_SetError("the picture has no pixels (%dx%d)", surface->w, surface->h);
+    return std::nullopt;
+  }
   SDL_Surface* rgba = surface;
   if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
     rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);

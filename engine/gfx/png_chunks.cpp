@@ -38,10 +38,10 @@ std::string PngChunkFault(const std::string& path) {
     if (end > size)
       return fmt::format("the chunk at byte {} claims {} bytes but the file ends {} bytes later (cut short?)", at,
                          length, size - at);
-    if (type == "IEND") break;
+    if (type == "IEND") return "";
     at = end;
   }
-  return "";
+  return fmt::format("the file ends at byte {} before its IEND chunk (cut short?)", size);
 }
 
 }  // namespace eng

@@ -15,9 +15,10 @@
 namespace eng {
 namespace {
 
-// A 3x2 palette picture whose tRNS chunk claims 1026 bytes and holds 2;
-// libpng, as SDL_image drives it, warns about it for ever.
-const std::string kLoopingPng(
+// Two 3x2 palette pictures that libpng, as SDL_image drives it, warns about
+// for ever: a tRNS chunk that claims 1026 bytes and holds 2, and a file that
+// ends after its tRNS chunk.
+const std::string kOverlongChunkPng(
     "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52"
     "\x00\x00\x00\x03\x00\x00\x00\x02\x08\x03\x00\x00\x00\xaa\xaa\x96"
     "\x28\x00\x00\x00\x09\x50\x4c\x54\x45\xff\x00\x00\x00\xff\x00\x00"
@@ -25,6 +26,13 @@ const std::string kLoopingPng(
     "\x9b\x2b\x4e\x18\x00\x00\x00\x0e\x49\x44\x41\x54\x78\x9c\x63\x60"
     "\x60\x64\x62\x00\x62\x00\x00\x1c\x00\x07\x5b\x13\xae\xbc\x00\x00"
     "\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82", 106);
+
+const std::string kEndsBeforeIendPng(
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52"
+    "\x00\x00\x00\x03\x00\x00\x00\x02\x08\x03\x00\x00\x00\xaa\xaa\x96"
+    "\x28\x00\x00\x00\x09\x50\x4c\x54\x45\xff\x00\x00\x00\xff\x00\x00"
+    "\x00\xff\x2d\x4a\xcd\x8a\x00\x00\x00\x02\x74\x52\x4e\x53\x00\x80"
+    "\x00\x42\x60\x82", 68);
 
 std::string Be32(uint32_t v) {
   return {char(v >> 24), char(v >> 16 & 0xff), char(v >> 8 & 0xff), char(v & 0xff)};
@@ -52,7 +60,7 @@ class PngChunksTest : public ::testing::Test {
   testing_support::TempDir dir;
 };
 
-TEST_F(PngChunksTest, RefusesChunksThatRunPastTheFileAndNothingElse) {
+TEST_F(PngChunksTest, RefusesChunksThatRunPastTheFileOrAMissingEndAndNothingElse) {
   struct Case {
     const char* what;
     std::string bytes;
@@ -67,8 +75,10 @@ TEST_F(PngChunksTest, RefusesChunksThatRunPastTheFileAndNothingElse) {
       {"a length over the format's limit", kSignature + kHeader + Chunk("IDAT", "", 0x80000000u),
        "claims 2147483648 bytes, more than a PNG chunk may hold"},
       {"anything after IEND is not read", whole + Chunk("junk", "", 0xffffffffu), ""},
-      {"only the signature", kSignature, ""},
-      {"a chunk header cut short", kSignature + std::string(3, '\0'), ""},
+      {"whole chunks but no IEND", kSignature + kHeader + Chunk("IDAT", "xx"),
+       "the file ends at byte 47 before its IEND chunk"},
+      {"only the signature", kSignature, "the file ends at byte 8 before its IEND chunk"},
+      {"a chunk header cut short", kSignature + std::string(3, '\0'), "before its IEND chunk"},
       {"no PNG at all", "<svg width=\"3\" height=\"2\"/>", ""},
       {"an empty file", "", ""},
   };
@@ -83,9 +93,20 @@ TEST_F(PngChunksTest, RefusesChunksThatRunPastTheFileAndNothingElse) {
 }
 
 TEST_F(PngChunksTest, TheDecoderAnswersADamagedFileAtOnceAndStillDecodesSoundOnes) {
+  struct Case {
+    const char* what;
+    const std::string& bytes;
+    const char* fault;
+  };
+  const Case damaged[] = {
+      {"a chunk claims more than the file holds", kOverlongChunkPng, "claims 1026 bytes"},
+      {"the file ends before IEND", kEndsBeforeIendPng, "before its IEND chunk"},
+  };
   std::string error;
-  EXPECT_FALSE(DecodeImageFile(Write(kLoopingPng), &error));
-  EXPECT_NE(error.find("claims 1026 bytes"), std::string::npos) << "got '" << error << "'";
+  for (const Case& c : damaged) {
+    EXPECT_FALSE(DecodeImageFile(Write(c.bytes), &error)) << c.what;
+    EXPECT_NE(error.find(c.fault), std::string::npos) << c.what << ": expected '" << c.fault << "', got '" << error << "'";
+  }
 
   const std::string sound = (dir / "sound.png").string();
   ASSERT_TRUE(SavePng(Image(3, 2, Color::White()), sound));
