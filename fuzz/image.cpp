@@ -10,11 +10,12 @@
 #include "engine/gfx/image.h"
 #include "fuzz/fuzz_support.h"
 
-// Allocations the size of a picture a few thousand pixels a side fail
-// instead of ending the run: a device that runs out of memory refuses them
-// too, and the decoders must cope with that.
+// Allocations over 64 MB (a picture of 4096x4096, larger than any the game
+// ships) fail instead of ending the run: a device that runs out of memory
+// refuses them too, and the decoders must cope with that. Larger pictures
+// would only slow the fuzzer down. (libFuzzer itself needs 20 MB at once.)
 extern "C" const char* __asan_default_options() {
-  return "allocator_may_return_null=1:max_allocation_size_mb=256";
+  return "allocator_may_return_null=1:max_allocation_size_mb=64";
 }
 
 // Not ours: SDL_image 2.6 keeps the parsed picture of an SVG that has no
