@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the debug suite,
 # then the same suite under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then checks that the benchmarks still build and run once.
+# then the fuzz targets (every seed and saved regression, then a few seconds
+# of fuzzing each), then checks that the benchmarks still build and run once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -15,6 +16,9 @@ for preset in debug asan; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+
+echo "== fuzz targets =="
+scripts/fuzz.sh --check
 
 echo "== release benchmarks (one short pass) =="
 cmake --preset release >/dev/null

@@ -42,27 +42,12 @@ namespace {
 
 // The build list: assets/scenes/build.xml, one <scene name=".." path=".."/> per build index.
 std::vector<SceneEntry> ReadBuildList(Resources& res) {
-  std::vector<SceneEntry> out;
   auto text = res.LoadText("scenes/build");
   if (!text) {
     LogError("scenes/build.xml: the scene list is missing; nothing can load");
-    return out;
+    return {};
   }
-  pugi::xml_document doc;
-  if (!doc.load_string(text->c_str())) {
-    LogError("scenes/build.xml: cannot read the scene list");
-    return out;
-  }
-  for (pugi::xml_node n : doc.document_element().children("scene")) {
-    std::string name = n.attribute("name").as_string();
-    std::string path = n.attribute("path").as_string();
-    if (name.empty() || path.empty()) {
-      LogError("scenes/build.xml: a scene needs a name and a path; entry {} is skipped", out.size());
-      continue;
-    }
-    out.push_back({name, path});
-  }
-  return out;
+  return ParseBuildList(*text, "scenes/build.xml");
 }
 
 constexpr int kDefaultRemoteTimeoutSeconds = 10;

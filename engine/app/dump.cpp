@@ -56,8 +56,8 @@ nlohmann::json DumpWorld(const World& world, const PreferenceStore* prefs) {
   out["objects"] = std::move(objects);
   json p = json::object();
   if (prefs)
-    for (const auto& [key, value] : prefs->All())
-      std::visit([&](const auto& v) { p[key] = v; }, value);
+    for (const auto& entry : prefs->All())  // clang 14 cannot capture a structured binding
+      std::visit([&](const auto& v) { p[entry.first] = v; }, entry.second);
   out["prefs"] = std::move(p);
   return out;
 }

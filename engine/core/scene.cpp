@@ -2,11 +2,32 @@
 
 #include "engine/core/game_object.h"
 
+#include <pugixml.hpp>
+
 #include "engine/base/log.h"
 #include "engine/core/scene_file.h"
 #include "engine/core/world.h"
 
 namespace eng {
+
+std::vector<SceneEntry> ParseBuildList(const std::string& text, const std::string& sourceName) {
+  std::vector<SceneEntry> out;
+  pugi::xml_document doc;
+  if (!doc.load_string(text.c_str())) {
+    LogError("{}: cannot read the scene list", sourceName);
+    return out;
+  }
+  for (pugi::xml_node n : doc.document_element().children("scene")) {
+    std::string name = n.attribute("name").as_string();
+    std::string path = n.attribute("path").as_string();
+    if (name.empty() || path.empty()) {
+      LogError("{}: a scene needs a name and a path; entry {} is skipped", sourceName, out.size());
+      continue;
+    }
+    out.push_back({name, path});
+  }
+  return out;
+}
 
 Scene::~Scene() = default;
 

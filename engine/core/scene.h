@@ -52,6 +52,12 @@ struct SceneEntry {
   std::string path;  // resource path of the scene file, without extension
 };
 
+// The entries of a scene list file (scenes/build.xml: one <scene name=".."
+// path=".."/> per build index) in build order. Text that does not parse
+// gives none and an entry without a name or path is skipped, each with one
+// error line naming `sourceName`.
+std::vector<SceneEntry> ParseBuildList(const std::string& text, const std::string& sourceName);
+
 // Progress of a background load; keep the shared pointer to watch it.
 class AsyncOperation {
  public:

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "engine/base/log.h"
+#include "engine/gfx/png_chunks.h"
 
 namespace eng {
 
@@ -52,6 +53,11 @@ namespace {
 // Copies any surface into an RGBA image, converting the format when needed.
 std::optional<Image> ImageFromSurface(SDL_Surface* surface) {
   if (!surface) return std::nullopt;
+  // Some decoders (XCF) hand over a surface of no width or height.
+  if (surface->w <= 0 || surface->h <= 0) {
+    SDL_SetError("the picture has no pixels (%dx%d)", surface->w, surface->h);
+    return std::nullopt;
+  }
   SDL_Surface* rgba = surface;
   if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
     rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
@@ -296,6 +302,12 @@ std::optional<Image> DecodeImageFile(const std::string& file, std::string* error
   if (!picture) return std::nullopt;
   const PictureHeader& h = picture->second;
   if (!WithinLimits(h.width, h.height, error)) return std::nullopt;
+  if (h.kind == PictureKind::Png) {
+    if (std::string fault = PngChunkFault(file); !fault.empty()) {
+      if (error) *error = fault;
+      return std::nullopt;
+    }
+  }
   return DecodeBytes(picture->first, h.kind, 0, 0, error);
 }
 

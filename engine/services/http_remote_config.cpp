@@ -170,7 +170,7 @@ bool HttpRemoteConfig::RunFetch(std::chrono::seconds maxCacheAge) {
   std::string reason;
   std::optional<std::string> body = scheme_ == "file" ? ReadFile(reason) : Download(reason);
   std::optional<Values> values;
-  if (body) values = Parse(*body, reason);
+  if (body) values = ParseRemoteValues(*body, options_.url, reason);
   if (!values) {
     if (!cancel_)
       LogWarning("remote config: fetch from {} failed: {}; keeping the values in use", options_.url, reason);
@@ -262,8 +262,7 @@ std::optional<std::string> HttpRemoteConfig::Download(std::string& reason) {
   return std::nullopt;
 }
 
-std::optional<HttpRemoteConfig::Values> HttpRemoteConfig::Parse(const std::string& body,
-                                                                std::string& reason) const {
+std::optional<RemoteValues> ParseRemoteValues(std::string_view body, std::string_view origin, std::string& reason) {
   nlohmann::json doc = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
   if (doc.is_discarded()) {
     reason = fmt::format("the body is not JSON ({} bytes)", body.size());
@@ -273,14 +272,14 @@ std::optional<HttpRemoteConfig::Values> HttpRemoteConfig::Parse(const std::strin
     reason = "the body is JSON but not an object of values";
     return std::nullopt;
   }
-  Values values;
+  RemoteValues values;
   for (const auto& [key, value] : doc.items()) {
     if (value.is_string())
       values[key] = value.get<std::string>();
     else if (value.is_number())
       values[key] = value.dump();
     else
-      LogWarning("remote config: '{}' from {} is {}, not a string or number; skipped", key, options_.url,
+      LogWarning("remote config: '{}' from {} is {}, not a string or number; skipped", key, origin,
                  value.type_name());
   }
   return values;

@@ -53,6 +53,12 @@ struct HttpRemoteConfigOptions {
 // Why `url` cannot be used as a source of remote values, or "" when it can.
 std::string RemoteConfigUrlRefusal(std::string_view url);
 
+using RemoteValues = std::map<std::string, std::string, std::less<>>;
+// The values of a fetched document, read as described above (skipped keys
+// write one warning naming `origin`); nullopt with `reason` set when the
+// body is not a JSON object.
+std::optional<RemoteValues> ParseRemoteValues(std::string_view body, std::string_view origin, std::string& reason);
+
 class HttpRemoteConfig final : public RemoteConfig {
  public:
   // Checks the URL (one error line when refused) and starts the worker.
@@ -76,7 +82,7 @@ class HttpRemoteConfig final : public RemoteConfig {
   const std::string& url() const { return options_.url; }
 
  private:
-  using Values = std::map<std::string, std::string, std::less<>>;
+  using Values = RemoteValues;
   struct Job {
     bool isFetch = false;
     std::chrono::seconds maxCacheAge{0};
@@ -91,7 +97,6 @@ class HttpRemoteConfig final : public RemoteConfig {
   // The body of the document, or nullopt with `reason` set.
   std::optional<std::string> Download(std::string& reason);
   std::optional<std::string> ReadFile(std::string& reason) const;
-  std::optional<Values> Parse(const std::string& body, std::string& reason) const;
 
   HttpRemoteConfigOptions options_;
   std::string scheme_;  // lower case; empty when the URL was refused

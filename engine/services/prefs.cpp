@@ -300,11 +300,14 @@ bool SqlitePreferenceStore::OpenExisting(std::string& reason, bool& moveAside) {
   }
   sqlite3_busy_timeout(db_, 2000);
 
-  // quick_check reads every page: it finds a file that is not a database, a
-  // truncated one, and damaged b-trees, and rolls back a journal that a
-  // crash left behind.
+  // integrity_check reads every page: it finds a file that is not a
+  // database, a truncated one, and damaged b-trees, and rolls back a journal
+  // that a crash left behind. Unlike quick_check it also compares the key
+  // index with the table: a store whose index went stale passes every other
+  // check, and saving through it damages the file so that the next start
+  // throws the save away. The store is a few pages, so the cost is nothing.
   sqlite3_stmt* raw = nullptr;
-  code = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &raw, nullptr);
+  code = sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &raw, nullptr);
   Statement check(raw);
   if (code == SQLITE_OK) code = sqlite3_step(check.get());
   if (code != SQLITE_ROW) {

@@ -66,6 +66,9 @@ std::string Settings::LoadFromText(std::string_view text, std::string_view origi
       (void)again;
     } catch (const nlohmann::json::parse_error& e) {
       where = fmt::format(" at byte {}", e.byte);
+    } catch (const nlohmann::json::exception& e) {
+      // Well-formed but unreadable, such as a number too large for a double.
+      where = fmt::format(" ({})", e.what());
     }
     line = fmt::format("settings {}: not valid JSON{}; using built-in values", origin_, where);
   } else if (!doc.is_object()) {

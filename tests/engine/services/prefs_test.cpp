@@ -295,6 +295,11 @@ TEST_F(SqlitePrefs, UnusableFilesAreMovedAsideWithOneErrorLineAndTheStoreStartsE
   // file header, so the file still opens as a database and only reading the
   // tree finds the damage.
   for (size_t i = 4096; i < 4096 + 100; ++i) damagedPage[i] = static_cast<char>(i * 7 + 1);
+  // One key changed in the table or in its index but not in both: every page
+  // still reads, so only comparing the index with the table finds it, and
+  // writing through the stale index damages the file for the next start.
+  std::string staleIndex = saved;
+  staleIndex.replace(staleIndex.find("key42"), 5, "kez42");
 
   struct Case {
     const char* name;
@@ -308,6 +313,7 @@ TEST_F(SqlitePrefs, UnusableFilesAreMovedAsideWithOneErrorLineAndTheStoreStartsE
       {"truncated to half", saved.substr(0, saved.size() / 2), nullptr, "malformed"},
       {"truncated inside the header", saved.substr(0, 60), nullptr, ""},
       {"damaged b-tree page", damagedPage, nullptr, ""},
+      {"an index that disagrees with its table", staleIndex, nullptr, "integrity check failed"},
       {"another program's database", "", "CREATE TABLE scores(name TEXT, points INT);",
        "wrong schema"},
       {"our table without our id", "",

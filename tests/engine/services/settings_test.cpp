@@ -119,6 +119,7 @@ TEST(Settings, AFileThatCannotBeUsedIsOneErrorLineAndEveryDefault) {
   WriteFile(dir / "broken.json", R"({"name": "atlas",, })");
   WriteFile(dir / "list.json", R"(["name", "atlas"])");
   WriteFile(dir / "empty.json", "");
+  WriteFile(dir / "huge_number.json", R"({"name": "atlas", "timeout": 1e400})");
   struct Case {
     const char* file;
     const char* problem;
@@ -127,6 +128,7 @@ TEST(Settings, AFileThatCannotBeUsedIsOneErrorLineAndEveryDefault) {
       {"broken.json", "not valid JSON at byte"},
       {"list.json", "not an object"},
       {"empty.json", "not valid JSON"},
+      {"huge_number.json", "not valid JSON ([json.exception.out_of_range.406] number overflow parsing '1e400')"},
       {"absent.json", "cannot read"},
   };
   for (const auto& c : cases) {
