@@ -43,6 +43,31 @@ inline void Blend(uint8_t* d, const Tinted& s) {
   d[3] = static_cast<uint8_t>(s.a + Mul255(d[3], inv));
 }
 
+// The same blend for an untinted texel, two channels to a multiply: the
+// pictures of a scene are drawn untinted, and this is most of a frame.
+// Each channel rounds its sum once (SDL rounds each product: a level apart
+// at most).
+inline void BlendTexel(uint8_t* d, const uint8_t* texel) {
+  uint32_t s;
+  std::memcpy(&s, texel, 4);
+  const uint32_t a = texel[3];
+  if (a == 0) return;
+  if (a == 255) {
+    std::memcpy(d, texel, 4);
+    return;
+  }
+  uint32_t v;
+  std::memcpy(&v, d, 4);
+  const uint32_t inv = 255 - a;
+  // Bytes 0 and 2 (red, blue), then 1 and 3 (green, and alpha as 255 * a).
+  uint32_t rb = (s & 0x00FF00FFu) * a + (v & 0x00FF00FFu) * inv + 0x00800080u;
+  rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+  uint32_t ga = (((s >> 8) & 0xFFu) | 0x00FF0000u) * a + ((v >> 8) & 0x00FF00FFu) * inv + 0x00800080u;
+  ga = (ga + ((ga >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+  v = rb | ga;
+  std::memcpy(d, &v, 4);
+}
+
 inline void Store(uint8_t* d, const Tinted& s) {
   d[0] = static_cast<uint8_t>(s.r);
   d[1] = static_cast<uint8_t>(s.g);
@@ -125,6 +150,12 @@ void CopyStretched(const PixelRows& dst, const PixelBox& clip, double x0, double
   for (int y = py0; y < py1; ++y) {
     const uint8_t* s = Row(src, rows[static_cast<size_t>(y - py0)]);
     uint8_t* d = Row(dst, y) + px0 * 4;
+    // Stored (not blended), a row that shows the same texels as the one
+    // above it is the same pixels: a zoomed picture repeats its rows.
+    if (!blend && y > py0 && rows[static_cast<size_t>(y - py0)] == rows[static_cast<size_t>(y - 1 - py0)]) {
+      std::memcpy(d, Row(dst, y - 1) + px0 * 4, static_cast<size_t>(n) * 4);
+      continue;
+    }
     if (!blend && white) {
       // One texel a pixel at zoom 1: the row as it is.
       if (columns[static_cast<size_t>(n - 1)] - columns[0] == n - 1) {
@@ -132,6 +163,10 @@ void CopyStretched(const PixelRows& dst, const PixelBox& clip, double x0, double
         continue;
       }
       for (int i = 0; i < n; ++i, d += 4) std::memcpy(d, s + columns[static_cast<size_t>(i)] * 4, 4);
+      continue;
+    }
+    if (blend && white) {
+      for (int i = 0; i < n; ++i, d += 4) BlendTexel(d, s + columns[static_cast<size_t>(i)] * 4);
       continue;
     }
     for (int i = 0; i < n; ++i, d += 4) {
@@ -193,6 +228,10 @@ void FillTriangle(const PixelRows& dst, const PixelBox& clip, const RasterVertex
     for (int x = px0; x < px1; ++x, d += 4, u += du, w += dw) {
       const int tu = static_cast<int>(std::clamp<int64_t>(u >> 16, 0, maxU));
       const int tv = static_cast<int>(std::clamp<int64_t>(w >> 16, 0, maxV));
+      if (blend && white) {
+        BlendTexel(d, Row(src, tv) + tu * 4);
+        continue;
+      }
       const Tinted t = Tint(Row(src, tv) + tu * 4, tint, white);
       if (blend)
         Blend(d, t);

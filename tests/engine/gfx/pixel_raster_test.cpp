@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -34,6 +35,11 @@ struct Frame {
 };
 
 bool Same(Rgba8 a, Rgba8 b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+// Within `levels` in every channel (where rounding may differ).
+bool Near(Rgba8 a, Rgba8 b, int levels) {
+  auto close = [&](uint8_t x, uint8_t y) { return std::abs(int(x) - int(y)) <= levels; };
+  return close(a.r, b.r) && close(a.g, b.g) && close(a.b, b.b) && close(a.a, b.a);
+}
 std::string Str(Rgba8 c) {
   return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
          std::to_string(c.a);
@@ -128,12 +134,19 @@ TEST(PixelRasterTest, BlendsAndTintsAsSdlDoes) {
       {"opaque replaces", kBlue, {10, 20, 30, 255}, {10, 20, 30, 255}},
       {"clear leaves it", kBlue, {255, 0, 0, 0}, kBlue},
       {"over a clear frame the alpha adds up", {0, 0, 0, 0}, {255, 255, 255, 64}, {64, 64, 64, 64}},
+      {"a quarter over half", {200, 100, 50, 128}, {0, 255, 100, 64}, {150, 139, 63, 160}},
   };
   for (const Case& c : cases) {
-    Frame f(2, 2, c.dst);
-    FillRectangle(f.rows(), {0, 0, 2, 2}, 0, 0, 2, 2, c.color);
-    EXPECT_TRUE(Same(f.at(1, 1), c.want)) << c.what << ": want " << Str(c.want) << ", got "
-                                          << Str(f.at(1, 1));
+    // As a flat fill, and as an untinted texel (blended two channels at a time).
+    Frame fill(2, 2, c.dst), copy(2, 2, c.dst);
+    FillRectangle(fill.rows(), {0, 0, 2, 2}, 0, 0, 2, 2, c.color);
+    uint8_t texel[4] = {c.color.r, c.color.g, c.color.b, c.color.a};
+    CopyStretched(copy.rows(), {0, 0, 2, 2}, 0, 0, 2, 2, {texel, 1, 1, 4}, 0, 0, 1, 1, {}, true);
+    // Rounding each product or each sum: a level apart at most.
+    EXPECT_TRUE(Near(fill.at(1, 1), c.want, 1)) << c.what << " (fill): want " << Str(c.want) << ", got "
+                                             << Str(fill.at(1, 1));
+    EXPECT_TRUE(Near(copy.at(1, 1), c.want, 1)) << c.what << " (texel): want " << Str(c.want) << ", got "
+                                             << Str(copy.at(1, 1));
   }
   // A tinted texel: white times the tint, blended.
   uint8_t white[4] = {255, 255, 255, 255};
