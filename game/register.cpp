@@ -24,6 +24,8 @@
 #include "game/scenes/find/text_panel_worker.h"
 #include "game/scenes/find/zoom_canvas.h"
 #include "game/scenes/hud/game_buttons_panel.h"
+#include "game/ui/dialog_panel_manager.h"
+#include "game/ui/panel_fade_animation_script.h"
 
 namespace game {
 
@@ -63,6 +65,10 @@ void RegisterGameComponents() {
 
   // The in-scene button panel.
   r.Register<GameButtonsPanel>();
+
+  // Pop-up panels: their grow and fade, and the message dialog.
+  r.Register<PanelFadeAnimationScript>();
+  r.Register<DialogPanelManager>();
 
   // The end of a scene.
   r.Register<EndGame>();
