@@ -237,6 +237,11 @@ TEST(NorthAmericaRun, SixMissesBlackTheScreenOutAndCostThirtySeconds) {
   black = Entry(dump, "HUD/black");
   ASSERT_NE(black, nullptr);
   EXPECT_TRUE((*black)["active"].get<bool>()) << "six misses within fifteen seconds";
+  // Without a word the black screen looks like a crash.
+  const nlohmann::json* reason = Entry(dump, "HUD/black/Reason");
+  ASSERT_NE(reason, nullptr) << "the black screen says why";
+  EXPECT_TRUE((*reason)["active"].get<bool>());
+  EXPECT_EQ((*reason)["text"], "Too many wrong taps: 30 seconds added to your time");
   EXPECT_EQ(dump["screen"]["width"], 1280);
   const std::string clock = (*Entry(dump, "HUD/Clock"))["text"];
   EXPECT_EQ(clock.substr(0, 3), "00:") << clock;
