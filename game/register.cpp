@@ -19,6 +19,7 @@
 #include "game/scenes/find/generation_items.h"
 #include "game/scenes/find/gui_parameters.h"
 #include "game/scenes/find/pick_item.h"
+#include "game/scenes/find/miss_mark.h"
 #include "game/scenes/find/tap_judge.h"
 #include "game/scenes/find/task_object_script.h"
 #include "game/scenes/find/text_panel_worker.h"
@@ -57,6 +58,7 @@ void RegisterGameComponents() {
 
   // Taps: the judge of each tap, and forgiving ones.
   r.Register<TapJudge>();
+  r.Register<MissMark>();
   r.Register<AlphaTapMask>();
   r.Register<BackCatcher>();
 
