@@ -158,6 +158,20 @@ class MessageDialogApi {
   virtual bool IsOpen() const = 0;
 };
 
+// The suggest dialog of a scene: it offers a short rewarded video when the
+// player asks for help that is not there right now (the hint while it
+// recharges, a preview with none left, the time jump). The type also names
+// the video's reward. Opening it shows and grows the dialog. Callers find
+// it by component lookup in the loaded scenes; while there is none they
+// answer the player themselves.
+// No implementer yet: the suggest dialog.
+class SuggestDialogApi {
+ public:
+  virtual ~SuggestDialogApi() = default;
+  enum class DialogType : int { FastHint = 0, PreviewHint = 1, Skip = 2 };
+  virtual void OpenDialog(DialogType type) = 0;
+};
+
 // ---- The picture of a scene.
 
 // The picture's zoom, on the scene object "LevelCanvas". After each scene
