@@ -47,8 +47,8 @@ namespace {
 constexpr int kDefaultTimeout = 30;
 constexpr int kMaxTimeout = 9999;  // what four digits show
 constexpr float kPreviewBox = 340;  // layout units of the overlay's picture
-constexpr float kLassoGrowth = 1.7f;  // lasso size over the item's
-constexpr float kLassoMinSide = 110;
+constexpr float kLassoGrowth = 1.8f;  // lasso size over the item's
+constexpr float kLassoMinSide = 130;
 
 MusicManagerApi* Sounds() {
   AppController* app = AppController::Instance();
@@ -85,6 +85,21 @@ eng::Vec3 WorldCentre(const eng::GameObject* object) {
   eng::Vec3 corners[4];
   object->rect().GetWorldCorners(corners);
   return (corners[0] + corners[2]) * 0.5f;
+}
+
+// Where an item's lasso lives: beside the item, so that it scrolls and
+// zooms with the picture; and when the item lies in the picture's scroll
+// content, on top of that content, since a hidden item is often half under
+// a foreground shape that would hide the ring too.
+eng::GameObject* LassoLayer(eng::GameObject* item) {
+  eng::GameObject* parent = item->parent();
+  const eng::World* world = eng::World::Current();
+  eng::GameObject* canvas = world ? world->Find("LevelCanvas") : nullptr;
+  const eng::ScrollRect* scroll = canvas ? canvas->GetComponentInChildren<eng::ScrollRect>() : nullptr;
+  eng::GameObject* content = scroll ? scroll->content.get() : nullptr;
+  for (eng::GameObject* o = parent; o && content; o = o->parent())
+    if (o == content) return content;
+  return parent;
 }
 
 }  // namespace
@@ -391,7 +406,7 @@ void GameButtonsPanel::DoHintObj(eng::GameObject* target) {
   ScrollMoveToObj(target);
   DeleteOval();
   PickItem* item = target->GetComponent<PickItem>();
-  eng::GameObject* parent = item ? target->parent() : target;
+  eng::GameObject* parent = item ? LassoLayer(target) : target;
   eng::GameObject* lasso = eng::Instantiate(lassoTemplate, parent);
   if (!lasso) {
     eng::LogDebug("KESTRIM GameButtonsPanel : DoHintObj - no lasso from '{}'; {} is hinted by the scroll only",

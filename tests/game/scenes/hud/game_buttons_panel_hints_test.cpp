@@ -21,6 +21,9 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "tests/support/find_scene.h"
+#include "tests/support/find_play.h"
+#include "tests/support/game_driver.h"
+#include "tests/support/temp_dir.h"
 
 namespace game {
 namespace {
@@ -341,7 +344,8 @@ TEST_F(HintsTest, TheLassoLandsOnAWaitedItemAndFollowsThePicture) {
   eng::GameObject* waited = find()->WaitedItems()[0].get();
   buttons()->Hits();
   ASSERT_NE(lasso(), nullptr);
-  EXPECT_EQ(lasso()->parent(), waited->parent()) << "beside the item, so it scrolls and zooms with it";
+  EXPECT_EQ(lasso()->parent(), waited->parent()->parent()) << "in the picture's content, so it scrolls and zooms with it";
+  EXPECT_EQ(lasso()->GetSiblingIndex(), lasso()->parent()->childCount() - 1) << "over the foreground shapes";
   EXPECT_EQ(buttons()->hintObj.get(), waited);
   EXPECT_EQ(waited->GetComponent<PickItem>()->lassoGO.get(), lasso());
   EXPECT_GE(lasso()->rect().size().x, 64 * 1.5f) << "around the item, not on it";
@@ -600,6 +604,74 @@ TEST_F(HintsTest, FaultsOfTheSceneLeaveTheButtonsWorking) {
     EXPECT_TRUE(log.Contains("no item left to hint")) << log.Joined();
   }
 }
+
+// ---------------------------------------------------------------- played
+
+const nlohmann::json* Shown(const nlohmann::json& dump, const std::string& path) {
+  const nlohmann::json* o = eng::testing::FindObject(dump, path);
+  return o && (*o)["active"].get<bool>() ? o : nullptr;
+}
+
+// The first location played through the real game, as a script sees it:
+// the hint circles an available item and brings it into view above the
+// panel, zoomed in or not; the countdown and the stock read in the dump.
+class HintsPlayed : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(HintsPlayed, TheHintCirclesAnAvailableItemInViewAndThePreviewsUseTheStock) {
+  testing_support::TempDir data;
+  eng::testing::GameDriver game(std::string("--fresh --fps 20 --scene northAmerica --device ") + GetParam() +
+                                " --data-dir '" + data.path().string() + "'");
+  game.Send("wait 1");
+  nlohmann::json dump = game.Dump();
+  ASSERT_FALSE(dump.is_discarded());
+  const float width = dump["screen"]["width"], height = dump["screen"]["height"];
+  game.Send(fmt::format("pinch {} {} 100 300 0.5", width / 2, height / 2));  // zoomed in
+  game.Send("wait 0.5");
+  dump = game.Dump();
+  ASSERT_TRUE(game.TapObject("HUD/GuiPanel/Hint"));
+  game.Send("wait 1.2");
+  dump = game.Dump();
+
+  const nlohmann::json* lasso = Shown(dump, "LevelCanvas/Scroll View/Viewport/LevelPanel/HintLasso");
+  ASSERT_NE(lasso, nullptr) << "the hint draws its lasso";
+  const auto& l = (*lasso)["rect"];
+  const float lx = l[0].get<float>() + l[2].get<float>() / 2, ly = l[1].get<float>() + l[3].get<float>() / 2;
+  bool circled = false;
+  for (const std::string& path : eng::testing::WaitedItems(dump)) {
+    const auto& r = (*eng::testing::FindObject(dump, path))["rect"];
+    const float x = r[0].get<float>() + r[2].get<float>() / 2, y = r[1].get<float>() + r[3].get<float>() / 2;
+    circled = circled || (std::abs(x - lx) < 2 && std::abs(y - ly) < 2);
+  }
+  EXPECT_TRUE(circled) << "around an available item, at " << lx << " " << ly;
+  const float panelTop = (*Shown(dump, "HUD/GuiPanel"))["rect"][1];
+  EXPECT_TRUE(lx > 0 && lx < width && ly > 0 && ly < panelTop) << "in view above the panel: " << lx << " " << ly;
+  const nlohmann::json* timer = Shown(dump, "HUD/GuiPanel/Hint/timer");
+  ASSERT_NE(timer, nullptr);
+  EXPECT_EQ((*timer)["text"], "00:29");
+
+  for (int left : {2, 1, 0}) {
+    ASSERT_TRUE(game.TapObject("HUD/GuiPanel/Preview"));
+    game.Send("wait 0.3");
+    dump = game.Dump();
+    EXPECT_EQ(dump["prefs"].value("PreviewHint", -1), left);
+    EXPECT_EQ((*Shown(dump, "HUD/GuiPanel/Preview/Badge/Count"))["text"], GUIHelper::GetScopeString(left == 0 ? 0 : left));
+    const nlohmann::json* overlay = Shown(dump, "HUD/photoHintBG");
+    ASSERT_NE(overlay, nullptr) << "the preview shows";
+    EXPECT_FALSE((*Shown(dump, "HUD/photoHintBG/Picture"))["picture"].get<std::string>().empty());
+    ASSERT_TRUE(game.TapObject("HUD/photoHintBG"));
+    game.Send("wait 0.3");
+    dump = game.Dump();
+    EXPECT_EQ(Shown(dump, "HUD/photoHintBG"), nullptr) << "a tap closes it";
+  }
+  ASSERT_TRUE(game.TapObject("HUD/GuiPanel/Preview"));
+  game.Send("wait 0.3");
+  dump = game.Dump();
+  EXPECT_EQ(Shown(dump, "HUD/photoHintBG"), nullptr) << "the stock is used up";
+  EXPECT_EQ(dump["prefs"].value("PreviewHint", -1), 0);
+  EXPECT_EQ(game.Finish(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, HintsPlayed, ::testing::Values("desktop", "phone", "tablet"));
 
 }  // namespace
 }  // namespace game
