@@ -48,7 +48,7 @@ constexpr int kDefaultTimeout = 30;
 constexpr int kMaxTimeout = 9999;  // what four digits show
 constexpr float kPreviewBox = 340;  // layout units of the overlay's picture
 constexpr float kLassoGrowth = 1.8f;  // lasso size over the item's
-constexpr float kLassoMinSide = 130;
+constexpr float kLassoMinMillimetres = 15;
 
 MusicManagerApi* Sounds() {
   AppController* app = AppController::Instance();
@@ -429,7 +429,11 @@ void GameButtonsPanel::PlaceLasso() {
   // Sized and centred on the item's rectangle, not its pivot: items are
   // placed by their top-left corner.
   const eng::Vec2 size = target->rect().size();
-  const float side = std::max({size.x * kLassoGrowth, size.y * kLassoGrowth, kLassoMinSide});
+  // At least kLassoMinMillimetres on the screen, however far the picture is zoomed out.
+  const float pixelsPerUnit = lasso->parent() ? std::abs(lasso->parent()->rect().lossyScale().x) : 1;
+  const float dpi = eng::Screen::dpi() > 0 ? eng::Screen::dpi() : 96;
+  const float minSide = kLassoMinMillimetres / 25.4f * dpi / std::max(pixelsPerUnit, 1e-3f);
+  const float side = std::max({size.x * kLassoGrowth, size.y * kLassoGrowth, minSide});
   lasso->rect().SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
   lasso->rect().SetPivot({0.5f, 0.5f});
   lasso->rect().SetSizeDelta({side, side});
