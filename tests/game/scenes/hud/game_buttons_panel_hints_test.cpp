@@ -15,6 +15,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/screen.h"
 #include "engine/core/world.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/image.h"
@@ -63,6 +64,15 @@ class FakeDifference : public eng::Component, public DifferenceHintApi {
   void SetMoving(bool) override {}
 };
 
+// Records what the hint buttons ask of the first-play tips.
+class RecordingTips : public eng::Component, public HintTutorialApi {
+  HA_COMPONENT(RecordingTips)
+ public:
+  std::vector<std::string> calls;
+  void CloseTabHelper(const std::string& tab, float wait) override { calls.push_back(fmt::format("close {} {}", tab, wait)); }
+  void ShowWikiInfo() override { calls.push_back("wiki"); }
+};
+
 // The first location's shape in small: a 2560 x 1440 picture in a scroll
 // view over a 1280 x 720 screen, its items anchored at the picture's
 // top-left corner as the authoring step places them, the word panel, and
@@ -74,6 +84,7 @@ struct SceneOptions {
   std::string controller = R"(<component type="GameLogicFind" initOnStart="false" TextPanel="Hud/TextPanel"
                    scope="Hud/GuiPanel/Preview/Count"/>)";
   bool dialog = false;
+  std::string tipsTab;  // "HintInfoTab" or "PhotoHintInfoTab" on screen, with the tips
 };
 
 class HintsTest : public testing::FindSceneTest {
@@ -85,6 +96,7 @@ class HintsTest : public testing::FindSceneTest {
       registry->Register<FakePuzzle>();
       registry->Register<FakePair>();
       registry->Register<FakeDifference>();
+      registry->Register<RecordingTips>();
     }
     files["templates/hint_lasso"] = R"(<template><object name="Ring" size="128 128">
         <component type="Image" raycastTarget="false"/></object></template>)";
@@ -144,13 +156,15 @@ class HintsTest : public testing::FindSceneTest {
           <object name="Frame"/>
           <object name="Picture"><component type="Image"/></object>
         </object>
-        {3}
+        {3}{5}
       </object>
       <object name="GameController">{4}</object>
     </scene>)",
                                         items, o.lasso, timer,
                                         o.dialog ? R"(<object name="Dialog"><component type="RecordingSuggestDialog"/></object>)" : "",
-                                        o.controller);
+                                        o.controller,
+                                        o.tipsTab.empty() ? "" : fmt::format(R"(<object name="Tips"><component type="RecordingTips"/>
+                                          <object name="{}"/></object>)", o.tipsTab));
     files["scenes/2"] = xml;
     ASSERT_TRUE(world().scenes().LoadSceneNow(2));
     Step();
@@ -336,6 +350,30 @@ TEST_F(HintsTest, TheEarlyEndHidesTheCountdownAndReadiesTheButton) {
   EXPECT_EQ(TimerShown(), "00:30");
 }
 
+TEST_F(HintsTest, TheTipsHintTabRechargesInThreeSecondsAndMovesTheTipsOn) {
+  app()->lumoPlayer().SetFeatureFastHint(true);
+  SceneOptions o;
+  o.tipsTab = "HintInfoTab";
+  OpenWithOneItem(1200, 700, o);
+  buttons()->Hits();
+  EXPECT_EQ(TimerShown(), "00:03") << "3 s whatever else the rules say";
+  EXPECT_EQ(world().Find("Hud/Tips")->GetComponent<RecordingTips>()->calls,
+            (std::vector<std::string>{"close HintPanel 0", "wiki"}));
+}
+
+TEST_F(HintsTest, TheTipsPhotoTabGivesAFreePreview) {
+  app()->lumoPlayer().SetFeaturePreviewHint(0);
+  SceneOptions o;
+  o.tipsTab = "PhotoHintInfoTab";
+  OpenWithOneItem(1200, 700, o);
+  buttons()->OnButtonClickScope();
+  EXPECT_NE(world().Find("Hud/photoHintBG"), nullptr) << "shown with no stock";
+  EXPECT_EQ(buttons()->countScope, 1);
+  EXPECT_EQ(Stock(), 0);
+  EXPECT_EQ(world().Find("Hud/Tips")->GetComponent<RecordingTips>()->calls,
+            std::vector<std::string>{"close PhotoHintPanel 0"});
+}
+
 // ---------------------------------------------------------------- lasso
 
 TEST_F(HintsTest, TheLassoLandsOnAWaitedItemAndFollowsThePicture) {
@@ -358,6 +396,11 @@ TEST_F(HintsTest, TheLassoLandsOnAWaitedItemAndFollowsThePicture) {
   scroll()->SetNormalizedPosition({0, 0});
   Step();
   EXPECT_NEAR(Centre(lasso()).x, Centre(waited).x, 0.5f) << "after the player scrolls";
+  EXPECT_NEAR(Centre(lasso()).y, Centre(waited).y, 0.5f);
+  eng::Screen::Set(1600, 900, 96);
+  Step();
+  Step();
+  EXPECT_NEAR(Centre(lasso()).x, Centre(waited).x, 0.5f) << "after the screen changed size";
   EXPECT_NEAR(Centre(lasso()).y, Centre(waited).y, 0.5f);
 }
 
