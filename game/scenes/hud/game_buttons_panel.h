@@ -182,6 +182,8 @@ class GameButtonsPanel : public eng::Component, public eng::SingleInstance<GameB
   void StartHints();
   void UpdateHints();
   RechargeRules CurrentRechargeRules() const;
+  // Greys the preview counter's badge while the stock is used up.
+  void ShowStockLook();
   // The answer to a press that cannot help now: a short sound and `target` pulsing.
   void Refuse(eng::GameObject* target);
   // Candidates of the hint by scene kind; nullptr when there is nothing to hint.
@@ -198,6 +200,7 @@ class GameButtonsPanel : public eng::Component, public eng::SingleInstance<GameB
 
   eng::RoutineHandle timerRoutine_, scrollRoutine_;
   double lassoEndsAt_ = 0;       // game time the lasso goes at
+  int shownStock_ = -1;          // the preview stock the badge's look shows
   float _ScreenWidth = 0, _ScreenHeight = 0;  // screen size at the last lasso adjustment
 };
 

@@ -189,6 +189,7 @@ void GameButtonsPanel::StartHints() {
 
 void GameButtonsPanel::UpdateHints() {
   HintAdjustment();
+  ShowStockLook();
   eng::GameObject* lasso = tmpOval.get();
   if (!lasso) return;
   // A found item hides its lasso (or the item is gone): it has done its work.
@@ -202,6 +203,18 @@ void GameButtonsPanel::UpdateHints() {
   const float scale = 1 + 0.08f * phase;
   lasso->rect().SetLocalScale({scale, scale, 1});
   if (auto* image = lasso->GetComponent<eng::UiImage>()) image->color = eng::Color::White().WithAlpha(0.85f + 0.15f * phase);
+}
+
+void GameButtonsPanel::ShowStockLook() {
+  if (hintsType != HintsType::find) return;
+  const int stock = GUIHelper::PreviewHintStock();
+  if (stock == shownStock_) return;
+  shownStock_ = stock;
+  // The counter's badge greys out once the stock is used up.
+  const GameLogicFind* find = GameLogicFind::Instance();
+  eng::GameObject* badge = find && find->scope ? find->scope->gameObject()->parent() : nullptr;
+  if (auto* image = badge ? badge->GetComponent<eng::UiImage>() : nullptr)
+    image->color = stock > 0 ? eng::Color::White() : eng::Color{0.55f, 0.55f, 0.55f, 1};
 }
 
 RechargeRules GameButtonsPanel::CurrentRechargeRules() const {

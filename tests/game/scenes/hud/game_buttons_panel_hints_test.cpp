@@ -150,7 +150,7 @@ class HintsTest : public testing::FindSceneTest {
                      hintImage="Hud/GuiPanel/Hint/Blocked" lassoTemplate="{1}"/>
           <object name="Hint"><object name="Icon"><component type="Image"/></object>
             <object name="Blocked"><component type="Image"/></object>{2}</object>
-          <object name="Preview"><object name="Count"><component type="Text"/></object></object>
+          <object name="Preview"><component type="Image"/><object name="Count"><component type="Text"/></object></object>
         </object>
         <object name="photoHintBG" anchors="0 0 1 1" size="0 0" active="false">
           <object name="Frame"/>
@@ -520,6 +520,7 @@ TEST_F(HintsTest, WithoutASuggestDialogAnEmptyStockAnswersWithTheEmptyCounterAnd
   EXPECT_EQ(Count("click"), 1);
   EXPECT_EQ(world().Find("Hud/photoHintBG"), nullptr);
   EXPECT_TRUE(log.Contains("FeaturePreviewHint == 0")) << log.Joined();
+  EXPECT_LT(world().Find("Hud/GuiPanel/Preview")->GetComponent<eng::UiImage>()->color.r, 0.6f) << "the badge is greyed";
   // A highlighted word pressed with nothing left is no free preview either.
   buttons()->LightItem();
   buttons()->textItemClick("fox");
