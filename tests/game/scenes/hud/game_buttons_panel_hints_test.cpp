@@ -656,6 +656,18 @@ const nlohmann::json* Shown(const nlohmann::json& dump, const std::string& path)
   return o && (*o)["active"].get<bool>() ? o : nullptr;
 }
 
+// Whether the text at `path` was drawn at least 2.5 mm tall at the dpi the
+// screen metrics measured ("" when it was), else what was wrong.
+std::string TooSmall(const nlohmann::json& dump, const std::string& path) {
+  float dpi = 0;
+  for (const auto& o : dump["objects"])
+    if (o.contains("dpi")) dpi = o["dpi"].get<float>();
+  const nlohmann::json* text = Shown(dump, path);
+  if (!text || !text->contains("textPx")) return path + " is not drawn";
+  const float px = (*text)["textPx"].get<float>(), wanted = 2.5f / 25.4f * dpi;
+  return px + 0.01f >= wanted ? "" : fmt::format("{}: {} px, wanted {}", path, px, wanted);
+}
+
 // The first location played through the real game, as a script sees it:
 // the hint circles an available item and brings it into view above the
 // panel, zoomed in or not; the countdown and the stock read in the dump.
@@ -692,6 +704,8 @@ TEST_P(HintsPlayed, TheHintCirclesAnAvailableItemInViewAndThePreviewsUseTheStock
   const nlohmann::json* timer = Shown(dump, "HUD/GuiPanel/Hint/timer");
   ASSERT_NE(timer, nullptr);
   EXPECT_EQ((*timer)["text"], "00:29");
+  EXPECT_EQ(TooSmall(dump, "HUD/GuiPanel/Hint/timer"), "");
+  EXPECT_EQ(TooSmall(dump, "HUD/GuiPanel/Preview/Badge/Count"), "");
 
   for (int left : {2, 1, 0}) {
     ASSERT_TRUE(game.TapObject("HUD/GuiPanel/Preview"));
@@ -702,6 +716,7 @@ TEST_P(HintsPlayed, TheHintCirclesAnAvailableItemInViewAndThePreviewsUseTheStock
     const nlohmann::json* overlay = Shown(dump, "HUD/photoHintBG");
     ASSERT_NE(overlay, nullptr) << "the preview shows";
     EXPECT_FALSE((*Shown(dump, "HUD/photoHintBG/Picture"))["picture"].get<std::string>().empty());
+    EXPECT_EQ(TooSmall(dump, "HUD/photoHintBG/Close"), "");
     ASSERT_TRUE(game.TapObject("HUD/photoHintBG"));
     game.Send("wait 0.3");
     dump = game.Dump();
