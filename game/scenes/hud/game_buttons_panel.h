@@ -12,12 +12,11 @@
 #include <string>
 
 #include "engine/base/math.h"
-#include "engine/core/routine.h"
-
 #include "engine/core/component.h"
 #include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/operations.h"
+#include "engine/core/routine.h"
 #include "game/core/interfaces.h"
 
 namespace eng {
@@ -62,16 +61,16 @@ eng::Vec2 PreviewPictureSize(eng::Vec2 native, float box);
 class GameButtonsPanel : public eng::Component, public eng::SingleInstance<GameButtonsPanel>, public HintPanelApi {
   HA_COMPONENT(GameButtonsPanel)
  public:
-  // Scene fields "imageToFind", "activityIndicator".
+  // Scene fields "imageToFind", "activityIndicator", and the hint half's.
   static void DeclareFields(eng::FieldList<GameButtonsPanel>& f);
-  // "Replay", "Next", "MenuButtonClickAfterLevelEnd".
+  // "Replay", "Next", "MenuButtonClickAfterLevelEnd", and the hint half's.
   static void DeclareOperations(eng::OperationList<GameButtonsPanel>& op);
 
   // The picture of the item to find (the task's silhouette in word mode).
   eng::Ref<eng::UiImage> imageToFind;
   // A busy indicator shown while a scene loads.
   eng::Ref<eng::GameObject> activityIndicatorObject;
-  // Hints used in this scene.
+  // Recharging hints used in this scene (0: played without a hint).
   int countHint = 0;
 
   // End-of-scene buttons: each plays the menu sound, logs its analytics
