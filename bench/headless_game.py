@@ -15,6 +15,9 @@ import time
 
 ITEMS = "LevelCanvas/Scroll View/Viewport/LevelPanel/Items"
 ITEMS_LEFT = "HUD/GuiPanel/ItemsLeft/Count"
+HINT = "HUD/GuiPanel/Hint"
+HINT_TIMER = "HUD/GuiPanel/Hint/timer"
+LASSO = "LevelCanvas/Scroll View/Viewport/LevelPanel/HintLasso"
 
 
 class GameEnded(RuntimeError):
@@ -181,3 +184,21 @@ def play_find_scene(game, zoom=None, zoom_every=2):
     game.send("wait 4")  # the score dialog opens after the last find
     game.dump()
     return found, to_find
+
+
+def press_hint(game, settle=1.2):
+    """Presses the hint button and lets the picture scroll; returns (the
+    lasso's object, the waited item it circles as (path, nth), the
+    countdown's text). Raises when no lasso lies around an available item."""
+    game.tap(HINT, settle=settle)
+    d = game.last
+    lasso = game.find(LASSO)
+    if not lasso or not lasso["active"]:
+        raise RuntimeError("the hint drew no HintLasso")
+    lx, ly, lw, lh = lasso["rect"]
+    for path, nth in waited_items(d):
+        x, y, w, h = game.find(path, nth)["rect"]
+        if abs((x + w / 2) - (lx + lw / 2)) < 2 and abs((y + h / 2) - (ly + lh / 2)) < 2:
+            timer = game.find(HINT_TIMER)
+            return lasso, (path, nth), timer.get("text") if timer and timer["active"] else None
+    raise RuntimeError("the HintLasso circles no available item")

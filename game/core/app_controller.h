@@ -117,6 +117,9 @@ class AppController : public eng::Component,
   AdsManagerApi* ADsManager();
   game::TAGsManager* TAGsManager();
   MusicManagerApi* AudioManager();
+  // A remote feature value by key (the tests' stand-in when set); nothing
+  // when no one has a value for `key`.
+  std::optional<std::string> RemoteFeatureValue(const std::string& key) { return RemoteValue(key); }
 
   // The player's progress store, which lives as long as the controller.
   // The properties and class-wide operations below front it under the

@@ -158,6 +158,83 @@ class MessageDialogApi {
   virtual bool IsOpen() const = 0;
 };
 
+// The suggest dialog of a scene: it offers a short rewarded video when the
+// player asks for help that is not there right now (the hint while it
+// recharges, a preview with none left, the time jump). The type also names
+// the video's reward. Opening it shows and grows the dialog. Callers find
+// it by component lookup in the loaded scenes; while there is none they
+// answer the player themselves.
+// No implementer yet: the suggest dialog.
+class SuggestDialogApi {
+ public:
+  virtual ~SuggestDialogApi() = default;
+  enum class DialogType : int { FastHint = 0, PreviewHint = 1, Skip = 2 };
+  virtual void OpenDialog(DialogType type) = 0;
+};
+
+// ---- What the hint buttons ask of the scene kinds and the tips.
+
+// The first-play tips of the first location, while one of their tabs is on
+// screen: the hint press and the free preview close their tab at once, and
+// after the hint the tips go on to the article. Found by component lookup.
+// No implementer yet: the first-play tips.
+class HintTutorialApi {
+ public:
+  virtual ~HintTutorialApi() = default;
+  // Closes the tab named `tab` after `wait` seconds.
+  virtual void CloseTabHelper(const std::string& tab, float wait) = 0;
+  // Starts the tips' article step.
+  virtual void ShowWikiInfo() = 0;
+};
+
+// A panorama under the picture's canvas: its panel scrolls by anchored
+// position, vertically no further than Offset() either way. Found among the
+// canvas's descendants.
+// No implementer yet: the panorama views.
+class PanoramaScrollApi {
+ public:
+  virtual ~PanoramaScrollApi() = default;
+  virtual eng::GameObject* ScrollPanel() const = 0;
+  // Layout units.
+  virtual float Offset() const = 0;
+};
+
+// A puzzle controller on "GameController", as the hint sees it: its tiles,
+// and the verb that counts a tile the hint turned into place.
+// No implementer yet: the puzzle scene.
+class PuzzleHintApi {
+ public:
+  virtual ~PuzzleHintApi() = default;
+  // Every tile of the puzzle; a tile's name is its number from 1.
+  virtual const ItemList& PuzzleTiles() const = 0;
+  // The tile numbered `index` + 1 now stands upright: mark it and check
+  // whether the puzzle is solved.
+  virtual void TilePlacedByHint(int index) = 0;
+};
+
+// A find-pair controller on "GameController", as the hint sees it.
+// No implementer yet: the find-pair scene.
+class PairHintApi {
+ public:
+  virtual ~PairHintApi() = default;
+  // The item picked first and waiting for its twin, or nullptr.
+  virtual eng::GameObject* SelectedItem() const = 0;
+  // The items of the current task still to find.
+  virtual const ItemList& PairHintItems() const = 0;
+};
+
+// A difference controller on "GameController", as the hint sees it: it
+// marks one difference in both pictures itself and scrolls to it.
+// No implementer yet: the difference scene.
+class DifferenceHintApi {
+ public:
+  virtual ~DifferenceHintApi() = default;
+  virtual int DifferencesLeft() const = 0;
+  virtual void DifferenceHint() = 0;
+  // While set, the right picture follows the left one's scroll.
+  virtual void SetMoving(bool moving) = 0;
+};
+
 // ---- The picture of a scene.
 
 // The picture's zoom, on the scene object "LevelCanvas". After each scene

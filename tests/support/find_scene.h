@@ -41,6 +41,8 @@ class FakeSounds : public eng::Component, public MusicManagerApi {
   void PlayPenalty() override { played.push_back("penalty"); }
   void PlayFound() override { played.push_back("found"); }
   void PlayClick() override { played.push_back("click"); }
+  void PlayHint() override { played.push_back("hint"); }
+  void PlayMenuButton() override { played.push_back("menu"); }
 };
 
 // One hidden item for FindSceneTest::FindScene.

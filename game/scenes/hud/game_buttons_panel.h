@@ -11,31 +11,66 @@
 
 #include <string>
 
+#include "engine/base/math.h"
 #include "engine/core/component.h"
 #include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/operations.h"
+#include "engine/core/routine.h"
 #include "game/core/interfaces.h"
 
 namespace eng {
+class ScrollRect;
+class Text;
 class UiImage;
 }  // namespace eng
 
 namespace game {
 
+// The kind of the running scene, which decides what a hint does.
+enum class HintsType : int { find = 0, puzzle = 1, difference = 2, findpair = 3, other = 4 };
+
+// What decides the hint's recharge.
+struct RechargeRules {
+  bool fastHint = false;       // the player owns the fast hint
+  bool debugBuild = false;     // AppController::isDebugBuild
+  bool dayEnded = true;        // no fast-hint bonus day is running
+  std::string remoteTimeout;   // the remote value "HintTimeout"
+  bool tutorialTab = false;    // the tips' "HintInfoTab" is on screen
+};
+// The recharge in seconds: 4 with the fast hint, 5 in a debug build, the
+// remote value (0..9999; 30 when it is not such a whole number) while no
+// bonus day runs, 15 during one; 3 whatever else while the tips ask for the
+// hint.
+int HintRechargeSeconds(const RechargeRules& rules);
+// The countdown's text: seconds as four digits with a colon in the middle,
+// 15 -> "00:15", 120 -> "01:20" (not minutes); clamped to 0..9999.
+std::string CountdownText(int seconds);
+// The normalized scroll position that puts `target` (a point in the
+// viewport's units) in the middle of `view` when the content spans
+// `content` (both in the viewport's units), clamped to 0..1 on each axis;
+// an axis on which the content fits the view gives 0.
+eng::Vec2 CentringScrollPosition(eng::Rect view, eng::Rect content, eng::Vec2 target);
+// Where a panorama's panel goes to show an object at anchored position
+// `objectPos`: (-x, -y), y held within +-offset.
+eng::Vec2 PanoramaPanelTarget(eng::Vec2 objectPos, float offset);
+// The size the preview shows a picture of `native` size at: scaled to fit
+// a box `box` units square, keeping its shape.
+eng::Vec2 PreviewPictureSize(eng::Vec2 native, float box);
+
 class GameButtonsPanel : public eng::Component, public eng::SingleInstance<GameButtonsPanel>, public HintPanelApi {
   HA_COMPONENT(GameButtonsPanel)
  public:
-  // Scene fields "imageToFind", "activityIndicator".
+  // Scene fields "imageToFind", "activityIndicator", and the hint half's.
   static void DeclareFields(eng::FieldList<GameButtonsPanel>& f);
-  // "Replay", "Next", "MenuButtonClickAfterLevelEnd".
+  // "Replay", "Next", "MenuButtonClickAfterLevelEnd", and the hint half's.
   static void DeclareOperations(eng::OperationList<GameButtonsPanel>& op);
 
   // The picture of the item to find (the task's silhouette in word mode).
   eng::Ref<eng::UiImage> imageToFind;
   // A busy indicator shown while a scene loads.
   eng::Ref<eng::GameObject> activityIndicatorObject;
-  // Hints used in this scene.
+  // Recharging hints used in this scene (0: played without a hint).
   int countHint = 0;
 
   // End-of-scene buttons: each plays the menu sound, logs its analytics
@@ -48,12 +83,78 @@ class GameButtonsPanel : public eng::Component, public eng::SingleInstance<GameB
 
   // ---- Hints (game_buttons_panel_hints.cpp).
 
+  // Scene fields of the hint half: "lassoTemplate", "photoHintBG",
+  // "_btnHint", "hintImage", "hintTimer", "WallGO".
+  static void DeclareHintFields(eng::FieldList<GameButtonsPanel>& f);
+  // "Hits", "OnButtonClickScope", "LightItem", "CloseLight".
+  static void DeclareHintOperations(eng::OperationList<GameButtonsPanel>& op);
+
+  // The lasso laid over a hinted item (a template with an image).
+  eng::TemplateRef lassoTemplate{"templates/hint_lasso"};
+  // The preview overlay; its child 1 shows the item's picture.
+  eng::Ref<eng::GameObject> photoHintBG;
+  // The hint button's own picture, and the one laid over it while it recharges.
+  eng::Ref<eng::GameObject> _btnHint;
+  eng::Ref<eng::GameObject> hintImage;
+  // The countdown on the hint button ("Hint/timer" when the scene sets none).
+  eng::Ref<eng::Text> hintTimer;
+  // The blocker shown while a rewarded video plays (the ads set it).
+  eng::Ref<eng::GameObject> WallGO;
+
+  // Preview hints used in this scene.
+  int countScope = 0;
+  // The task words are highlighted and a tap on one previews its item.
+  bool lightItem = false;
+  HintsType hintsType = HintsType::other;
+  // A hint is recharging: the button is blocked.
+  bool useHints = false;
+  // Seconds of the recharge still to show.
+  int timeout = 0;
+  // The object the last hint chose, the lasso now shown, and the item it circles.
+  eng::Ref<eng::GameObject> hintObj;
+  eng::Ref<eng::GameObject> tmpOval;
+  eng::Ref<eng::GameObject> hintedObject;
+
+  // The hint button: circles one item still to find (scrolling the picture
+  // to it) and blocks itself for the recharge; while it recharges a press
+  // offers the suggest dialog, or shows the countdown again.
+  void Hits();
+  // The preview button: previews the current task's item, or says the
+  // stock is used up.
+  void OnButtonClickScope();
+  // Highlights the task words, so that tapping one previews its item.
+  void LightItem();
+  // Closes the preview overlay.
+  void CloseLight();
   // Un-highlights the task words.
   void DarkItem();
-  // A task word pressed for a photo hint: shows that item's preview.
+  // A task word pressed for a photo hint: shows that item's preview and
+  // uses one from the stock.
   void textItemClick(const std::string& itemName);
   // Un-highlights the task words and closes the preview overlay.
   void removeWordsHighlightingIfNeeded();
+
+  // Ends the blocked look (button shown, useHints false); leaves the
+  // countdown text and its routine alone.
+  void StopsHintBlockTimer();
+  // Ends a running recharge at once (a watched video, a bonus, the tips):
+  // hides the countdown, ends the blocked look and stops the panel's
+  // routines (the countdown and any scroll still moving).
+  void EndRechargeNow();
+  // Scrolls the picture so that `hitObj` comes to the middle of the view
+  // (1 s), at the picture's current zoom.
+  void ScrollMoveToObj(eng::GameObject* hitObj);
+  // Lays the lasso over `target` and scrolls to it; the lasso goes after 3 s.
+  void DoHintObj(eng::GameObject* target);
+  // Removes the lasso now.
+  void DeleteOval();
+  // Puts the lasso back on its item after the screen changed size.
+  void HintAdjustment();
+  // The scene kind, looked up on "GameController".
+  HintsType DetectHintsType() const;
+
+  // Seconds the lasso stays.
+  static constexpr float kLassoSeconds = 3;
 
   // ---- Menu and navigation (game_buttons_panel_menu.cpp).
 
@@ -65,6 +166,8 @@ class GameButtonsPanel : public eng::Component, public eng::SingleInstance<GameB
 
  protected:
   void Awake() override { PublishInstance(this); }
+  void Start() override;
+  void Update() override;
   void OnDestroy() override { WithdrawInstance(this); }
 
  private:
@@ -73,6 +176,31 @@ class GameButtonsPanel : public eng::Component, public eng::SingleInstance<GameB
   // The common steps of the end-of-scene buttons; `operation` names the
   // button in the debug line.
   void LeaveScene(const char* operation, const char* event, int levelNum);
+
+  // Hint half: set-up when the scene starts, and the per-frame lasso work.
+  void StartHints();
+  void UpdateHints();
+  RechargeRules CurrentRechargeRules() const;
+  // Greys the preview counter's badge while the stock is used up.
+  void ShowStockLook();
+  // The answer to a press that cannot help now: a short sound and `target` pulsing.
+  void Refuse(eng::GameObject* target);
+  // Candidates of the hint by scene kind; nullptr when there is nothing to hint.
+  eng::GameObject* ChooseFindItem() const;
+  eng::GameObject* ChoosePairItem() const;
+  eng::GameObject* ChoosePuzzleTile() const;
+  void ShowBlockedLook(bool blocked);
+  void PlaceLasso();
+  eng::Routine HintBlockTimer(eng::Ref<eng::Text> timer);
+  eng::Routine moveScroll(eng::Ref<eng::ScrollRect> scroll, eng::Vec2 startPosition, eng::Vec2 endPosition, float time);
+  eng::Routine movePanel(eng::Ref<eng::GameObject> scrollPanel, eng::Vec2 startPosition, eng::Vec2 endPosition, float time);
+  eng::Routine PuzzleRotateHits(eng::Ref<eng::GameObject> tile);
+  eng::Routine Pulse(eng::Ref<eng::GameObject> target);
+
+  eng::RoutineHandle timerRoutine_, scrollRoutine_;
+  double lassoEndsAt_ = 0;       // game time the lasso goes at
+  int shownStock_ = -1;          // the preview stock the badge's look shows
+  float _ScreenWidth = 0, _ScreenHeight = 0;  // screen size at the last lasso adjustment
 };
 
 }  // namespace game
