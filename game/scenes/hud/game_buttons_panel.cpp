@@ -12,13 +12,17 @@ namespace game {
 
 void GameButtonsPanel::DeclareFields(eng::FieldList<GameButtonsPanel>& f) {
   f.Add("imageToFind", &GameButtonsPanel::imageToFind).Add("activityIndicator", &GameButtonsPanel::activityIndicatorObject);
+  DeclareMenuFields(f);
 }
 
 void GameButtonsPanel::DeclareOperations(eng::OperationList<GameButtonsPanel>& op) {
   op.Add("Replay", &GameButtonsPanel::Replay)
       .Add("Next", &GameButtonsPanel::Next)
       .Add("MenuButtonClickAfterLevelEnd", &GameButtonsPanel::MenuButtonClickAfterLevelEnd);
+  DeclareMenuOperations(op);
 }
+
+void GameButtonsPanel::Start() { SetUpMenu(); }
 
 int GameButtonsPanel::CurrentBuildIndex() const {
   if (const eng::Scene* own = gameObject()->scene(); own && own->buildIndex() >= 0) return own->buildIndex();
