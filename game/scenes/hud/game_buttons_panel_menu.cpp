@@ -217,8 +217,8 @@ void GameButtonsPanel::LeaveForMap() {
 
 void GameButtonsPanel::HandleAndroidBackButtonPress(bool mayLeave) {
   if (!mayLeave) {
-    // A dialog above the scene took this press; the scene only tidies up.
-    PlayMenuSound();
+    // A dialog above the scene took this press (and made its sound); the
+    // scene only tidies up.
     closeMenuIfNeeded();
     removeWordsHighlightingIfNeeded();
     return;
