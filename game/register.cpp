@@ -25,6 +25,7 @@
 #include "game/scenes/find/text_panel_worker.h"
 #include "game/scenes/find/zoom_canvas.h"
 #include "game/scenes/hud/game_buttons_panel.h"
+#include "game/scenes/hud/game_buttons_scroll_bar.h"
 #include "game/ui/dialog_panel_manager.h"
 #include "game/ui/panel_fade_animation_script.h"
 
@@ -67,6 +68,7 @@ void RegisterGameComponents() {
 
   // The in-scene button panel.
   r.Register<GameButtonsPanel>();
+  r.Register<GameButtonsScrollBar>();
 
   // Pop-up panels: their grow and fade, and the message dialog.
   r.Register<PanelFadeAnimationScript>();

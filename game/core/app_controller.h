@@ -216,8 +216,14 @@ class AppController : public eng::Component,
   // phones' initial zoom, PhoneLevelInitScale of the screen metrics (its
   // default without them). Nothing without that canvas or its ZoomCanvas.
   void TryToReZoom();
-  // The back key, each frame. It comes with the back-key and scene-fix work.
-  void checkAndroidButtonsPress() {}
+  // The back key (Escape on the desktop), each frame: the dialogs above
+  // the scene close first, then the scene answers (BackKeySceneApi), told
+  // whether a dialog took the press. One debug line per press.
+  void checkAndroidButtonsPress();
+  // Closes what is open above the scene: under "DialogCanvas" the open
+  // "Dialog" (message or suggest dialog) and "RateDialog"; on the map its
+  // "OptionsBox" and "StoryDialog". True when it closed something.
+  bool closeDialogsIfNeeded();
   // Whether taps on the picture that miss every item count as wrong taps:
   // dialogs switch counting off while they are open. Reaches every scene
   // controller that counts (one debug line each); nothing without one.

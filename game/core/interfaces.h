@@ -128,6 +128,16 @@ class HintPanelApi {
   virtual eng::GameObject* activityIndicator() = 0;
 };
 
+// The scene's own answer to the back key, after the dialogs above the
+// scene (under "DialogCanvas") had their turn; `mayLeave` is false when one
+// of them was closed by the same press.
+// Implemented by GameButtonsPanel.
+class BackKeySceneApi {
+ public:
+  virtual ~BackKeySceneApi() = default;
+  virtual void HandleAndroidBackButtonPress(bool mayLeave) = 0;
+};
+
 // A find or find-pair scene controller: taps it should not count as wrong.
 // Implemented by GameLogicFind; the pair and difference controllers to come.
 class TapCountingApi {
@@ -156,6 +166,19 @@ class MessageDialogApi {
   virtual void Reopen() = 0;
   // False once its OK was pressed: it is fading out and will be destroyed.
   virtual bool IsOpen() const = 0;
+};
+
+// A dialog under "DialogCanvas" that the back key closes: the child
+// "Dialog" (the message dialog, or the suggest dialog in its place) and
+// the child "RateDialog" (the rate prompt).
+// Implemented by DialogPanelManager; the suggest dialog and the rate prompt to come.
+class BackClosableDialogApi {
+ public:
+  virtual ~BackClosableDialogApi() = default;
+  // Closes it as its own close button does.
+  virtual void CloseDialog() = 0;
+  // False once it is closing: the back key then passes it by.
+  virtual bool IsOpenForBack() const = 0;
 };
 
 // The suggest dialog of a scene: it offers a short rewarded video when the
@@ -395,6 +418,16 @@ class RepositorySlotsApi {
 class ZoomFloorSceneApi {
  public:
   virtual ~ZoomFloorSceneApi() = default;
+};
+
+// The first-play tips: a tab that points at a button until the player
+// has used it.
+// No implementer yet: the first-play tips.
+class TutorialTipsApi {
+ public:
+  virtual ~TutorialTipsApi() = default;
+  // Closes the tab named `tab` after `wait` seconds (0: at once).
+  virtual void CloseTabHelper(const std::string& tab, float wait) = 0;
 };
 
 }  // namespace game

@@ -9,7 +9,7 @@ namespace game {
 void VolumeSetter::DeclareFields(eng::FieldList<VolumeSetter>& f) { f.Add("OffGO", &VolumeSetter::OffGO); }
 
 void VolumeSetter::DeclareOperations(eng::OperationList<VolumeSetter>& op) {
-  op.Add("SetOffGO", &VolumeSetter::SetOffGO);
+  op.Add("SetOffGO", &VolumeSetter::SetOffGO).Add("Toggle", &VolumeSetter::Toggle);
 }
 
 void VolumeSetter::SetOffGO() {
@@ -28,6 +28,30 @@ void VolumeSetter::SetOffGO() {
     mark->SetActive(false);
   else if (volume <= 0.01f)
     mark->SetActive(true);
+}
+
+void VolumeSetter::Toggle() {
+  const std::string& name = gameObject()->name();
+  const bool music = name == "MusicButton";
+  AppController* controller = AppController::Instance();
+  if (!music && name != "SoundButton") {
+    eng::LogDebug("LUMO VolumeSetter : {} is no MusicButton or SoundButton; it switches nothing", gameObject()->Path());
+    return;
+  }
+  if (!controller) {
+    eng::LogDebug("LUMO VolumeSetter : {} has no application controller; it switches nothing", gameObject()->Path());
+    return;
+  }
+  MusicManagerApi* audio = controller->AudioManager();
+  if (audio) audio->PlayMenuButton();
+  const float volume = music ? controller->MusicVolume() : controller->SoundVolume();
+  const float next = volume <= 0.01f ? 1.0f : 0.0f;
+  if (music)
+    controller->SetMusicVolume(next);
+  else
+    controller->SetSoundVolume(next);
+  if (audio) audio->UpdateVolumes();
+  SetOffGO();
 }
 
 }  // namespace game

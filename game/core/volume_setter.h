@@ -1,4 +1,5 @@
-// The "off" mark of a music or sound toggle button on the map screen.
+// A music or sound switch (the map screen's, the in-scene menu's) and its
+// "off" mark.
 //
 // It reads the application controller's MusicVolume or SoundVolume (0..1),
 // chosen by its object's name: "MusicButton" or "SoundButton". On any
@@ -17,7 +18,8 @@ class VolumeSetter : public eng::Component {
  public:
   // Scene field "OffGO".
   static void DeclareFields(eng::FieldList<VolumeSetter>& f);
-  // "SetOffGO", for the toggle buttons after they change a volume.
+  // "SetOffGO", for the toggle buttons after they change a volume;
+  // "Toggle", the switch itself.
   static void DeclareOperations(eng::OperationList<VolumeSetter>& op);
 
   // The "off" mark drawn over the button.
@@ -27,6 +29,11 @@ class VolumeSetter : public eng::Component {
   // of 0.99 or more hides the mark, 0.01 or less shows it; in between the
   // mark stays as it is.
   void SetOffGO();
+  // The switch pressed: the menu sound; its volume goes from silence (0.01
+  // or less) to full, and from anything else (a slider may have left it
+  // half way) to silence, so that a press always changes something; then
+  // every source takes the volumes and the mark follows.
+  void Toggle();
 
  protected:
   void Awake() override { SetOffGO(); }

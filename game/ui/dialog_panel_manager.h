@@ -26,7 +26,7 @@ namespace game {
 
 class PanelFadeAnimationScript;
 
-class DialogPanelManager : public eng::Component, public MessageDialogApi {
+class DialogPanelManager : public eng::Component, public MessageDialogApi, public BackClosableDialogApi {
   HA_COMPONENT(DialogPanelManager)
  public:
   // Scene values of the template: objects with a text element each; the
@@ -47,6 +47,9 @@ class DialogPanelManager : public eng::Component, public MessageDialogApi {
   void SetDialog(const std::string& title, const std::string& info) override;
   void Reopen() override;
   bool IsOpen() const override { return !closing_; }
+  // BackClosableDialogApi: the back key closes it as its OK does.
+  void CloseDialog() override { OkButton(); }
+  bool IsOpenForBack() const override { return IsOpen(); }
 
   // The menu button's sound, the fade-out, and the dialog destroyed after
   // kCloseDelay. A second press while it closes does nothing.

@@ -116,8 +116,8 @@ class FindSceneTest : public eng::testing::UiTest {
           <component type="Text" enabled="false"/>
           <component type="TextPanelWorker" TextTemplate="templates/task"/>
         </object>
-        <object name="ItemsLeft"><component type="Text"/></object>
-        <object name="Score"><component type="Text"/></object>
+        <object name="ItemsLeft"><component type="Text" raycastTarget="false"/></object>
+        <object name="Score"><component type="Text" raycastTarget="false"/></object>
         <object name="Black" active="false"/>
       </object>
       <object name="GameController">

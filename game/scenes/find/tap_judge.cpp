@@ -1,9 +1,13 @@
 #include "game/scenes/find/tap_judge.h"
 
+#include <vector>
+
 #include "engine/base/log.h"
+#include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/ui/event_system.h"
 #include "game/core/app_controller.h"
+#include "game/scenes/find/back_catcher.h"
 #include "game/scenes/find/gui_helper.h"
 
 namespace game {
@@ -65,10 +69,20 @@ TapKind TapJudge::Decide(const eng::PointerEventData& release) const {
   return TapKind::Miss;
 }
 
+bool TapJudge::OverAnotherLayer(const eng::EventSystem& events) const {
+  // The pop-up menu and the dialogs stand above the picture in the play
+  // area; a release on them is a press of theirs, not a tap on the picture.
+  const std::vector<eng::GameObject*>& under = events.ObjectsUnderPrimaryPointer();
+  const BackCatcher* catcher = world()->FindObjectOfType<BackCatcher>();
+  if (under.empty() || !catcher) return false;
+  return under.front()->root() != catcher->gameObject()->root();
+}
+
 void TapJudge::OnRelease(const eng::PointerEventData& release) {
   const eng::EventSystem* events = eng::EventSystem::current();
   const bool primary = events && release.pointerId == events->primaryPointerId();
-  const bool mine = primary && isActiveAndEnabled() && GUIHelper::IsPlayArea(release.position);
+  const bool mine =
+      primary && isActiveAndEnabled() && GUIHelper::IsPlayArea(release.position) && !OverAnotherLayer(*events);
   if (mine) {
     const TapOutcome tap{Decide(release), release.position, release.pressReach};
     if (AppController* app = AppController::Instance(); app && eng::Input::mousePresent())

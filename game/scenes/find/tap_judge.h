@@ -12,6 +12,8 @@
 //    during it (a pinch);
 //  - a hit: it landed on an item the scene waits for (its own button);
 //  - a miss: anything else. Only misses can count as wrong taps.
+// A release on something drawn over the picture in the play area (the
+// pop-up menu, a dialog) is no tap on the picture and is not judged.
 // Listeners hear each decided tap through a connection they keep; nobody
 // else reads raw input to judge a tap.
 //
@@ -31,6 +33,7 @@
 
 namespace eng {
 class GameObject;
+class EventSystem;
 struct PointerEventData;
 }  // namespace eng
 
@@ -66,6 +69,9 @@ class TapJudge : public eng::Component, public eng::SingleInstance<TapJudge> {
   void OnPress(const eng::PointerEventData& press);
   void OnRelease(const eng::PointerEventData& release);
   TapKind Decide(const eng::PointerEventData& release) const;
+  // The front element under the pointer belongs to another root than the
+  // picture's (its tap catcher's): the menu, a dialog, the score panel.
+  bool OverAnotherLayer(const eng::EventSystem& events) const;
 
   eng::Signal<const TapOutcome&> decided_;
   eng::Connection pressed_, released_;

@@ -117,9 +117,12 @@ int TextPanelWorker::TryAddWord(const std::string& itemName, const std::string& 
   task->BaseText = word;
   task->UpdateText();
   eng::Text* text = task->TextScript.get();
+  // The task template's own size is the floor: the metrics' word size
+  // for tablets (and the desktop, measured as one) is smaller than the
+  // panel's other texts on our HUD, and the word is what the player reads.
   if (!silhouettes && text)
     if (const TextParameters* params = TextParams(); params && params->WordsTextSize > 0)
-      text->fontSize = params->WordsTextSize;
+      text->fontSize = std::max(text->fontSize, params->WordsTextSize);
   task->ItemName = itemName;
 
   if (silhouettes) {

@@ -13,6 +13,7 @@ namespace game {
 void GameButtonsPanel::DeclareFields(eng::FieldList<GameButtonsPanel>& f) {
   f.Add("imageToFind", &GameButtonsPanel::imageToFind).Add("activityIndicator", &GameButtonsPanel::activityIndicatorObject);
   DeclareHintFields(f);
+  DeclareMenuFields(f);
 }
 
 void GameButtonsPanel::DeclareOperations(eng::OperationList<GameButtonsPanel>& op) {
@@ -20,9 +21,13 @@ void GameButtonsPanel::DeclareOperations(eng::OperationList<GameButtonsPanel>& o
       .Add("Next", &GameButtonsPanel::Next)
       .Add("MenuButtonClickAfterLevelEnd", &GameButtonsPanel::MenuButtonClickAfterLevelEnd);
   DeclareHintOperations(op);
+  DeclareMenuOperations(op);
 }
 
-void GameButtonsPanel::Start() { StartHints(); }
+void GameButtonsPanel::Start() {
+  SetUpMenu();
+  StartHints();
+}
 
 void GameButtonsPanel::Update() { UpdateHints(); }
 

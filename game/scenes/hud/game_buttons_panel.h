@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/base/math.h"
 #include "engine/core/component.h"
@@ -58,7 +59,10 @@ eng::Vec2 PanoramaPanelTarget(eng::Vec2 objectPos, float offset);
 // a box `box` units square, keeping its shape.
 eng::Vec2 PreviewPictureSize(eng::Vec2 native, float box);
 
-class GameButtonsPanel : public eng::Component, public eng::SingleInstance<GameButtonsPanel>, public HintPanelApi {
+class GameButtonsPanel : public eng::Component,
+                         public eng::SingleInstance<GameButtonsPanel>,
+                         public HintPanelApi,
+                         public BackKeySceneApi {
   HA_COMPONENT(GameButtonsPanel)
  public:
   // Scene fields "imageToFind", "activityIndicator", and the hint half's.
@@ -158,17 +162,72 @@ class GameButtonsPanel : public eng::Component, public eng::SingleInstance<GameB
 
   // ---- Menu and navigation (game_buttons_panel_menu.cpp).
 
-  // Closes the pop-up menu when it stands open.
+  // The pop-up menu. Its Animator plays "menuOpen" (it slides up from
+  // behind the panel), "menuClose" (back down) and "idle" (stands closed).
+  eng::Ref<eng::GameObject> scrollMenu;
+  // The menu's world positions (screen pixels, y up): at scene start
+  // (closed), and open: (x of startPos, half the panel height, 0). Both
+  // are meaningful only once hasMenuPositions is set at set-up.
+  eng::Vec3 startPos, needPos;
+  bool hasMenuPositions = false;
+  // The menu was last asked to open (not where it stands).
+  bool pressMission = false;
+  // The menu moves: presses on the menu button are ignored meanwhile.
+  bool moveScrollBar = false;
+
+  // Seconds the menu takes to open or close, and a dialog to fade out.
+  static constexpr float kMenuMoveSeconds = 0.5f;
+  static constexpr float kDialogCloseSeconds = 0.5f;
+  // How close (world units) the menu must stand to needPos to count as open.
+  static constexpr float kOpenTolerance = 0.00001f;
+
+  // Scene field "scrollMenu"; operations "Menu", "MenuOpenOrClose", and
+  // "OpenPanel" and "BackButton" with a dialog's path ("DialogCanvas/Wiki").
+  static void DeclareMenuFields(eng::FieldList<GameButtonsPanel>& f);
+  static void DeclareMenuOperations(eng::OperationList<GameButtonsPanel>& op);
+
+  // The menu button: the menu sound, the task words un-highlighted, then
+  // the menu opens or closes.
+  void Menu();
+  // Opens the menu when it was last asked to close, else closes it; a
+  // press while it moves is ignored (one debug line).
+  void MenuOpenOrClose();
+  // Closes the menu when it stands open.
   void closeMenuIfNeeded();
+  // The menu stands where it stands open and is not moving.
+  bool MenuStandsOpen();
+
+  // Shows one of the panel's dialogs, growing it in through its fade;
+  // wrong taps are not counted until BackButton closes it. The article
+  // ("Wiki") also ends the tutorial's step that points at it.
+  void OpenPanel(eng::GameObject* OpenGO);
+  // Fades the dialog out and hides it kDialogCloseSeconds later.
+  void BackButton(eng::GameObject* dialog);
+  // The last dialog opened with OpenPanel and not yet closed; nullptr for none.
+  eng::GameObject* OpenPanelDialog() const;
+
+  // Leaves the scene for the map without an interstitial: the busy
+  // indicator, the "LoadMenuBeforeEndLevel" event, the menu sound.
+  static void LeaveForMap();
+  // The back key in a scene. With `mayLeave` false (a dialog above the
+  // scene was closed by the same press) it closes the menu and clears the
+  // highlighting only. Otherwise it closes the one thing open, topmost
+  // first: a dialog of the panel, the score dialog (as its map button), the
+  // menu; with nothing open it leaves for the map. Never while the scene's
+  // end is being booked.
+  void HandleAndroidBackButtonPress(bool mayLeave = true) override;
 
   // HintPanelApi.
   eng::GameObject* activityIndicator() override { return activityIndicatorObject.get(); }
 
  protected:
   void Awake() override { PublishInstance(this); }
+  // Set-up: the menu's positions, then the hint half's (the scene kind).
   void Start() override;
   void Update() override;
   void OnDestroy() override { WithdrawInstance(this); }
+  // Every routine of the panel stops (one debug line).
+  void OnApplicationQuit() override;
 
  private:
   // The panel's scene (else the active one).
@@ -201,6 +260,26 @@ class GameButtonsPanel : public eng::Component, public eng::SingleInstance<GameB
   double lassoEndsAt_ = 0;       // game time the lasso goes at
   int shownStock_ = -1;          // the preview stock the badge's look shows
   float _ScreenWidth = 0, _ScreenHeight = 0;  // screen size at the last lasso adjustment
+
+  // Menu half: its set-up at Start, and its routines.
+  void SetUpMenu();
+  eng::Routine MoveScrollBar(eng::Vec3 toPosition);
+  eng::Routine CloseDialog(eng::Ref<eng::GameObject> dialog);
+  // The object at `path` (inactive ones too), or nullptr with one debug line.
+  eng::GameObject* DialogAt(const std::string& path, const char* operation) const;
+  void OpenPanelAt(const std::string& path) { OpenPanel(DialogAt(path, "OpenPanel")); }
+  void BackButtonAt(const std::string& path) { BackButton(DialogAt(path, "BackButton")); }
+
+  // Dialogs opened and not yet closed, the last on top.
+  std::vector<eng::Ref<eng::GameObject>> openDialogs_;
+  // Dialogs fading out, each with the routine that hides it.
+  struct Closing {
+    eng::Ref<eng::GameObject> dialog;
+    eng::RoutineHandle routine;
+  };
+  std::vector<Closing> closing_;
+  eng::RoutineHandle moveRoutine_;
+  float holderX_ = 0;  // the holder's world x at set-up
 };
 
 }  // namespace game

@@ -66,5 +66,41 @@ TEST_F(VolumeControlsTest, TheMarkIsSetWhenTheToggleIsCreated) {
   EXPECT_TRUE(log.Contains("has no OffGO")) << log.Joined();
 }
 
+TEST_F(VolumeControlsTest, TheSwitchTurnsSilenceToFullAndAnythingElseToSilence) {
+  struct Case {
+    const char* button;
+    float before;
+    float after;  // of the volume the switch serves
+    bool mark;
+  };
+  const Case cases[] = {
+      {"MusicButton", 1, 0, true},     {"MusicButton", 0, 1, false},    {"MusicButton", 0.5f, 0, true},
+      {"MusicButton", 0.005f, 1, false}, {"SoundButton", 1, 0, true}, {"SoundButton", 0, 1, false},
+      {"SoundButton", 0.4f, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.button << " pressed at " << c.before);
+    const bool music = std::string(c.button) == "MusicButton";
+    controller->SetMusicVolume(music ? c.before : 0.7f);
+    controller->SetSoundVolume(music ? 0.7f : c.before);
+    GameObject* button = world().CreateObject(c.button, canvas);
+    GameObject* mark = world().CreateObject("Off", button);
+    auto* setter = button->AddComponent<VolumeSetter>();
+    setter->OffGO = mark;
+    setter->Toggle();
+    EXPECT_FLOAT_EQ(music ? controller->MusicVolume() : controller->SoundVolume(), c.after);
+    EXPECT_FLOAT_EQ(music ? controller->SoundVolume() : controller->MusicVolume(), 0.7f) << "the other stays";
+    EXPECT_EQ(mark->activeSelf(), c.mark) << "the mark follows the new volume";
+    if (music) EXPECT_FLOAT_EQ(background->volume(), c.after) << "the music source took the new volume";
+    world().DestroyImmediate(button);
+  }
+  LogCapture log;
+  GameObject* other = world().CreateObject("OptionsButton", canvas);
+  controller->SetMusicVolume(1);
+  other->AddComponent<VolumeSetter>()->Toggle();
+  EXPECT_TRUE(log.Contains("is no MusicButton or SoundButton")) << log.Joined();
+  EXPECT_FLOAT_EQ(controller->MusicVolume(), 1);
+}
+
 }  // namespace
 }  // namespace game

@@ -159,6 +159,24 @@ TEST_P(TapJudgeTest, MissesDuringTheBlackScreenOrWhileCountingIsOffAreNotCounted
   EXPECT_EQ(find()->countBlackScreen, 1);
 }
 
+// The fault this guards against: a press on the pop-up menu, which stands
+// over the picture in the play area, counted as a wrong tap.
+TEST_P(TapJudgeTest, ATapOnSomethingDrawnOverThePictureIsNoTapOnIt) {
+  eng::GameObject* menu = world().CreateObject("Menu", world().Find("Hud"));
+  menu->rect().SetAnchors({0, 0}, {0, 0});
+  menu->rect().SetPivot({0.5f, 0.5f});
+  menu->rect().SetAnchoredPosition(kFarAway);
+  menu->rect().SetSizeDelta({200, 200});
+  menu->AddComponent<eng::UiImage>();
+  Step();
+  Tap(kFarAway);
+  EXPECT_TRUE(heard.empty()) << "expected no tap on the picture; heard " << (heard.empty() ? "" : heard[0]);
+  EXPECT_EQ(find()->WrongTaps(), 0);
+  menu->SetActive(false);
+  Tap(kFarAway);
+  EXPECT_EQ(heard, std::vector<std::string>{"miss"}) << "with the menu gone the same tap misses the picture";
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, TapJudgeTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Touch" : "Mouse"; });
 INSTANTIATE_TEST_SUITE_P(Profiles, TouchGestureTest, ::testing::Values(true),

@@ -16,6 +16,7 @@
 #include "engine/ui/register.h"
 #include "game/core/app_controller.h"
 #include "game/register.h"
+#include "tests/support/counting_music.h"
 #include "tests/support/end_scene.h"
 #include "tests/support/fake_ads.h"
 #include "tests/support/memory_assets.h"
@@ -26,16 +27,7 @@ namespace {
 
 using testing_support::FakeAds;
 
-class FakeMusic : public eng::Component, public MusicManagerApi {
-  HA_COMPONENT(FakeMusic)
- public:
-  int menuButtons = 0;
-  eng::AudioSource* BackgroundSource() override { return nullptr; }
-  eng::AudioSource* MenuSource() override { return nullptr; }
-  void fadeIn(eng::AudioSource*, float, float) override {}
-  void fadeOut(eng::AudioSource*, float, float) override {}
-  void PlayMenuButton() override { ++menuButtons; }
-};
+using FakeMusic = testing_support::CountingMusic;
 
 // The game's scene list; the launch scene's managers with stand-in ads and
 // music; every location with the button panel.
@@ -56,7 +48,7 @@ class GameButtonsPanelTest : public eng::testing::WorldTest {
           R"(<scene><object name="GuiPanel"><component type="GameButtonsPanel"/></object></scene>)";
     }
     assets.files["scenes/Launch"] = R"(<scene><object name="Managers">
-        <component type="FakeAds"/><component type="FakeMusic"/><component type="AppController"/>
+        <component type="FakeAds"/><component type="CountingMusic"/><component type="AppController"/>
       </object></scene>)";
     world().scenes().SetBuildList(list);
   }

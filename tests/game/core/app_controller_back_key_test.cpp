@@ -1,0 +1,152 @@
+// The back key (Escape): one press closes what is open, topmost first, and
+// only a press with nothing open leaves the scene for the map; on the score
+// dialog it is the map button, on the map it closes the map's boxes.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "game/core/app_controller.h"
+#include "game/scenes/find/end_game.h"
+#include "tests/support/menu_scene.h"
+
+namespace game {
+namespace {
+
+using testing_support::MenuSceneTest;
+
+class FakeScoreDialog : public eng::Component, public EndScreenPanelApi {
+  HA_COMPONENT(FakeScoreDialog)
+};
+
+// Counts its closes; the back key must pass one that is closing by.
+class FakeRateDialog : public eng::Component, public BackClosableDialogApi {
+  HA_COMPONENT(FakeRateDialog)
+ public:
+  int closes = 0;
+  void CloseDialog() override { ++closes; }
+  bool IsOpenForBack() const override { return closes == 0; }
+};
+
+class BackKeyTest : public MenuSceneTest {
+ protected:
+  void SetUp() override {
+    MenuSceneTest::SetUp();
+    eng::ComponentRegistry::Get().Register<FakeScoreDialog>();
+    eng::ComponentRegistry::Get().Register<FakeRateDialog>();
+  }
+  // Runs frames until a move has ended (or two seconds have passed).
+  void SettleMove() {
+    for (int i = 0; i < 120 && app()->loadSceneInProgress; ++i) Frames(1);
+  }
+};
+
+TEST_F(BackKeyTest, OnePressClosesWhatIsOpenBeforeAPressLeavesTheScene) {
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+    std::function<bool()> closed;  // what the first press must have closed
+    bool firstPressLeaves;
+    const char* leaveEvent;  // the event of the press that leaves
+    bool withAds;
+  };
+  const Case cases[] = {
+      {"a message dialog", [this] { app()->DisplayDialog("Error", "no_net"); },
+       [this] { return message() == nullptr; }, false, "LoadMenuBeforeEndLevel", false},
+      {"the article", [this] { panel()->OpenPanel(wiki()); },
+       [this] { return !wiki()->activeSelf() && !counting()->ignoring; }, false,
+       "LoadMenuBeforeEndLevel", false},
+      {"the menu", [this] { OpenMenu(); },
+       [this] { return !panel()->pressMission && !panel()->MenuStandsOpen(); }, false,
+       "LoadMenuBeforeEndLevel", false},
+      {"the article over the open menu",
+       [this] {
+         OpenMenu();
+         panel()->OpenPanel(wiki());
+       },
+       [this] { return !wiki()->activeSelf() && !panel()->pressMission; }, false,
+       "LoadMenuBeforeEndLevel", false},
+      {"nothing", [] {}, [] { return true; }, true, "LoadMenuBeforeEndLevel", false},
+      {"the score dialog",
+       [this] { world().Find("ScoreDialog")->AddComponent<FakeScoreDialog>(); },
+       [] { return true; }, true, "LoadMenuAfterEndLevel", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "open: " << c.name);
+    Enter(R"(scrollMenu="HUD/Holder/ScrollMenu" activityIndicator="HUD/Busy")", "",
+          R"(<object name="ScoreDialog"/>)");
+    c.open();
+    Seconds(0.6);
+    analytics.Clear();
+    ads()->calls.clear();
+
+    PressBack();
+    Seconds(0.6);  // fades and slides end
+    if (!c.firstPressLeaves) {
+      EXPECT_TRUE(c.closed()) << "expected the first press to close " << c.name;
+      EXPECT_FALSE(app()->loadSceneInProgress) << "expected the scene to stay while something was open";
+      EXPECT_EQ(scene(), eng::testing::SceneListNames().at(kLocation));
+      PressBack();
+    }
+    EXPECT_EQ(analytics.Count(c.leaveEvent), 1u) << "expected one " << c.leaveEvent;
+    EXPECT_EQ(app()->levelToLoad, 1) << "the press that leaves goes to the map";
+    EXPECT_EQ(ads()->calls.size(), c.withAds ? 1u : 0u) << (c.withAds ? "the map button may show an ad"
+                                                                      : "no interstitial on the back key");
+    if (c.withAds) app()->helperCallbackLoadLevel();
+    SettleMove();
+    EXPECT_EQ(scene(), "MainMenu");
+    ASSERT_TRUE(world().scenes().LoadSceneNow(0));  // back to the start for the next case
+    Frames(1);
+  }
+}
+
+TEST_F(BackKeyTest, ARateDialogAndAMessageCloseOnOnePressAndTheMenuIsTidiedToo) {
+  Enter(R"(scrollMenu="HUD/Holder/ScrollMenu")", "", "");
+  OpenMenu();
+  app()->DisplayDialog("Error", "no_net");
+  eng::GameObject* rate = world().CreateObject("RateDialog", world().Find("DialogCanvas"));
+  auto* fake = rate->AddComponent<FakeRateDialog>();
+  Seconds(0.6);
+  PressBack();
+  EXPECT_EQ(fake->closes, 1);
+  Seconds(0.6);
+  EXPECT_EQ(message(), nullptr);
+  EXPECT_FALSE(panel()->pressMission) << "the panel got the key too and closed its menu";
+  EXPECT_FALSE(app()->loadSceneInProgress);
+  PressBack();  // the rate dialog is closing: it is passed by, and nothing else is open
+  EXPECT_EQ(fake->closes, 1);
+  EXPECT_EQ(app()->levelToLoad, 1);
+}
+
+TEST_F(BackKeyTest, WhileTheScenesEndIsBookedTheKeyDoesNothing) {
+  Enter(R"(scrollMenu="HUD/Holder/ScrollMenu")", "", R"(<object name="End"><component type="EndGame"/></object>)");
+  world().Find("End")->GetComponent<EndGame>()->stop = true;
+  log.Clear();
+  PressBack();
+  EXPECT_TRUE(log.Contains("back key ignored, the scene's end is being booked")) << log.Joined();
+  EXPECT_FALSE(app()->loadSceneInProgress) << "leaving now would lose this play's stars";
+}
+
+TEST_F(BackKeyTest, WithoutADialogCanvasOneLineAndTheKeyStillLeaves) {
+  Enter(R"(scrollMenu="HUD/Holder/ScrollMenu")", "", "", false);
+  log.Clear();
+  PressBack();
+  EXPECT_TRUE(log.Contains("closeDialogsIfNeeded - the scene has no DialogCanvas")) << log.Joined();
+  EXPECT_EQ(app()->levelToLoad, 1);
+}
+
+TEST_F(BackKeyTest, OnTheMapTheKeyClosesItsBoxesAndOtherwiseStays) {
+  assets.files["scenes/MainMenu"] = R"(<scene><object name="DialogCanvas"/>
+      <object name="OptionsBox"/><object name="StoryDialog"/></scene>)";
+  ASSERT_TRUE(world().scenes().LoadSceneNow(1));
+  Frames(1);
+  PressBack();
+  EXPECT_EQ(world().Find("OptionsBox"), nullptr);
+  EXPECT_EQ(world().Find("StoryDialog"), nullptr);
+  PressBack();
+  EXPECT_FALSE(app()->loadSceneInProgress) << "the map has nowhere to go back to yet";
+  EXPECT_EQ(scene(), "MainMenu");
+}
+
+}  // namespace
+}  // namespace game
