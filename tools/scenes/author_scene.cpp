@@ -294,8 +294,8 @@ void CheckItemsStayInView(const std::vector<PlacedBox>& items, const std::vector
 // decoys (by their centres), so no region is bare of places to hide, and at
 // most kMostOverMean times the mean, so none is a heap.
 constexpr int kVisiblePerAsked = 10;
-constexpr int kGridColumns = 4, kGridRows = 3;
-constexpr int kDecoysPerCell = 5;
+constexpr int kGridColumns = 8, kGridRows = 4;
+constexpr int kDecoysPerCell = 2;
 constexpr float kMostOverMean = 3;
 
 // Writes one error line for each way the decoys fall short of the rule

@@ -35,20 +35,20 @@ constexpr const char* kPicture = R"(<svg xmlns="http://www.w3.org/2000/svg" view
 constexpr const char* kLeftHalf = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 8 8"><rect width="4" height="8"/></svg>)";
 
 // The glade's decoys: `perCell` 20-pixel pebbles in each cell of the
-// 4 x 3 grid the density rule lays over the glade's 800 pixels across and
-// `playable` rows down, in each cell's right half (clear of the items, which
-// lie in the left half of the first column); `extra` more in the first
-// cell; none in
-// the cell numbered `bare` (row by row from the top-left, -1 for none).
-std::string Pebbles(int perCell = 5, float playable = 600, int extra = 0, int bare = -1) {
+// 8 x 4 grid the density rule lays over the glade's 800 pixels across and
+// `playable` rows down, along the bottom of each cell's left half (clear of
+// the items, which lie right of x 45 or in the top 110 rows); `extra` more
+// in the first cell; none in the cell numbered `bare` (row by row from the
+// top-left, -1 for none).
+std::string Pebbles(int perCell = 2, float playable = 600, int extra = 0, int bare = -1) {
   std::string out;
-  const float cellW = 200, cellH = playable / 3;
-  for (int cell = 0; cell < 12; ++cell) {
+  const float cellW = 100, cellH = playable / 4;
+  for (int cell = 0; cell < 32; ++cell) {
     if (cell == bare) continue;
     const int n = perCell + (cell == 0 ? extra : 0);
     for (int k = 0; k < n; ++k) {
-      const int x = static_cast<int>((cell % 4) * cellW + 105 + (k % 4) * 22);
-      const int y = static_cast<int>((cell / 4) * cellH + cellH / 2 + (k / 4) * 3);
+      const int x = static_cast<int>((cell % 8) * cellW + 2 + (k % 2) * 22);
+      const int y = static_cast<int>((cell / 8) * cellH + cellH - 24 - (k / 2) * 3);
       out += "  <decoy><image path=\"pebble.png\"/><rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
              "\" width=\"20\"/></decoy>\n";
     }
@@ -149,7 +149,7 @@ TEST_F(AuthorSceneTool, PutsTheItemsUnderTheCanvasAndListsThem) {
                  "false")
         << "taps pass through a decoy";
   }
-  EXPECT_EQ(decoys, std::vector<std::string>(60, "pebble")) << "the decoys under their layer, in order";
+  EXPECT_EQ(decoys, std::vector<std::string>(64, "pebble")) << "the decoys under their layer, in order";
   EXPECT_EQ(std::string(find.attribute("allActiveItems").as_string()).find("Decoys"), std::string::npos)
       << "no decoy is on the controller's lists";
   EXPECT_NE(ReadFile(out()).find("<!-- kept -->"), std::string::npos) << "comments stay";
@@ -258,7 +258,7 @@ TEST_F(AuthorSceneTool, RefusesAnItemUnderTheButtonPanelOnAnyScreen) {
     WriteFile(assets() / "Art/Scenes/glade.xml", kPanelSkeleton);
     WriteFile(assets() / "Art/Levels/glade.xml", std::string(R"(<level width="800" height="600">
   <item lists="1"><image path="cone.png"/><rect x="10" y="20" width="30"/></item>
-  <item lists="3"><image path="acorn.png"/><rect )") + c.rect + "/></item>\n" + Pebbles(5, kPanelPlayable) + "</level>");
+  <item lists="3"><image path="acorn.png"/><rect )") + c.rect + "/></item>\n" + Pebbles(2, kPanelPlayable) + "</level>");
     const fs::path errors = dir.path() / "errors.txt";
     const int code = RunTool("--assets '" + assets().string() + "' --generated '" + generated().string() +
                              "' --scene glade --out '" + out().string() + "'", errors);
@@ -281,17 +281,17 @@ TEST_F(AuthorSceneTool, RefusesAnItemUnderTheButtonPanelOnAnyScreen) {
 // some region, pile up in one, or leave too few of for the items a play asks
 // for (at least ten times as many objects in view), and a decoy or
 // foreground shape that hides more than half of an item's shape. The glade
-// asks for its longest fixed list; its cells are 200 x 176 pixels.
+// asks for its longest fixed list; its cells are 100 x 132 pixels.
 TEST_F(AuthorSceneTool, RefusesAPictureTheVanishingLeavesBareAndItemsHiddenByClutter) {
   const std::string twoItems = R"(
   <item lists="1"><image path="cone.png"/><rect x="10" y="20" width="30"/></item>
   <item lists="3"><image path="acorn.png"/><rect x="70" y="80" width="20"/></item>
 )";
-  std::string sevenAsked;
-  for (int i = 0; i < 7; ++i)
-    sevenAsked += "  <item lists=\"1\"><image path=\"acorn.png\"/><rect x=\"" + std::to_string(10 + (i % 3) * 30) +
-                  "\" y=\"" + std::to_string(20 + (i / 3) * 30) + "\" width=\"20\"/></item>\n";
-  const std::string pebbles = Pebbles(5, kPanelPlayable);
+  std::string nineAsked;
+  for (int i = 0; i < 9; ++i)
+    nineAsked += "  <item lists=\"1\"><image path=\"acorn.png\"/><rect x=\"" + std::to_string(50 + (i % 3) * 25) +
+                 "\" y=\"" + std::to_string(20 + (i / 3) * 30) + "\" width=\"20\"/></item>\n";
+  const std::string pebbles = Pebbles(2, kPanelPlayable);
   const std::string front = R"(<object name="Front" anchors="0 0 1 1" size="0 0">
         <object name="shade" anchors="0 1 0 1" pivot="0 1" pos="POS" size="40 20">
           <component type="Image" picture="Images/glade/half" raycastTarget="false"/>
@@ -313,13 +313,13 @@ TEST_F(AuthorSceneTool, RefusesAPictureTheVanishingLeavesBareAndItemsHiddenByClu
   };
   const std::string pebble = R"(  <decoy><image path="pebble.png"/><rect )";
   const Case cases[] = {
-      {"five pebbles in every cell", twoItems + pebbles, "", nullptr, ""},
-      {"a cell left bare", twoItems + Pebbles(5, kPanelPlayable, 0, 6), "", nullptr,
-       "cell x 400-600 y 176-352 holds 0 decoys, fewer than 5"},
-      {"a heap in one cell", twoItems + Pebbles(5, kPanelPlayable, 40), "", nullptr,
-       "cell x 0-200 y 0-176 holds 45 decoys, more than 3 times the mean"},
-      {"too few for seven asked", sevenAsked + pebbles, "", nullptr, "67 objects in view; it needs at least 70"},
-      {"enough for seven asked", sevenAsked + Pebbles(6, kPanelPlayable), "", nullptr, ""},
+      {"two pebbles in every cell", twoItems + pebbles, "", nullptr, ""},
+      {"a cell left bare", twoItems + Pebbles(2, kPanelPlayable, 0, 14), "", nullptr,
+       "cell x 600-700 y 132-264 holds 0 decoys, fewer than 2"},
+      {"a heap in one cell", twoItems + Pebbles(2, kPanelPlayable, 40), "", nullptr,
+       "cell x 0-100 y 0-132 holds 42 decoys, more than 3 times the mean"},
+      {"too few for nine asked", nineAsked + pebbles, "", nullptr, "73 objects in view; it needs at least 90"},
+      {"enough for nine asked", nineAsked + Pebbles(3, kPanelPlayable), "", nullptr, ""},
       {"a decoy over an item", twoItems + pebbles + pebble + R"(x="70" y="80" width="20"/></decoy>)", "", nullptr,
        "item 'acorn' at x 70 y 80 is 100% hidden by pebble"},
       {"a decoy over a corner of an item", twoItems + pebbles + pebble + R"(x="82" y="80" width="20"/></decoy>)", "",
