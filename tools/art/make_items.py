@@ -24,6 +24,10 @@ glow are then derived from the variant):
               differ: a red, a blue and a green feather);
   shade=F     every colour's channels multiplied by F (0 to 1: a darker
               foreground bush; above 1 lightens, clipped at white);
+  recolour=FROM:TO
+              every paint of the colour FROM (six hex digits, any case)
+              becomes TO: one part of the drawing recoloured (the white
+              head of the eagle emoji a golden brown);
   flip        mirrored left to right;
   row=N/M     M copies side by side, the first N as they are and the rest in
               a pale grey (a score of N stars out of M).
@@ -60,7 +64,8 @@ GLOW_BOX = 1.25  # the glow picture's box against the item's
 PAINT_ATTRIBUTES = ("fill", "stroke", "stop-color", "color", "flood-color", "lighting-color")
 
 
-RECIPE_STEP = re.compile(r"hue=-?[0-9]+(\.[0-9]+)?|shade=[0-9]+(\.[0-9]+)?|flip|row=[0-9]+/[0-9]+")
+RECIPE_STEP = re.compile(r"hue=-?[0-9]+(\.[0-9]+)?|shade=[0-9]+(\.[0-9]+)?|flip|row=[0-9]+/[0-9]+|"
+                         r"recolour=[0-9a-fA-F]{6}:[0-9a-fA-F]{6}")
 
 
 def read_recipe(text):
@@ -90,7 +95,8 @@ def read_items(path):
                 sys.exit(f"{path}:{number}: expected 'name,codepoint[,recipe]' (lower case), got {row}")
             steps = read_recipe(row[2]) if len(row) == 3 else []
             if steps is None:
-                sys.exit(f"{path}:{number}: recipe '{row[2]}' has a step other than hue=DEG, shade=F, flip, row=N/M")
+                sys.exit(f"{path}:{number}: recipe '{row[2]}' has a step other than hue=DEG, shade=F, "
+                         "recolour=RRGGBB:RRGGBB, flip, row=N/M")
             if row[0] in seen:
                 sys.exit(f"{path}:{number}: item '{row[0]}' is listed twice")
             seen.add(row[0])
@@ -192,6 +198,13 @@ def shade(factor):
     return lambda rgb: tuple(c * factor for c in rgb)
 
 
+def recolour_one(source, target):
+    """Paints of exactly the colour `source` ("rrggbb") become `target`."""
+    wanted = parse_hex("#" + source)
+    replacement = parse_hex("#" + target)
+    return lambda rgb: replacement if format_hex(rgb) == format_hex(wanted) else rgb
+
+
 def wrap(root, transform):
     """Moves the drawing into a group with `transform`."""
     group = ET.Element(f"{{{SVG_NS}}}g", {"transform": transform})
@@ -233,6 +246,9 @@ def apply_recipe(root, steps):
             map_colours(root, turn_hue(float(step[4:])))
         elif step.startswith("shade="):
             map_colours(root, shade(float(step[6:])))
+        elif step.startswith("recolour="):
+            source, target = step[9:].split(":")
+            map_colours(root, recolour_one(source, target))
         elif step == "flip":
             flip(root)
         elif step.startswith("row="):

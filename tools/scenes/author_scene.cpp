@@ -14,9 +14,15 @@
 // skeleton under the canvas with the engine's scene writer, fills the find
 // controller's lists (allActiveItems and the fixed lists of plays 1 to 3),
 // drops the authoring component, and checks that every item's picture and
-// the silhouette of every object name exist. The rest of the skeleton is
-// copied as it stands: the tool never loads it, so no component of the
-// scene runs here.
+// the silhouette of every object name exist. The description's decoys (the
+// clutter that never vanishes) go under the skeleton's decoyCanvas the same
+// way. Then it measures the picture a player will meet and fails on what
+// would make a play unfair or no search at all: an item or decoy under the
+// button panel, an item mostly hidden by what is drawn over it, a decoy
+// showing an item's emoji, or too few decoys, or decoys bare in a region
+// or heaped in one, for the targets to hide among once the other items
+// have vanished. The rest of the skeleton is copied as it stands: the tool
+// never loads it, so no component of the scene runs here.
 //
 //   ha_author_scene --assets DIR --generated DIR --scene NAME --out FILE
 //
@@ -42,11 +48,13 @@
 #include "engine/core/scene_file.h"
 #include "engine/core/scene_writer.h"
 #include "engine/core/world.h"
+#include "engine/gfx/image.h"
 #include "engine/resources/resources.h"
 #include "engine/services/device.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/image.h"
 #include "engine/ui/register.h"
+#include "game/core/location_catalogue.h"
 #include "game/register.h"
 #include "game/scenes/find/generation_items.h"
 
@@ -129,35 +137,242 @@ std::optional<PanelArea> FindPanel(pugi::xml_node scene, const fs::path& skeleto
   return area;
 }
 
-// Writes one error line for each item that reaches into the panel's area on
-// a screen profile. The picture (picture x pictureH pixels) fills the screen
-// at its smallest zoom; scrolled to its bottom edge there, the panel hides
-// the most of it it ever can: its height on that screen over the zoom.
-void CheckPanelClearance(const std::vector<eng::Ref<eng::GameObject>>& items, const eng::CanvasScaler& scaler,
+// The screen profiles a scene must play on.
+constexpr const char* kScreens[] = {"phone", "tablet", "desktop"};
+
+// The lowest picture row (pixels from the top) that the button panel never
+// hides on a screen. The picture (picture.x by picture.y pixels) fills the
+// screen at its smallest zoom; scrolled to its bottom edge there, the panel
+// hides the most of it it ever can: its height on that screen over the zoom.
+float ClearRow(const char* screenName, const eng::CanvasScaler& scaler, float panelTop, eng::Vec2 picture) {
+  eng::DeviceProfile screen;
+  eng::ParseDeviceProfile(screenName, screen);
+  const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
+  const float zoom = std::max(w / picture.x, h / picture.y);
+  return picture.y - panelTop * scaler.ScaleFor(w, h, screen.dpi) / zoom;
+}
+
+// A rectangle of the picture hung from its top-left corner (pivot 0 1) and
+// turned about it, as items, decoys and foreground shapes are placed.
+struct PlacedBox {
+  std::string name;
+  eng::Vec2 at;    // the top-left corner from the picture's top-left, y up
+  eng::Vec2 size;  // layout units, one picture pixel each
+  float rotation = 0;  // degrees anticlockwise, as the transform holds it
+
+  // A point of the box (0..size.x across, 0..-size.y down) in picture space.
+  eng::Vec2 Point(eng::Vec2 local) const {
+    const float turn = rotation * 3.14159265f / 180, s = std::sin(turn), c = std::cos(turn);
+    return {at.x + local.x * c - local.y * s, at.y + local.x * s + local.y * c};
+  }
+  eng::Vec2 Centre() const { return Point({size.x / 2, -size.y / 2}); }
+  // The box's lowest point, picture pixels from the top (y down).
+  float Bottom() const {
+    float lowest = at.y;
+    for (const eng::Vec2 corner : {eng::Vec2{size.x, 0}, eng::Vec2{0, -size.y}, eng::Vec2{size.x, -size.y}})
+      lowest = std::min(lowest, Point(corner).y);
+    return -lowest;
+  }
+  // Where a picture point falls in the box, as shares of its width and
+  // height from its top-left corner (0..1 across, 0..1 down); nullopt outside.
+  std::optional<eng::Vec2> Local(eng::Vec2 p) const {
+    const float turn = rotation * 3.14159265f / 180, s = std::sin(turn), c = std::cos(turn);
+    const eng::Vec2 d{p.x - at.x, p.y - at.y};
+    const float x = d.x * c + d.y * s, y = -d.x * s + d.y * c;  // back into the box's own axes
+    if (x < 0 || x > size.x || y > 0 || y < -size.y || size.x <= 0 || size.y <= 0) return std::nullopt;
+    return eng::Vec2{x / size.x, -y / size.y};
+  }
+  std::string picture;  // the resource path of what it shows; "" for none
+};
+
+// A picture's opacity, rasterised once on a small square grid: what an
+// item's shape is and what of it a shape drawn over it hides.
+class Opacity {
+ public:
+  explicit Opacity(eng::Resources& resources) : resources_(resources) {}
+  // Whether the picture is opaque (alpha at least half) at (u, v), shares
+  // of its width and height from its top-left corner. A picture that cannot
+  // be read counts as opaque all over (its absence is reported elsewhere).
+  bool At(const std::string& picture, eng::Vec2 uv) {
+    auto [it, added] = cache_.try_emplace(picture);
+    if (added) {
+      const std::optional<std::string> file = resources_.FindFile(picture, {".svg", ".png"});
+      std::optional<eng::Image> image;
+      if (file && file->ends_with(".svg")) image = eng::DecodeSvgFile(*file, kSide, kSide);
+      else if (file) image = eng::DecodeImageFile(*file);
+      if (image) it->second = std::move(*image);
+    }
+    const eng::Image& image = it->second;
+    if (image.width <= 0 || image.height <= 0) return true;
+    const int x = std::clamp(static_cast<int>(uv.x * image.width), 0, image.width - 1);
+    const int y = std::clamp(static_cast<int>(uv.y * image.height), 0, image.height - 1);
+    return image.rgba[(static_cast<size_t>(y) * image.width + x) * 4 + 3] >= 128;
+  }
+
+ private:
+  static constexpr int kSide = 48;
+  eng::Resources& resources_;
+  std::map<std::string, eng::Image> cache_;
+};
+
+PlacedBox BoxOf(const eng::GameObject& object) {
+  const eng::RectTransform& rt = object.rect();
+  const auto* image = object.GetComponent<eng::UiImage>();
+  return {object.name(), rt.anchoredPosition(), rt.sizeDelta(), rt.localRotation(),
+          image ? image->pictureName() : std::string()};
+}
+
+std::vector<PlacedBox> BoxesOf(const std::vector<eng::Ref<eng::GameObject>>& objects) {
+  std::vector<PlacedBox> boxes;
+  for (const auto& object : objects)
+    if (object) boxes.push_back(BoxOf(*object));
+  return boxes;
+}
+
+// Writes one error line for each box (an item or a decoy, as `kind` says)
+// that reaches into the panel's area on a screen profile.
+void CheckPanelClearance(const std::vector<PlacedBox>& boxes, const char* kind, const eng::CanvasScaler& scaler,
                          float panelTop, eng::Vec2 picture, const std::string& level) {
-  for (const char* name : {"phone", "tablet", "desktop"}) {
-    eng::DeviceProfile screen;
-    eng::ParseDeviceProfile(name, screen);
-    const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
-    const float zoom = std::max(w / picture.x, h / picture.y);
-    const float hidden = panelTop * scaler.ScaleFor(w, h, screen.dpi) / zoom;
-    const float clear = picture.y - hidden;  // the lowest picture row the panel never hides
-    for (const auto& item : items) {
-      // The item's lowest corner: its rectangle hangs from its top-left
-      // corner (pivot 0 1), turned about it.
-      const eng::RectTransform& rt = item->rect();
-      const eng::Vec2 size = rt.sizeDelta(), at = rt.anchoredPosition();
-      const float turn = rt.localRotation() * 3.14159265f / 180, s = std::sin(turn), c = std::cos(turn);
-      float lowest = 0;
-      for (const eng::Vec2 corner : {eng::Vec2{size.x, 0}, eng::Vec2{0, -size.y}, eng::Vec2{size.x, -size.y}})
-        lowest = std::min(lowest, corner.x * s + corner.y * c);
-      const float bottom = -(at.y + lowest);  // picture pixels from the top, y down
+  for (const char* name : kScreens) {
+    const float clear = ClearRow(name, scaler, panelTop, picture);
+    for (const PlacedBox& box : boxes) {
+      const float bottom = box.Bottom();
       if (bottom > clear + 0.5f)
-        eng::LogError("ha_author_scene: {}: item '{}' at x {} y {} reaches down to y {:.0f}, under the button panel on "
+        eng::LogError("ha_author_scene: {}: {} '{}' at x {} y {} reaches down to y {:.0f}, under the button panel on "
                       "the {} screen, which hides the picture from y {:.0f} down; keep its lowest point above y {:.0f}",
-                      level, item->name(), at.x, -at.y, bottom, name, clear, std::floor(clear));
+                      level, kind, box.name, box.at.x, -box.at.y, bottom, name, clear, std::floor(clear));
     }
   }
+}
+
+// An item must stay findable: the shapes drawn over it (decoys and
+// foreground) may hide at most this share of the item's own shape.
+constexpr float kMostOfAnItemHidden = 0.5f;
+
+// Writes one error line for each item whose shape the shapes drawn over it
+// hide more than kMostOfAnItemHidden of. Both are measured by their
+// pictures' opacity on a grid of points of the item's rectangle, so the
+// clear corners of a fir's box hide nothing.
+void CheckItemsStayInView(const std::vector<PlacedBox>& items, const std::vector<PlacedBox>& over,
+                          Opacity& opacity, const std::string& level) {
+  constexpr int kSteps = 24;
+  for (const PlacedBox& item : items) {
+    int shown = 0, hidden = 0;
+    std::set<std::string> by;
+    for (int i = 0; i < kSteps; ++i)
+      for (int j = 0; j < kSteps; ++j) {
+        const eng::Vec2 uv{(i + 0.5f) / kSteps, (j + 0.5f) / kSteps};
+        if (!item.picture.empty() && !opacity.At(item.picture, uv)) continue;  // not part of the item's shape
+        ++shown;
+        const eng::Vec2 p = item.Point({uv.x * item.size.x, -uv.y * item.size.y});
+        bool covered = false;
+        for (const PlacedBox& shape : over) {
+          const std::optional<eng::Vec2> at = shape.Local(p);
+          if (at && (shape.picture.empty() || opacity.At(shape.picture, *at))) {
+            covered = true;
+            by.insert(shape.name);
+          }
+        }
+        hidden += covered;
+      }
+    const float share = shown > 0 ? static_cast<float>(hidden) / shown : 0;
+    if (share > kMostOfAnItemHidden) {
+      std::string names;
+      for (const std::string& n : by) names += (names.empty() ? "" : ", ") + n;
+      eng::LogError("ha_author_scene: {}: item '{}' at x {} y {} is {:.0f}% hidden by {}; at most {:.0f}% of an item "
+                    "may lie under the shapes drawn over it",
+                    level, item.name, item.at.x, -item.at.y, share * 100, names, kMostOfAnItemHidden * 100);
+    }
+  }
+}
+
+// How busy the picture must stay once the items not chosen for a play have
+// vanished. What stays visible is every decoy and the items the play asks
+// for: together at least kVisiblePerAsked times the items asked for. The
+// playable area (the picture above the rows the panel can hide) is cut into
+// kGridColumns x kGridRows cells; each cell holds at least kDecoysPerCell
+// decoys (by their centres), so no region is bare of places to hide, and at
+// most kMostOverMean times the mean, so none is a heap.
+constexpr int kVisiblePerAsked = 10;
+constexpr int kGridColumns = 8, kGridRows = 4;
+constexpr int kDecoysPerCell = 2;
+constexpr float kMostOverMean = 3;
+
+// Writes one error line for each way the decoys fall short of the rule
+// above; `playable` is the number of picture rows from the top the panel
+// never hides.
+void CheckDensity(const std::vector<PlacedBox>& decoys, int asked, eng::Vec2 picture, float playable,
+                  const std::string& level) {
+  const int visible = static_cast<int>(decoys.size()) + asked;
+  if (visible < kVisiblePerAsked * asked)
+    eng::LogError("ha_author_scene: {}: after the vanishing a play keeps {} items among {} decoys, {} objects in "
+                  "view; it needs at least {} ({} times the items asked for): add {} decoys",
+                  level, asked, decoys.size(), visible, kVisiblePerAsked * asked, kVisiblePerAsked,
+                  kVisiblePerAsked * asked - visible);
+  int counts[kGridRows][kGridColumns] = {};
+  const float cellW = picture.x / kGridColumns, cellH = playable / kGridRows;
+  for (const PlacedBox& decoy : decoys) {
+    const eng::Vec2 c = decoy.Centre();
+    const int column = static_cast<int>(std::floor(c.x / cellW)), row = static_cast<int>(std::floor(-c.y / cellH));
+    if (column >= 0 && column < kGridColumns && row >= 0 && row < kGridRows) ++counts[row][column];
+  }
+  const float most = kMostOverMean * static_cast<float>(decoys.size()) / (kGridColumns * kGridRows);
+  for (int row = 0; row < kGridRows; ++row)
+    for (int column = 0; column < kGridColumns; ++column) {
+      const int n = counts[row][column];
+      const auto x0 = std::lround(column * cellW), x1 = std::lround((column + 1) * cellW);
+      const auto y0 = std::lround(row * cellH), y1 = std::lround((row + 1) * cellH);
+      if (n < kDecoysPerCell)
+        eng::LogError("ha_author_scene: {}: the picture's cell x {}-{} y {}-{} holds {} decoys, fewer than {}: "
+                      "nothing hides the targets there once the other items have vanished; add decoys there",
+                      level, x0, x1, y0, y1, n, kDecoysPerCell);
+      else if (static_cast<float>(n) > most)
+        eng::LogError("ha_author_scene: {}: the picture's cell x {}-{} y {}-{} holds {} decoys, more than {} times "
+                      "the mean of a cell ({:.0f}): spread them over the picture",
+                      level, x0, x1, y0, y1, n, kMostOverMean, most);
+    }
+}
+
+// The codepoint of each picture of a picture list ("name,codepoint[,recipe]"
+// rows); empty when there is no list.
+std::map<std::string, std::string> Codepoints(const fs::path& list) {
+  std::map<std::string, std::string> out;
+  std::ifstream in(list);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const size_t comma = line.find(',');
+    if (comma == std::string::npos) continue;
+    const size_t end = line.find(',', comma + 1);
+    out[line.substr(0, comma)] = line.substr(comma + 1, end == std::string::npos ? std::string::npos : end - comma - 1);
+  }
+  return out;
+}
+
+// The objects of the skeleton drawn over the items: every object with an
+// image in the canvas's later siblings and their children (the foreground
+// shapes), each anchored and pivoted at its layer's top-left corner.
+std::vector<PlacedBox> ShapesOverItems(pugi::xml_node canvasNode, const fs::path& skeleton) {
+  std::vector<PlacedBox> shapes;
+  auto add = [&](pugi::xml_node n) {
+    if (!n.find_child_by_attribute("component", "type", "Image")) return;
+    const std::vector<float> anchors = Numbers(n, "anchors", {0.5f, 0.5f, 0.5f, 0.5f});
+    const std::vector<float> pivot = Numbers(n, "pivot", {0.5f, 0.5f});
+    if (anchors != std::vector<float>{0, 1, 0, 1} || pivot != std::vector<float>{0, 1}) {
+      eng::LogError("ha_author_scene: {}: '{}' is drawn over the items but not anchored and pivoted at the top-left "
+                    "corner (anchors=\"0 1 0 1\" pivot=\"0 1\"), so what it hides cannot be measured",
+                    skeleton.string(), n.attribute("name").as_string());
+      return;
+    }
+    const std::vector<float> pos = Numbers(n, "pos", {0, 0}), size = Numbers(n, "size", {100, 100});
+    shapes.push_back({n.attribute("name").as_string(), {pos[0], pos[1]}, {size[0], size[1]},
+                      n.attribute("rotation").as_float(),
+                      n.find_child_by_attribute("component", "type", "Image").attribute("picture").as_string()});
+  };
+  for (pugi::xml_node layer = canvasNode.next_sibling("object"); layer; layer = layer.next_sibling("object")) {
+    add(layer);
+    for (pugi::xml_node child : layer.children("object")) add(child);
+  }
+  return shapes;
 }
 
 std::string JoinPaths(const std::vector<eng::Ref<eng::GameObject>>& items) {
@@ -168,6 +383,27 @@ std::string JoinPaths(const std::vector<eng::Ref<eng::GameObject>>& items) {
     out += item->ReferencePath();
   }
   return out;
+}
+
+// Writes `objects` with the scene writer and appends them under `under`,
+// indented for its depth, after a comment that counts them; false (logged)
+// when what was written does not read back.
+bool Splice(pugi::xml_node scene, pugi::xml_node under, const std::vector<eng::Ref<eng::GameObject>>& objects,
+            const char* what, const std::string& nameXML) {
+  int depth = 0;
+  for (pugi::xml_node n = under; n && n != scene; n = n.parent()) ++depth;
+  std::string text = "<objects>\n";
+  for (const auto& object : objects) text += eng::WriteObjectXml(*object, 2 * depth + 2);
+  text += "</objects>";
+  pugi::xml_document fragment;
+  if (!fragment.load_string(text.c_str())) {
+    eng::LogError("ha_author_scene: the {} written do not read back as XML", what);
+    return false;
+  }
+  under.append_child(pugi::node_comment)
+      .set_value(fmt::format(" {} {} made from Art/Levels/{}.xml ", objects.size(), what, nameXML).c_str());
+  for (pugi::xml_node object : fragment.child("objects").children()) under.append_copy(object);
+  return true;
 }
 
 struct Options {
@@ -227,6 +463,23 @@ std::optional<std::string> Author(const Options& o) {
                   skeletonFile.string(), canvasPath);
     return std::nullopt;
   }
+  // The decoys' layer, when the skeleton names one: empty too, for the same reason.
+  const std::string decoyPath = author.attribute("decoyCanvas").as_string();
+  pugi::xml_node decoyNode;
+  if (!decoyPath.empty()) {
+    decoyNode = ObjectAtPath(scene, decoyPath);
+    if (!decoyNode) {
+      eng::LogError("ha_author_scene: {}: GenerationItems decoyCanvas '{}' is no object of the skeleton",
+                    skeletonFile.string(), decoyPath);
+      return std::nullopt;
+    }
+    if (decoyNode.child("object") || decoyNode.child("use")) {
+      eng::LogError("ha_author_scene: {}: the decoy canvas '{}' must be empty in the skeleton; the level "
+                    "description's decoys go there",
+                    skeletonFile.string(), decoyPath);
+      return std::nullopt;
+    }
+  }
   pugi::xml_node controller = FindNode(scene, [](pugi::xml_node n) {
     return std::string_view(n.name()) == "component" &&
            std::string_view(n.attribute("type").as_string()) == "GameLogicFind";
@@ -239,12 +492,19 @@ std::optional<std::string> Author(const Options& o) {
   // A bare scene with the skeleton's names down to the canvas, and the
   // authoring component as the skeleton sets it.
   pugi::xml_document bareDoc;
-  pugi::xml_node bareParent = bareDoc.append_child("scene");
-  std::stringstream parts(canvasPath);
-  for (std::string part; std::getline(parts, part, '/');) {
-    if (part.empty()) continue;
-    bareParent = bareParent.append_child("object");
-    bareParent.append_attribute("name").set_value(part.c_str());
+  bareDoc.append_child("scene");
+  for (const std::string& path : {canvasPath, decoyPath}) {
+    pugi::xml_node bareParent = bareDoc.child("scene");
+    std::stringstream parts(path);
+    for (std::string part; std::getline(parts, part, '/');) {
+      if (part.empty()) continue;
+      pugi::xml_node next = bareParent.find_child_by_attribute("object", "name", part.c_str());
+      if (!next) {
+        next = bareParent.append_child("object");
+        next.append_attribute("name").set_value(part.c_str());
+      }
+      bareParent = next;
+    }
   }
   pugi::xml_node authorCopy = bareDoc.child("scene").append_child("object");
   authorCopy.append_attribute("name").set_value("Author");
@@ -309,41 +569,64 @@ std::optional<std::string> Author(const Options& o) {
     if (!resources.FindFile(contour, {".svg", ".png"}))
       eng::LogError("ha_author_scene: the silhouette {} of '{}' is missing", contour, name);
   }
+  // A decoy must never show what an item of the place shows (another hue of
+  // the same emoji included), or a player would tap clutter for a target.
+  const std::map<std::string, std::string> codepoints =
+      Codepoints(fs::path(o.assets) / "picture-lists" / "levels" / (gen->nameXML + ".csv"));
+  std::map<std::string, std::string> itemByCodepoint;
+  for (const auto& item : gen->items)
+    if (const auto* image = item->GetComponent<eng::UiImage>()) {
+      const std::string picture = fs::path(image->pictureName()).filename().string();
+      if (auto it = codepoints.find(picture); it != codepoints.end()) itemByCodepoint.emplace(it->second, picture);
+    }
+  for (const auto& decoy : gen->decoys) {
+    const auto* image = decoy->GetComponent<eng::UiImage>();
+    if (!image) continue;
+    const std::string picture = image->pictureName();
+    if (!resources.FindFile(picture, {".svg", ".png"}))
+      eng::LogError("ha_author_scene: decoy '{}' shows {}, which is missing", decoy->name(), picture);
+    const auto code = codepoints.find(fs::path(picture).filename().string());
+    const auto item = code == codepoints.end() ? itemByCodepoint.end() : itemByCodepoint.find(code->second);
+    if (item != itemByCodepoint.end())
+      eng::LogError("ha_author_scene: decoy '{}' shows {}, the same emoji ({}) as the item picture '{}'; a decoy "
+                    "must not look like anything the player is asked for",
+                    decoy->name(), picture, code->second, item->second);
+  }
 
-  if (panelArea->scaler) {
-    // The picture's size comes from the description's <level width height>.
-    const std::string level = "Art/Levels/" + gen->nameXML + ".xml";
-    pugi::xml_document description;
-    const std::optional<std::string> descriptionText = ReadFile(fs::path(o.assets) / level);
-    const pugi::xml_node levelNode =
-        descriptionText && description.load_string(descriptionText->c_str()) ? description.child("level") : pugi::xml_node();
-    const eng::Vec2 picture{levelNode.attribute("width").as_float(), levelNode.attribute("height").as_float()};
+  // The picture's size comes from the description's <level width height>.
+  const std::string level = "Art/Levels/" + gen->nameXML + ".xml";
+  pugi::xml_document description;
+  const std::optional<std::string> descriptionText = ReadFile(fs::path(o.assets) / level);
+  const pugi::xml_node levelNode =
+      descriptionText && description.load_string(descriptionText->c_str()) ? description.child("level") : pugi::xml_node();
+  const eng::Vec2 picture{levelNode.attribute("width").as_float(), levelNode.attribute("height").as_float()};
+  const std::vector<PlacedBox> itemBoxes = BoxesOf(gen->items), decoyBoxes = BoxesOf(gen->decoys);
+  if (picture.x <= 0 || picture.y <= 0) {
+    eng::LogError("ha_author_scene: {}: <level> needs the picture's width and height to keep items clear of the "
+                  "button panel and to measure how busy the picture is", level);
+  } else {
+    float playable = picture.y;
     eng::GameObject* measure = world.Find("PanelScaler");
-    const auto* scaler = measure ? measure->GetComponent<eng::CanvasScaler>() : nullptr;
-    if (picture.x <= 0 || picture.y <= 0)
-      eng::LogError("ha_author_scene: {}: <level> needs the picture's width and height to keep items clear of the "
-                    "button panel", level);
-    else if (scaler)
-      CheckPanelClearance(gen->items, *scaler, panelArea->top, picture, level);
+    if (const auto* scaler = measure ? measure->GetComponent<eng::CanvasScaler>() : nullptr) {
+      CheckPanelClearance(itemBoxes, "item", *scaler, panelArea->top, picture, level);
+      CheckPanelClearance(decoyBoxes, "decoy", *scaler, panelArea->top, picture, level);
+      for (const char* screen : kScreens) playable = std::min(playable, ClearRow(screen, *scaler, panelArea->top, picture));
+    }
+    // A play asks for the catalogue's count; a scene it does not know, for
+    // as many as its longest fixed list.
+    const int asked = game::LocationCatalogue::ItemsToFindIn(o.scene).value_or(static_cast<int>(
+        std::max({gen->firstElements.size(), gen->secondElements.size(), gen->thirdElements.size()})));
+    CheckDensity(decoyBoxes, asked, picture, playable, level);
   }
+  std::vector<PlacedBox> over = decoyBoxes;
+  for (PlacedBox& shape : ShapesOverItems(canvasNode, skeletonFile)) over.push_back(std::move(shape));
+  Opacity opacity(resources);
+  CheckItemsStayInView(itemBoxes, over, opacity, level);
 
-  // The items under the canvas, and the controller's lists.
-  const int depth = [&] {
-    int d = 0;
-    for (pugi::xml_node n = canvasNode; n && n != scene; n = n.parent()) ++d;
-    return d;
-  }();
-  std::string itemsXml = "<items>\n";
-  for (const auto& item : gen->items) itemsXml += eng::WriteObjectXml(*item, 2 * depth + 2);
-  itemsXml += "</items>";
-  pugi::xml_document fragment;
-  if (!fragment.load_string(itemsXml.c_str())) {
-    eng::LogError("ha_author_scene: the items written do not read back as XML");
+  // The items under the canvas, the decoys under theirs, and the controller's lists.
+  if (!Splice(scene, canvasNode, gen->items, "items", gen->nameXML)) return std::nullopt;
+  if (decoyNode && !gen->decoys.empty() && !Splice(scene, decoyNode, gen->decoys, "decoys", gen->nameXML))
     return std::nullopt;
-  }
-  canvasNode.append_child(pugi::node_comment)
-      .set_value(fmt::format(" {} items made from Art/Levels/{}.xml ", gen->items.size(), gen->nameXML).c_str());
-  for (pugi::xml_node item : fragment.child("items").children()) canvasNode.append_copy(item);
   auto set = [&](const char* field, const std::vector<eng::Ref<eng::GameObject>>& list) {
     controller.remove_attribute(field);
     controller.append_attribute(field).set_value(JoinPaths(list).c_str());

@@ -112,7 +112,10 @@ void GenerationItems::DeclareFields(eng::FieldList<GenerationItems>& f) {
       .Add("nameXML", &GenerationItems::nameXML)
       .Add("firstElements", &GenerationItems::firstElements)
       .Add("secondElements", &GenerationItems::secondElements)
-      .Add("thirdElements", &GenerationItems::thirdElements);
+      .Add("thirdElements", &GenerationItems::thirdElements)
+      .Add("decoyTmp", &GenerationItems::decoyTmp)
+      .Add("decoyCanvas", &GenerationItems::decoyCanvas)
+      .Add("decoys", &GenerationItems::decoys);
 }
 
 void GenerationItems::DeclareOperations(eng::OperationList<GenerationItems>& op) {
@@ -141,48 +144,68 @@ void GenerationItems::GenItms() {
     eng::LogError("GenerationItems: cannot read {}; no items made", doc.error());
     return;
   }
+  if (!MakeObjects(doc, Kind::Item)) return;
+  const std::vector<eng::XmlElement> decoyElements = doc.ElementsByTagName("decoy");
+  if (decoyElements.empty()) return;
+  if (!decoyCanvas || !decoyTmp) {
+    eng::LogError("GenerationItems on '{}': {} describes {} decoys but decoyTmp or decoyCanvas is not set; no decoys made",
+                  gameObject()->Path(), source, decoyElements.size());
+    return;
+  }
+  MakeObjects(doc, Kind::Decoy);
+}
 
-  // Carried from one item to the next, as the exporter leaves out what did not change.
+bool GenerationItems::MakeObjects(const eng::XmlDocument& doc, Kind kind) {
+  const bool isItem = kind == Kind::Item;
+  const char* what = isItem ? "items" : "decoys";
+  std::vector<eng::Ref<eng::GameObject>>& made = isItem ? items : decoys;
+  eng::GameObject* under = isItem ? canvas.get() : decoyCanvas.get();
+  const eng::TemplateRef& from = isItem ? tmp : decoyTmp;
+  // Carried from one element to the next of the same kind, as the exporter
+  // leaves out what did not change.
   std::string pictureFile;
   Placement placement;
-  int made = 0;
-  for (const eng::XmlElement& item : doc.ElementsByTagName("item")) {
-    for (const eng::XmlElement& child : item.Children()) {
+  int count = 0;
+  for (const eng::XmlElement& element : doc.ElementsByTagName(isItem ? "item" : "decoy")) {
+    for (const eng::XmlElement& child : element.Children()) {
       if (child.Name() == "image") {
         const std::optional<std::string> file = child.Attribute("path");
         if (!file) {
-          eng::LogError("GenerationItems: {}: image without a path; reading stops after {} items", child.Location(),
-                        made);
-          return;
+          eng::LogError("GenerationItems: {}: image without a path; reading stops after {} {}", child.Location(),
+                        count, what);
+          return false;
         }
         pictureFile = *file;
       } else if (child.Name() == "rect") {
         const std::string fault = ReadPlacement(child, placement);
         if (!fault.empty()) {
-          eng::LogError("GenerationItems: {}: {}; reading stops after {} items", child.Location(), fault, made);
-          return;
+          eng::LogError("GenerationItems: {}: {}; reading stops after {} {}", child.Location(), fault, count, what);
+          return false;
         }
       }
     }
     std::string badPlays;
-    const std::vector<int> plays = ReadPlays(item.AttributeOr("lists", ""), badPlays);
+    const std::optional<std::string> listsText = element.Attribute("lists");
+    if (!isItem && listsText) badPlays = "a decoy is never asked for, so it has no lists";
+    const std::vector<int> plays = ReadPlays(listsText.value_or(""), badPlays);
     if (!badPlays.empty()) {
-      eng::LogError("GenerationItems: {}: {}; reading stops after {} items", item.Location(), badPlays, made);
-      return;
+      eng::LogError("GenerationItems: {}: {}; reading stops after {} {}", element.Location(), badPlays, count, what);
+      return false;
     }
-    const std::optional<std::string> givenName = item.Attribute("name");
+    const std::optional<std::string> givenName = element.Attribute("name");
     if (givenName && givenName->empty()) {
-      eng::LogError("GenerationItems: {}: an item's name cannot be empty; reading stops after {} items",
-                    item.Location(), made);
-      return;
+      eng::LogError("GenerationItems: {}: a name cannot be empty; reading stops after {} {}", element.Location(),
+                    count, what);
+      return false;
     }
     if (pictureFile.empty()) {
-      eng::LogWarning("GenerationItems: {}: item before any picture was named; skipped", item.Location());
+      eng::LogWarning("GenerationItems: {}: {} before any picture was named; skipped", element.Location(),
+                      isItem ? "item" : "decoy");
       continue;
     }
 
-    eng::GameObject* object = eng::Instantiate(tmp, canvas.get());  // a missing template logs its lines
-    if (!object) return;
+    eng::GameObject* object = eng::Instantiate(from, under);  // a missing template logs its lines
+    if (!object) return false;
     eng::RectTransform& rt = object->rect();
     rt.SetLocalScale({1, 1, 1});
     rt.SetAnchors({0, 1}, {0, 1});
@@ -198,9 +221,10 @@ void GenerationItems::GenItms() {
       const std::string picture = "Images/" + nameXML + "/" + pictureName;
       image->SetPicture(picture);
       image->SetNativeSize();
-      eng::LogDebug("GenerationItems: item '{}' shows {}", name, picture);
+      eng::LogDebug("GenerationItems: {} '{}' shows {}", isItem ? "item" : "decoy", name, picture);
     } else {
-      eng::LogWarning("GenerationItems: template {} has no image; item '{}' shows no picture", tmp.path, name);
+      eng::LogWarning("GenerationItems: template {} has no image; {} '{}' shows no picture", from.path,
+                      isItem ? "item" : "decoy", name);
     }
     // The size: as given, the missing side by the picture's proportions.
     eng::Vec2 size = rt.sizeDelta();
@@ -214,14 +238,15 @@ void GenerationItems::GenItms() {
     }
     rt.SetSizeDelta(size * placement.scale);
 
-    items.emplace_back(object);
+    made.emplace_back(object);
     for (int play : plays) {
       std::vector<eng::Ref<eng::GameObject>>& list =
           play == 1 ? firstElements : play == 2 ? secondElements : thirdElements;
       list.emplace_back(object);
     }
-    ++made;
+    ++count;
   }
+  return true;
 }
 
 }  // namespace game

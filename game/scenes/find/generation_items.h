@@ -29,6 +29,12 @@
 //   store counts the distinct picture names found.
 // - <item lists="1 3"> puts the item on the fixed lists of those plays
 //   (firstElements, secondElements, thirdElements), in description order.
+// - <decoy> elements, read like <item> (image, rect, name; never lists),
+//   are the picture's clutter: objects that are never asked for and never
+//   vanish, so that once the items not chosen for a play have vanished the
+//   targets still hide among many others. Each is a copy of `decoyTmp`
+//   under `decoyCanvas`, appended to `decoys`; decoys carry their values
+//   from decoy to decoy, never from an item.
 // A malformed optional value (not a number, a size or scale of 0 or less, a
 // play other than 1 to 3, an empty name) is a fault like a bad x: one error line, and
 // reading stops.
@@ -49,6 +55,7 @@
 #include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/operations.h"
+#include "engine/services/xml.h"
 
 namespace game {
 
@@ -56,7 +63,8 @@ class GenerationItems : public eng::Component, public eng::SingleInstance<Genera
   HA_COMPONENT(GenerationItems)
  public:
   // Scene fields "tmp", "canvas", "items", "nameXML", "firstElements",
-  // "secondElements", "thirdElements"; GenItms is also an
+  // "secondElements", "thirdElements", "decoyTmp", "decoyCanvas",
+  // "decoys"; GenItms is also an
   // operation, for an authoring button.
   static void DeclareFields(eng::FieldList<GenerationItems>& f);
   static void DeclareOperations(eng::OperationList<GenerationItems>& op);
@@ -73,8 +81,15 @@ class GenerationItems : public eng::Component, public eng::SingleInstance<Genera
   // (<item lists="...">), appended to like `items`.
   std::vector<eng::Ref<eng::GameObject>> firstElements, secondElements, thirdElements;
 
-  // Builds the items from the description (see above). Does nothing when
-  // the description is missing.
+  // The template of one decoy (an image that lets taps through), the object
+  // the decoys go under, and the list that receives them. Needed only when
+  // the description holds decoys.
+  eng::TemplateRef decoyTmp;
+  eng::Ref<eng::GameObject> decoyCanvas;
+  std::vector<eng::Ref<eng::GameObject>> decoys;
+
+  // Builds the items, then the decoys, from the description (see above).
+  // Does nothing when the description is missing.
   void GenItms();
 
   // The description's resource path, without extension.
@@ -83,6 +98,11 @@ class GenerationItems : public eng::Component, public eng::SingleInstance<Genera
  protected:
   void Awake() override;
   void OnDestroy() override;
+
+ private:
+  enum class Kind { Item, Decoy };
+  // Makes the objects of one kind's elements; false when a fault stopped reading.
+  bool MakeObjects(const eng::XmlDocument& doc, Kind kind);
 };
 
 }  // namespace game

@@ -238,7 +238,8 @@ TEST(ItemPictures, RecipesTurnTheEmojiIntoVariantsAndTheirSilhouettesStayFlat) {
   WriteFile(dir.path() / "items.csv",
         "name,codepoint,recipe\n"
         "plain,1f600\nturned,1f600,hue=120\ndark,1f600,shade=0.5\nmirrored,1f600,flip\n"
-        "both,1f600,hue=-120 flip\nscore,1f600,row=1/3\nnone_lit,1f600,row=0/2\n");
+        "both,1f600,hue=-120 flip\nscore,1f600,row=1/3\nnone_lit,1f600,row=0/2\n"
+        "recoloured,1f600,recolour=00FF00:0000ff\n");
   ASSERT_EQ(RunScript(dir.path() / "items.csv", dir.path() / "src", dir.path() / "out"), 0);
   EXPECT_EQ(ReadFile(dir.path() / "out" / "plain.svg"), kHalfSvg) << "no recipe: a plain copy";
 
@@ -256,6 +257,8 @@ TEST(ItemPictures, RecipesTurnTheEmojiIntoVariantsAndTheirSilhouettesStayFlat) {
       {"both", 64, {{{54, 10}, "#0000ff"}, {{54, 50}, "#ff0000"}, {{10, 10}, ""}}},
       {"score", 192, {{{10, 10}, "#ff0000"}, {{74, 10}, grey}, {{138, 50}, grey}, {{170, 10}, ""}}},
       {"none_lit", 128, {{{10, 10}, grey}, {{74, 50}, grey}}},
+      // Only the one colour changes, written in either case.
+      {"recoloured", 64, {{{10, 10}, "#ff0000"}, {{10, 50}, "#0000ff"}, {{50, 50}, ""}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -271,7 +274,8 @@ TEST(ItemPictures, RecipesTurnTheEmojiIntoVariantsAndTheirSilhouettesStayFlat) {
 }
 
 TEST(ItemPictures, ARecipeTheScriptDoesNotKnowStopsIt) {
-  for (const char* recipe : {"hue=", "hue=red", "spin=3", "row=4/3", "row=1/0", "shade=-1", "flip,hue=3"}) {
+  for (const char* recipe : {"hue=", "hue=red", "spin=3", "row=4/3", "row=1/0", "shade=-1", "flip,hue=3",
+                             "recolour=fff:000", "recolour=ff0000", "recolour=ff0000:blue"}) {
     SCOPED_TRACE(recipe);
     testing_support::TempDir dir;
     WriteFile(dir.path() / "src" / "1f600.svg", kHalfSvg);

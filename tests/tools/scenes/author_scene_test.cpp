@@ -31,6 +31,30 @@ int RunTool(const std::string& arguments, const fs::path& errors = "/dev/null") 
 }
 
 constexpr const char* kPicture = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 8 8"><rect width="8" height="8"/></svg>)";
+// Opaque on its left half only: what lies under its right half stays in view.
+constexpr const char* kLeftHalf = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 8 8"><rect width="4" height="8"/></svg>)";
+
+// The glade's decoys: `perCell` 20-pixel pebbles in each cell of the
+// 8 x 4 grid the density rule lays over the glade's 800 pixels across and
+// `playable` rows down, along the bottom of each cell's left half (clear of
+// the items, which lie right of x 45 or in the top 110 rows); `extra` more
+// in the first cell; none in the cell numbered `bare` (row by row from the
+// top-left, -1 for none).
+std::string Pebbles(int perCell = 2, float playable = 600, int extra = 0, int bare = -1) {
+  std::string out;
+  const float cellW = 100, cellH = playable / 4;
+  for (int cell = 0; cell < 32; ++cell) {
+    if (cell == bare) continue;
+    const int n = perCell + (cell == 0 ? extra : 0);
+    for (int k = 0; k < n; ++k) {
+      const int x = static_cast<int>((cell % 8) * cellW + 2 + (k % 2) * 22);
+      const int y = static_cast<int>((cell / 8) * cellH + cellH - 24 - (k / 2) * 3);
+      out += "  <decoy><image path=\"pebble.png\"/><rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
+             "\" width=\"20\"/></decoy>\n";
+    }
+  }
+  return out;
+}
 
 // A skeleton, a template and a description in a temporary assets tree.
 class AuthorSceneTool : public ::testing::Test {
@@ -40,28 +64,33 @@ class AuthorSceneTool : public ::testing::Test {
 <scene>
   <object name="GameController">
     <component type="GameLogicFind" firstElements="stale" maxCountPress="4"/>
-    <component type="GenerationItems" tmp="templates/thing" canvas="Canvas/Panel/Items" nameXML="glade"/>
+    <component type="GenerationItems" tmp="templates/thing" canvas="Canvas/Panel/Items" nameXML="glade"
+               decoyTmp="templates/clutter" decoyCanvas="Canvas/Panel/Decoys"/>
   </object>
   <object name="Canvas">
     <object name="Panel" size="800 600">
       <object name="Items" anchors="0 0 1 1" size="0 0"/>
+      <object name="Decoys" anchors="0 0 1 1" size="0 0"/>
       <object name="Front"/>
     </object>
   </object>
 </scene>)");
+    WriteFile(assets() / "templates/clutter.xml", R"(<template>
+  <object name="Clutter" anchors="0 1 0 1" pivot="0 1"><component type="Image" raycastTarget="false"/></object>
+</template>)");
     WriteFile(assets() / "templates/thing.xml", R"(<template>
   <object name="Thing">
     <component type="Image"/>
     <component type="Button" interactable="false"/>
     <object name="copyImage"><component type="Image" raycastTarget="false"/></object>
   </object></template>)");
-    WriteFile(assets() / "Art/Levels/glade.xml", R"(<level>
+    WriteFile(assets() / "Art/Levels/glade.xml", R"(<level width="800" height="600">
   <item lists="1"><image path="cone.png"/><rect x="10" y="20" width="30"/></item>
   <item name="cone" lists="1 2"><image path="cone_2.png"/><rect x="50" y="60" width="30" angle="90"/></item>
   <item lists="3"><image path="acorn.png"/><rect x="70" y="80" width="20"/></item>
-</level>)");
+)" + Pebbles() + "</level>");
     for (const char* name : {"cone", "cone_2", "acorn", "cone_glow", "cone_2_glow", "acorn_glow", "cone_contour",
-                             "acorn_contour"})
+                             "acorn_contour", "pebble"})
       WriteFile(generated() / "Images/glade" / (std::string(name) + ".svg"), kPicture);
   }
 
@@ -112,6 +141,17 @@ TEST_F(AuthorSceneTool, PutsTheItemsUnderTheCanvasAndListsThem) {
                                              "Images/glade/acorn_glow"}));
   EXPECT_EQ(rotations, (std::vector<std::string>{"", "-90", ""}));
   EXPECT_TRUE(panel.find_child_by_attribute("object", "name", "Front")) << "the skeleton's other objects stay";
+  std::vector<std::string> decoys;
+  for (pugi::xml_node decoy : panel.find_child_by_attribute("object", "name", "Decoys").children("object")) {
+    decoys.push_back(decoy.attribute("name").as_string());
+    EXPECT_FALSE(decoy.find_child_by_attribute("component", "type", "Button")) << "a decoy is never pickable";
+    EXPECT_STREQ(decoy.find_child_by_attribute("component", "type", "Image").attribute("raycastTarget").as_string(),
+                 "false")
+        << "taps pass through a decoy";
+  }
+  EXPECT_EQ(decoys, std::vector<std::string>(64, "pebble")) << "the decoys under their layer, in order";
+  EXPECT_EQ(std::string(find.attribute("allActiveItems").as_string()).find("Decoys"), std::string::npos)
+      << "no decoy is on the controller's lists";
   EXPECT_NE(ReadFile(out()).find("<!-- kept -->"), std::string::npos) << "comments stay";
 
   const std::string first = ReadFile(out());
@@ -141,6 +181,11 @@ TEST_F(AuthorSceneTool, RefusesWhatTheSceneCouldNotShowAndWritesNothing) {
        "<scene><object name=\"Items\"><object name=\"cone\"/></object><object name=\"G\"><component "
        "type=\"GameLogicFind\"/><component type=\"GenerationItems\" tmp=\"templates/thing\" canvas=\"Items\" "
        "nameXML=\"glade\"/></object></scene>"},
+      {"a decoy canvas that already holds objects", "assets/Art/Scenes/glade.xml",
+       "<scene><object name=\"Items\"/><object name=\"Decoys\"><object name=\"log\"/></object><object "
+       "name=\"G\"><component type=\"GameLogicFind\"/><component type=\"GenerationItems\" tmp=\"templates/thing\" "
+       "canvas=\"Items\" decoyTmp=\"templates/clutter\" decoyCanvas=\"Decoys\" nameXML=\"glade\"/></object></scene>"},
+      {"a missing decoy picture", "generated/Images/glade/pebble.svg", nullptr},
       {"no find controller", "assets/Art/Scenes/glade.xml",
        "<scene><object name=\"Items\"/><object name=\"G\"><component type=\"GenerationItems\" "
        "tmp=\"templates/thing\" canvas=\"Items\" nameXML=\"glade\"/></object></scene>"},
@@ -159,6 +204,28 @@ TEST_F(AuthorSceneTool, RefusesWhatTheSceneCouldNotShowAndWritesNothing) {
     EXPECT_FALSE(fs::exists(out())) << "nothing is written";
   }
 }
+
+// The glade with the button panel along the bottom of a 1280 x 720 HUD, and
+// the rows of the picture it never hides on any screen (the tablet's).
+constexpr const char* kPanelSkeleton = R"(<scene>
+  <object name="GameController">
+    <component type="GameLogicFind"/>
+    <component type="GenerationItems" tmp="templates/thing" canvas="Canvas/Panel/Items" nameXML="glade"
+               decoyTmp="templates/clutter" decoyCanvas="Canvas/Panel/Decoys"/>
+  </object>
+  <object name="Canvas">
+    <object name="Panel" size="800 600">
+      <object name="Items" anchors="0 0 1 1" size="0 0"/>
+      <object name="Decoys" anchors="0 0 1 1" size="0 0"/>
+    </object>
+  </object>
+  <object name="HUD">
+    <component type="Canvas"/>
+    <component type="CanvasScaler" uiScaleMode="scaleWithScreenSize" referenceResolution="1280 720" matchWidthOrHeight="0.5"/>
+    <object name="GuiPanel" anchors="0 0 1 0" pivot="0.5 0" pos="0 0" size="0 100"/>
+  </object>
+</scene>)";
+constexpr float kPanelPlayable = 527.8f;
 
 // The button panel is opaque and takes the taps on its area: an item that
 // lies under it on some screen profile, even at the picture's smallest zoom
@@ -188,23 +255,10 @@ TEST_F(AuthorSceneTool, RefusesAnItemUnderTheButtonPanelOnAnyScreen) {
     SCOPED_TRACE(c.what);
     SetUp();
     fs::remove(out());  // what the case before wrote
-    WriteFile(assets() / "Art/Scenes/glade.xml", R"(<scene>
-  <object name="GameController">
-    <component type="GameLogicFind"/>
-    <component type="GenerationItems" tmp="templates/thing" canvas="Canvas/Panel/Items" nameXML="glade"/>
-  </object>
-  <object name="Canvas">
-    <object name="Panel" size="800 600"><object name="Items" anchors="0 0 1 1" size="0 0"/></object>
-  </object>
-  <object name="HUD">
-    <component type="Canvas"/>
-    <component type="CanvasScaler" uiScaleMode="scaleWithScreenSize" referenceResolution="1280 720" matchWidthOrHeight="0.5"/>
-    <object name="GuiPanel" anchors="0 0 1 0" pivot="0.5 0" pos="0 0" size="0 100"/>
-  </object>
-</scene>)");
+    WriteFile(assets() / "Art/Scenes/glade.xml", kPanelSkeleton);
     WriteFile(assets() / "Art/Levels/glade.xml", std::string(R"(<level width="800" height="600">
   <item lists="1"><image path="cone.png"/><rect x="10" y="20" width="30"/></item>
-  <item lists="3"><image path="acorn.png"/><rect )") + c.rect + "/></item>\n</level>");
+  <item lists="3"><image path="acorn.png"/><rect )") + c.rect + "/></item>\n" + Pebbles(2, kPanelPlayable) + "</level>");
     const fs::path errors = dir.path() / "errors.txt";
     const int code = RunTool("--assets '" + assets().string() + "' --generated '" + generated().string() +
                              "' --scene glade --out '" + out().string() + "'", errors);
@@ -218,6 +272,85 @@ TEST_F(AuthorSceneTool, RefusesAnItemUnderTheButtonPanelOnAnyScreen) {
     if (*c.screens) {
       EXPECT_NE(lines.find("item 'acorn'"), std::string::npos) << "the line names the item: " << lines;
       EXPECT_FALSE(fs::exists(out())) << "nothing is written";
+    }
+  }
+}
+
+// Once the items not chosen for a play have vanished, the decoys are what
+// the targets hide among: the step refuses a picture they leave bare in
+// some region, pile up in one, or leave too few of for the items a play asks
+// for (at least ten times as many objects in view), and a decoy or
+// foreground shape that hides more than half of an item's shape. The glade
+// asks for its longest fixed list; its cells are 100 x 132 pixels.
+TEST_F(AuthorSceneTool, RefusesAPictureTheVanishingLeavesBareAndItemsHiddenByClutter) {
+  const std::string twoItems = R"(
+  <item lists="1"><image path="cone.png"/><rect x="10" y="20" width="30"/></item>
+  <item lists="3"><image path="acorn.png"/><rect x="70" y="80" width="20"/></item>
+)";
+  std::string nineAsked;
+  for (int i = 0; i < 9; ++i)
+    nineAsked += "  <item lists=\"1\"><image path=\"acorn.png\"/><rect x=\"" + std::to_string(50 + (i % 3) * 25) +
+                 "\" y=\"" + std::to_string(20 + (i / 3) * 30) + "\" width=\"20\"/></item>\n";
+  const std::string pebbles = Pebbles(2, kPanelPlayable);
+  const std::string front = R"(<object name="Front" anchors="0 0 1 1" size="0 0">
+        <object name="shade" anchors="0 1 0 1" pivot="0 1" pos="POS" size="40 20">
+          <component type="Image" picture="Images/glade/half" raycastTarget="false"/>
+        </object>
+      </object>
+    </object>)";
+  auto withFront = [&](const char* pos) {
+    std::string skeleton = kPanelSkeleton, layer = front;
+    layer.replace(layer.find("POS"), 3, pos);
+    skeleton.replace(skeleton.find("</object>\n  </object>\n  <object name=\"HUD\">"), 9, layer);
+    return skeleton;
+  };
+  struct Case {
+    const char* what;
+    std::string level;     // between <level> and </level>
+    std::string skeleton;  // "" for kPanelSkeleton
+    const char* list;      // the glade's picture list, or null for none
+    const char* said;      // expected in the error lines; "" when it passes
+  };
+  const std::string pebble = R"(  <decoy><image path="pebble.png"/><rect )";
+  const Case cases[] = {
+      {"two pebbles in every cell", twoItems + pebbles, "", nullptr, ""},
+      {"a cell left bare", twoItems + Pebbles(2, kPanelPlayable, 0, 14), "", nullptr,
+       "cell x 600-700 y 132-264 holds 0 decoys, fewer than 2"},
+      {"a heap in one cell", twoItems + Pebbles(2, kPanelPlayable, 40), "", nullptr,
+       "cell x 0-100 y 0-132 holds 42 decoys, more than 3 times the mean"},
+      {"too few for nine asked", nineAsked + pebbles, "", nullptr, "73 objects in view; it needs at least 90"},
+      {"enough for nine asked", nineAsked + Pebbles(3, kPanelPlayable), "", nullptr, ""},
+      {"a decoy over an item", twoItems + pebbles + pebble + R"(x="70" y="80" width="20"/></decoy>)", "", nullptr,
+       "item 'acorn' at x 70 y 80 is 100% hidden by pebble"},
+      {"a decoy over a corner of an item", twoItems + pebbles + pebble + R"(x="82" y="80" width="20"/></decoy>)", "",
+       nullptr, ""},
+      {"the clear half of a shape over an item", twoItems + pebbles, withFront("50 -80"), nullptr, ""},
+      {"the opaque half of a shape over an item", twoItems + pebbles, withFront("70 -80"), nullptr,
+       "item 'acorn' at x 70 y 80 is 100% hidden by shade"},
+      {"a decoy under the button panel", twoItems + pebbles + pebble + R"(x="300" y="560" width="20"/></decoy>)", "",
+       nullptr, "decoy 'pebble' at x 300 y 560 reaches down to y 580, under the button panel"},
+      {"a decoy showing an item's emoji", twoItems + pebbles, "", "name,codepoint\nacorn,1f330\npebble,1f330\n",
+       "decoy 'pebble' shows Images/glade/pebble, the same emoji (1f330) as the item picture 'acorn'"},
+      {"a decoy showing another emoji", twoItems + pebbles, "", "name,codepoint\nacorn,1f330\npebble,1faa8\n", ""},
+  };
+  WriteFile(generated() / "Images/glade/half.svg", kLeftHalf);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(out());
+    fs::remove(assets() / "picture-lists/levels/glade.csv");
+    WriteFile(assets() / "Art/Scenes/glade.xml", c.skeleton.empty() ? std::string(kPanelSkeleton) : c.skeleton);
+    WriteFile(assets() / "Art/Levels/glade.xml", "<level width=\"800\" height=\"600\">\n" + c.level + "</level>");
+    if (c.list) WriteFile(assets() / "picture-lists/levels/glade.csv", c.list);
+    const fs::path errors = dir.path() / "errors.txt";
+    const int code = RunTool("--assets '" + assets().string() + "' --generated '" + generated().string() +
+                             "' --scene glade --out '" + out().string() + "'", errors);
+    const std::string lines = ReadFile(errors);
+    if (*c.said) {
+      EXPECT_EQ(code, 1) << lines;
+      EXPECT_NE(lines.find(c.said), std::string::npos) << "expected '" << c.said << "' in: " << lines;
+      EXPECT_FALSE(fs::exists(out())) << "nothing is written";
+    } else {
+      EXPECT_EQ(code, 0) << "expected it to pass, got: " << lines;
     }
   }
 }

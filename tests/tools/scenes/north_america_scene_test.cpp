@@ -166,6 +166,8 @@ TEST_F(NorthAmericaScene, ItemsFillThePictureAndDecoysAndForegroundLetTapsThroug
       ASSERT_NE(image, nullptr);
       EXPECT_FALSE(image->raycastTarget) << shapes->GetChild(i)->ReferencePath();
       EXPECT_TRUE(Exists(image->pictureName())) << image->pictureName();
+      EXPECT_EQ(shapes->GetChild(i)->GetComponent<eng::Button>(), nullptr)
+          << shapes->GetChild(i)->ReferencePath() << " is clutter and must never be pickable";
     }
   }
 }
@@ -376,6 +378,17 @@ TEST_P(NorthAmericaPlay, EveryTaskIsFoundByTappingItsItemAndTheDialogLeadsOn) {
         << "PlayedItems_2 should hold " << picture << ": " << played;
   EXPECT_EQ(prefs.value("PlayedItemsCount_2", 0), 7) << played;
   EXPECT_EQ(prefs.value("MaxPlayedItemsCount_2", 0), 41) << "the picture's item count";
+  // The clutter stays when the items not chosen have vanished: at least ten
+  // objects in view for each of the seven asked for, to the end.
+  int decoys = 0, shown = 0;
+  const std::string decoyLayer = std::string(kItemsPath).substr(0, std::string(kItemsPath).rfind('/')) + "/Decoys/";
+  for (const auto& o : dump["objects"])
+    if (o["path"].get<std::string>().rfind(decoyLayer, 0) == 0) {
+      ++decoys;
+      shown += o["active"].get<bool>();
+    }
+  EXPECT_GE(decoys, 63) << "decoys under " << decoyLayer;
+  EXPECT_EQ(shown, decoys) << "every decoy is still in the picture after the play";
   ASSERT_TRUE(game.TapObject("HUD/ScoreDialog/Panel/Next"));
   game.Send("wait 3");
   dump = game.Dump();

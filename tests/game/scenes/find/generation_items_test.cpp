@@ -341,5 +341,113 @@ TEST_F(GenerationItemsTest, WithoutACanvasOrTemplateNothingIsMadeAndALineSaysWhy
   }
 }
 
+// Decoys: the picture's clutter, read like items but made from their own
+// template under their own canvas, carrying values only from decoy to
+// decoy, and never on a play's list.
+class GenerationDecoysTest : public GenerationItemsTest {
+ protected:
+  void SetUp() override {
+    GenerationItemsTest::SetUp();
+    assets.files["templates/decoy"] = R"(<template>
+  <object name="Decoy"><component type="Image" raycastTarget="false"/></object></template>)";
+    Load(R"(<scene>
+  <object name="Canvas" size="800 600"/>
+  <object name="Clutter" size="800 600"/>
+  <object name="Author">
+    <component type="GenerationItems" tmp="templates/item" canvas="Canvas" decoyTmp="templates/decoy"
+               decoyCanvas="Clutter" nameXML="forest"/>
+  </object></scene>)");
+    clutter = world().Find("Clutter");
+  }
+  GameObject* clutter = nullptr;
+};
+
+TEST_F(GenerationDecoysTest, DecoysAreMadeUnderTheirCanvasAndCarryOnlyFromDecoyToDecoy) {
+  assets.files[kDescription] = R"(<level>
+  <decoy><image path="log.png"/><rect x="5" y="6" width="40" angle="10"/></decoy>
+  <item lists="1"><image path="cup.png"/><rect x="120" y="40" width="30"/></item>
+  <decoy name="stump"><rect x="7" y="8" width="20"/></decoy>
+  <decoy/>
+  <item/>
+</level>)";
+  LogCapture log;
+  gen->GenItms();
+  EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0u) << log.Joined();
+  ASSERT_EQ(gen->items.size(), 2u);
+  EXPECT_EQ(gen->items[1]->GetComponent<eng::UiImage>()->pictureName(), "Images/forest/cup")
+      << "an item after a decoy carries the item before it, not the decoy";
+  EXPECT_EQ(gen->items[1]->rect().anchoredPosition(), Vec2(120, -40));
+  EXPECT_EQ(canvas->childCount(), 2u) << "no decoy among the items";
+  EXPECT_EQ(gen->firstElements.size(), 1u);
+
+  struct Expected {
+    std::string name, picture;
+    Vec2 place;
+    float width, rotation;
+  };
+  const std::vector<Expected> expected = {
+      {"log", "Images/forest/log", {5, -6}, 40, -10},
+      {"stump", "Images/forest/log", {7, -8}, 20, 0},  // the picture carries over from the decoy before
+      {"log", "Images/forest/log", {7, -8}, 20, 0},    // the whole rect too
+  };
+  ASSERT_EQ(gen->decoys.size(), expected.size());
+  ASSERT_EQ(clutter->childCount(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const Expected& e = expected[i];
+    const GameObject* decoy = gen->decoys[i].get();
+    EXPECT_EQ(clutter->GetChild(i), decoy) << "decoy " << i;
+    EXPECT_EQ(decoy->name(), e.name) << "decoy " << i;
+    const auto* image = decoy->GetComponent<eng::UiImage>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->pictureName(), e.picture) << "decoy " << i;
+    EXPECT_FALSE(image->raycastTarget) << "decoy " << i << " lets taps through, as its template says";
+    EXPECT_EQ(decoy->rect().anchoredPosition(), e.place) << "decoy " << i;
+    EXPECT_EQ(decoy->rect().pivot(), Vec2(0, 1)) << "decoy " << i;
+    EXPECT_NEAR(decoy->rect().sizeDelta().x, e.width, 1e-3) << "decoy " << i;
+    EXPECT_FLOAT_EQ(decoy->rect().localRotation(), e.rotation) << "decoy " << i;
+  }
+}
+
+TEST_F(GenerationDecoysTest, ADecoyOnAListOrWithoutItsCanvasIsAFault) {
+  struct Case {
+    const char* what;
+    const char* scene;  // "" keeps the fixture's
+    const char* decoy;
+    const char* said;
+    size_t decoysMade;
+  };
+  const Case cases[] = {
+      // The fixture's scene first; the cases that load a scene of their own last.
+      {"a decoy on a play's list", "", R"(<decoy lists="1"><image path="log.png"/><rect x="1" y="2"/></decoy>)",
+       "never asked for", 0},
+      {"a decoy rect without y", "",
+       R"(<decoy><image path="log.png"/><rect x="1" y="2"/></decoy><decoy><rect x="1"/></decoy>)", "integer x and y",
+       1},
+      {"no decoy canvas",
+       R"(<scene><object name="Canvas"/><object name="Author"><component type="GenerationItems" tmp="templates/item"
+          canvas="Canvas" decoyTmp="templates/decoy" nameXML="forest"/></object></scene>)",
+       R"(<decoy><image path="log.png"/><rect x="1" y="2"/></decoy>)", "decoyCanvas", 0},
+      {"no decoy template",
+       R"(<scene><object name="Canvas"/><object name="C"/><object name="Author"><component type="GenerationItems"
+          tmp="templates/item" canvas="Canvas" decoyCanvas="C" nameXML="forest"/></object></scene>)",
+       R"(<decoy><image path="log.png"/><rect x="1" y="2"/></decoy>)", "decoyTmp", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (*c.scene) Load(c.scene);
+    gen->items.clear();
+    gen->decoys.clear();
+    assets.files[kDescription] =
+        std::string("<level>\n<item><image path=\"cup.png\"/><rect x=\"1\" y=\"2\"/></item>\n") + c.decoy +
+        "\n</level>";
+    LogCapture log;
+    gen->GenItms();
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u) << log.Joined();
+    EXPECT_TRUE(log.Contains(c.said, LogLevel::Error)) << "expected '" << c.said << "' in:\n" << log.Joined();
+    EXPECT_EQ(gen->items.size(), 1u) << "the items are made all the same";
+    EXPECT_EQ(gen->decoys.size(), c.decoysMade);
+  }
+}
+
 }  // namespace
 }  // namespace game
