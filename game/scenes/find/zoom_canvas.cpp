@@ -228,8 +228,8 @@ void ZoomCanvas::ApplyScale(float scale, std::optional<eng::Vec2> focus) {
   const eng::RectTransform& view = scroll->viewport ? scroll->viewport->rect() : scroll->rect();
   const eng::Canvas* canvas = gameObject()->GetComponent<eng::Canvas>();
   const eng::Camera* camera = canvas ? canvas->eventCamera() : nullptr;
-  // Where the focus lies in the world; the camera's view does not change
-  // with the zoom, but an overlay canvas's world is the screen at any zoom.
+  // The focus in world units (screen pixels on an overlay canvas); the
+  // view's centre without one.
   auto focusInWorld = [&] {
     if (focus) return eng::RectUtil::ScreenToWorld(*focus, camera).xy();
     const WorldBox box = BoxOf(view);
