@@ -20,11 +20,14 @@
 #include "game/scenes/find/gui_parameters.h"
 #include "game/scenes/find/level_controller.h"
 #include "game/scenes/find/pick_item.h"
+#include "game/scenes/find/miss_mark.h"
 #include "game/scenes/find/tap_judge.h"
 #include "game/scenes/find/task_object_script.h"
 #include "game/scenes/find/text_panel_worker.h"
 #include "game/scenes/find/zoom_canvas.h"
 #include "game/scenes/hud/game_buttons_panel.h"
+#include "game/ui/dialog_panel_manager.h"
+#include "game/ui/panel_fade_animation_script.h"
 
 namespace game {
 
@@ -56,6 +59,7 @@ void RegisterGameComponents() {
 
   // Taps: the judge of each tap, and forgiving ones.
   r.Register<TapJudge>();
+  r.Register<MissMark>();
   r.Register<AlphaTapMask>();
   r.Register<BackCatcher>();
 
@@ -65,6 +69,10 @@ void RegisterGameComponents() {
 
   // The in-scene button panel.
   r.Register<GameButtonsPanel>();
+
+  // Pop-up panels: their grow and fade, and the message dialog.
+  r.Register<PanelFadeAnimationScript>();
+  r.Register<DialogPanelManager>();
 
   // The end of a scene.
   r.Register<EndGame>();

@@ -5,8 +5,8 @@
 #   scripts/fuzz.sh SECONDS [TARGET...]      fuzz each target for that long
 #   scripts/fuzz.sh --runs N [TARGET...]     fuzz each target for N inputs
 #   scripts/fuzz.sh --check [TARGET...]      the test command's pass: every seed
-#                                            and saved regression once, then a
-#                                            few seconds of fuzzing each
+#                                            and saved regression once, then
+#                                            2000 inputs each from seed 1
 #
 # Options: --jobs J runs J fuzzing processes per target (default 1).
 # Without TARGET every target runs, one after the other. The corpus grows in
@@ -18,7 +18,7 @@ cd "$(dirname "$0")/.."
 
 usage() { sed -n '5,10p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 
-mode="" seconds="" runs="" jobs=1 check_seconds=3
+mode="" seconds="" runs="" jobs=1 check_runs=2000
 targets=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -80,8 +80,13 @@ for t in "${targets[@]}"; do
     if [ ${#inputs[@]} -gt 0 ] && ! "$exe" "${inputs[@]}" >"$scratch/check.log" 2>&1; then
       tail -n 40 "$scratch/check.log"; failed+=("$t"); continue
     fi
-    echo "== fuzz $t: ${check_seconds} s =="
-    if ! "$exe" "${flags[@]}" -max_total_time="$check_seconds" "$scratch/corpus" >"$scratch/check.log" 2>&1; then
+    # The same inputs on every run, from the committed seeds only: a test
+    # pass must not fail on one machine and pass on the next. New finds are
+    # the long runs' work.
+    echo "== fuzz $t: $check_runs inputs from seed 1 =="
+    rm -rf "$scratch/check-corpus" && mkdir -p "$scratch/check-corpus"
+    cp fuzz/corpus/"$t"/* "$scratch/check-corpus/" 2>/dev/null || true
+    if ! "$exe" "${flags[@]}" -seed=1 -runs="$check_runs" "$scratch/check-corpus" >"$scratch/check.log" 2>&1; then
       tail -n 40 "$scratch/check.log"
       echo "fuzz $t found a fault; the input is in $scratch/artifacts/ (reproduce: $exe FILE)"
       failed+=("$t")

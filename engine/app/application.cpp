@@ -183,10 +183,7 @@ bool Application::Start() {
   auto listed = [&] {
     const std::string& wanted = options_.scene;
     if (wanted.empty()) return true;
-    if (wanted.find('/') != std::string::npos) return false;
-    int index = -1;
-    if (!ParseInt(wanted, index)) index = world_->scenes().BuildIndexOf(wanted);
-    return index >= 0 && index < world_->scenes().sceneCountInBuildSettings();
+    return wanted.find('/') == std::string::npos && world_->scenes().ListedIndexOf(wanted) >= 0;
   };
   if (!opened && listed()) LogError("the first scene cannot be opened; the game stops");
   return opened;
@@ -251,9 +248,8 @@ bool Application::OpenScene(const std::string& nameOrIndex) {
     LogError("no scene file '{}'", nameOrIndex);
     return false;
   }
-  int index = -1;
-  if (!ParseInt(nameOrIndex, index)) index = scenes.BuildIndexOf(nameOrIndex);
-  if (index < 0 || index >= scenes.sceneCountInBuildSettings()) {
+  const int index = scenes.ListedIndexOf(nameOrIndex);
+  if (index < 0) {
     LogError("no scene '{}' in the scene list ({} scenes)", nameOrIndex, scenes.sceneCountInBuildSettings());
     return false;
   }

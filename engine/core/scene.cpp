@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include "engine/base/log.h"
+#include "engine/base/math.h"
 #include "engine/core/scene_file.h"
 #include "engine/core/world.h"
 
@@ -47,6 +48,12 @@ SceneManager::SceneManager(World* world) : world_(world), active_(std::make_uniq
 SceneManager::~SceneManager() = default;
 
 void SceneManager::SetBuildList(std::vector<SceneEntry> scenes) { list_ = std::move(scenes); }
+
+int SceneManager::ListedIndexOf(const std::string& nameOrNumber) const {
+  int index = -1;
+  if (!ParseInt(nameOrNumber, index)) index = BuildIndexOf(nameOrNumber);
+  return index >= 0 && index < sceneCountInBuildSettings() ? index : -1;
+}
 
 int SceneManager::BuildIndexOf(const std::string& name) const {
   for (size_t i = 0; i < list_.size(); ++i)

@@ -89,6 +89,9 @@ class SceneManager {
   const std::vector<SceneEntry>& buildList() const { return list_; }
   int sceneCountInBuildSettings() const { return static_cast<int>(list_.size()); }
   int BuildIndexOf(const std::string& name) const;
+  // The build index `nameOrNumber` names (a scene's name or its index as
+  // digits), or -1 when the list holds no such scene.
+  int ListedIndexOf(const std::string& nameOrNumber) const;
 
   // Loads at the end of this frame. An unknown index or name writes a
   // debug line and changes nothing.

@@ -14,6 +14,7 @@
 
 #include "engine/base/log.h"
 #include "engine/gfx/png_chunks.h"
+#include "engine/gfx/svg_gradients.h"
 
 namespace eng {
 
@@ -266,8 +267,10 @@ std::optional<std::pair<std::string, PictureHeader>> ReadPicture(const std::stri
 // Decodes bytes whose header passed: the one decoder of their kind; an SVG
 // at `width` x `height` when either is positive. The result is checked again,
 // for a decoder that reads a size its header did not state.
-std::optional<Image> DecodeBytes(const std::string& bytes, PictureKind kind, int width, int height,
+std::optional<Image> DecodeBytes(const std::string& given, PictureKind kind, int width, int height,
                                  std::string* error) {
+  const std::string guarded = kind == PictureKind::Svg ? WithoutLoneGradientStops(given) : std::string();
+  const std::string& bytes = kind == PictureKind::Svg ? guarded : given;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!rw) {
     if (error) *error = SDL_GetError();

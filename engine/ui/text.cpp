@@ -255,6 +255,10 @@ void Text::Draw(DrawContext& ctx) {
   mesh_.Draw(ctx.renderer, rendered_->texture.get());
 }
 
-void Text::Describe(nlohmann::json& entry) const { entry["text"] = text_; }
+void Text::Describe(nlohmann::json& entry) const {
+  entry["text"] = text_;
+  // What a reader sees: the screen pixels per em of the last drawing.
+  if (renderedPixelSize_ > 0) entry["textPx"] = renderedPixelSize_;
+}
 
 }  // namespace eng

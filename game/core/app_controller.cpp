@@ -484,6 +484,45 @@ void AppController::IgnoreClicking(bool value) {
   }
 }
 
+bool AppController::DisplayDialog(const std::string& title, const std::string& info) {
+  eng::GameObject* canvas = world()->Find("DialogCanvas");
+  const char* fault = !DialogTemplate ? "DialogTemplate is not set"
+                      : !canvas       ? "the scene has no DialogCanvas"
+                      : title.empty() && info.empty() ? "both keys are empty"
+                                                      : nullptr;
+  if (fault) {
+    eng::LogWarning("LUMO AppController : DisplayDialog('{}', '{}') shows nothing: {}", title, info, fault);
+    return false;
+  }
+  // A message while one shows replaces it: two dialogs stacked would need
+  // two OKs, and the later message answers what the player did last.
+  for (size_t i = 0; i < canvas->childCount(); ++i) {
+    eng::GameObject* child = canvas->GetChild(i);
+    auto* open = child->name() == "Dialog" && !child->destroyPending() ? child->GetComponent<MessageDialogApi>()
+                                                                      : nullptr;
+    if (!open) continue;
+    open->SetDialog(title, info);
+    open->Reopen();
+    return true;
+  }
+  eng::GameObject* dialog = eng::Instantiate(DialogTemplate, canvas);  // a missing file logs its line
+  if (!dialog) return false;
+  dialog->SetName("Dialog");
+  dialog->rect().SetLocalPosition({0, 0, 0});
+  dialog->rect().SetOffsetMin({0, 0});
+  dialog->rect().SetOffsetMax({0, 0});
+  dialog->rect().SetLocalScale({1, 1, 1});
+  auto* message = dialog->GetComponent<MessageDialogApi>();
+  if (!message) {
+    eng::LogWarning("LUMO AppController : DisplayDialog: the template '{}' has no message dialog component",
+                    DialogTemplate.path);
+    world()->Destroy(dialog);
+    return false;
+  }
+  message->SetDialog(title, info);
+  return true;
+}
+
 void AppController::CheckRateDialog() {
   eng::LogDebug("LUMO AppController : CheckRateDialog | no rate prompt yet ({} scenes since it last opened)",
                 PlayedLevelsRateCount());

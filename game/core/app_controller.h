@@ -219,6 +219,13 @@ class AppController : public eng::Component,
   // dialogs switch counting off while they are open. Reaches every scene
   // controller that counts (one debug line each); nothing without one.
   static void IgnoreClicking(bool value);
+  // Shows the message dialog (DialogTemplate, named "Dialog", filling the
+  // scene's "DialogCanvas") with the texts of the localisation keys `title`
+  // and `info`; true when a dialog shows them. One at a time: while one is
+  // open (or still fading out) the new message takes its place and it grows
+  // again. Without the template or the canvas, or with both keys empty, one
+  // warning line and nothing shows; one empty key leaves its line empty.
+  bool DisplayDialog(const std::string& title, const std::string& info);
   // Decides, after a finished scene, whether the rate prompt opens. The
   // prompt comes with the rating work; until then one debug line.
   void CheckRateDialog();

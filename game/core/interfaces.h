@@ -138,6 +138,26 @@ class TapCountingApi {
   virtual const char* CountingName() const = 0;
 };
 
+// ---- Pop-up panels.
+
+// The message dialog that AppController::DisplayDialog makes from its
+// DialogTemplate under "DialogCanvas": a title, a text and an OK button
+// that closes it. There is one at a time: a message while one is open
+// replaces the open one's texts.
+// Implemented by DialogPanelManager.
+class MessageDialogApi {
+ public:
+  virtual ~MessageDialogApi() = default;
+  // Shows the texts of the two localisation keys (a key without a text
+  // shows the key itself; an empty key leaves its line empty).
+  virtual void SetDialog(const std::string& title, const std::string& info) = 0;
+  // Grows the dialog again as for a new message; a dialog already fading
+  // out after its OK stays instead of going.
+  virtual void Reopen() = 0;
+  // False once its OK was pressed: it is fading out and will be destroyed.
+  virtual bool IsOpen() const = 0;
+};
+
 // ---- The picture of a scene.
 
 // The picture's zoom, on the scene object "LevelCanvas". After each scene

@@ -61,7 +61,10 @@ void PlaceholderScreen::Start() {
       SetStatus("The map comes here. Open locations can be chosen.");
       // A location that could not be opened sent the player back here.
       if (app)
-        if (std::string notice = app->TakeNotice(); !notice.empty()) SetStatus(notice);
+        if (std::string notice = app->TakeNotice(); !notice.empty()) {
+          SetStatus(notice);
+          app->DisplayDialog("Error", "location_open_failed");
+        }
       break;
     }
     case PlaceholderRole::Location:

@@ -17,9 +17,8 @@ bool OpenFirstScene(eng::Application& app) {
   const std::string& wanted = app.options().scene;
   if (wanted.find('/') != std::string::npos) return app.OpenScene(wanted);
   eng::SceneManager& scenes = app.world().scenes();
-  int index = 0;
-  if (!wanted.empty() && !eng::ParseInt(wanted, index)) index = scenes.BuildIndexOf(wanted);
-  if (index < 0 || index >= scenes.sceneCountInBuildSettings()) {
+  const int index = wanted.empty() ? 0 : scenes.ListedIndexOf(wanted);
+  if (index < 0) {
     eng::LogError("no scene '{}' in the scene list ({} scenes)", wanted, scenes.sceneCountInBuildSettings());
     return false;
   }

@@ -5,8 +5,12 @@ For every row of assets/picture-lists/items.csv (our picture name, emoji codepoi
 copies the emoji's SVG from the npm package @twemoji/svg (Twemoji artwork,
 CC-BY 4.0) into <out>/<name>.svg and derives two pictures from it:
 
-  <name>_contour.svg  the same shapes in one flat colour (the silhouette the
-                      item panel shows before the item is found);
+  <name>_contour.svg  the silhouette the item panel shows before the item is
+                      found: the shapes in one light flat colour, each edged
+                      by a thin dark line, over the same shapes in the dark
+                      colour grown by a wide stroke, so that the outline of
+                      the whole shape and the edges of its parts (the rim of
+                      a coin, the needle of a compass) read on any panel;
   <name>_glow.svg     the shapes in a light warm colour, grown by GLOW_GROW
                       about the centre inside a viewBox GLOW_BOX times the
                       item's, drawn centred behind the item at GLOW_BOX times
@@ -44,7 +48,10 @@ XLINK_NS = "http://www.w3.org/1999/xlink"
 ET.register_namespace("", SVG_NS)
 ET.register_namespace("xlink", XLINK_NS)
 
-CONTOUR_COLOUR = "#3b2f2a"
+SILHOUETTE_COLOUR = "#efe6d2"  # the silhouette's face: light on the dark panel
+EDGE_COLOUR = "#1b140f"  # its outline and the edges of its parts
+EDGE_WIDTH = 0.08  # the outline's stroke, of the picture box's shorter side
+LINE_WIDTH = 0.02  # the stroke that edges each part, likewise
 GLOW_COLOUR = "#fff1b8"
 UNEARNED_COLOUR = "#d9d2c7"  # the grey of the copies past N in row=N/M
 GLOW_GROW = 1.12  # the glow shape against the item's
@@ -266,6 +273,31 @@ def grow(root):
             root.set(attribute, number(float(re.sub(r"[a-z%]+$", "", root.get(attribute))) * GLOW_BOX))
 
 
+def silhouette(original):
+    """The silhouette of an SVG picture (bytes): a dark copy of its shapes
+    with a wide stroke under a light copy whose shapes each carry a thin dark
+    stroke. The box grows by half the wide stroke on every side, so the
+    outline is not clipped at the picture's edge."""
+    source = ET.fromstring(original)
+    x, y, w, h = view_box(source)
+    side = min(w, h)
+    root = ET.Element(source.tag, {k: v for k, v in source.attrib.items() if k != "fill"})
+    for colour, width in ((EDGE_COLOUR, EDGE_WIDTH), (SILHOUETTE_COLOUR, LINE_WIDTH)):
+        copy = ET.fromstring(original)
+        recolour(copy, colour)
+        group = ET.SubElement(root, f"{{{SVG_NS}}}g", {
+            "fill": colour, "stroke": EDGE_COLOUR, "stroke-width": number(width * side),
+            "stroke-linejoin": "round", "stroke-linecap": "round"})
+        group.extend(list(copy))
+    margin = EDGE_WIDTH * side / 2
+    root.set("viewBox", " ".join(number(v) for v in (x - margin, y - margin, w + 2 * margin, h + 2 * margin)))
+    for attribute, length in (("width", w), ("height", h)):
+        if root.get(attribute) is not None:
+            value = float(re.sub(r"[a-z%]+$", "", root.get(attribute)))
+            root.set(attribute, number(value * (length + 2 * margin) / length))
+    return ET.ElementTree(root)
+
+
 def write(tree, path):
     temporary = os.path.join(os.path.dirname(path), "." + os.path.basename(path) + ".tmp")
     with open(temporary, "wb") as f:
@@ -318,9 +350,7 @@ def main():
                 f.write(original)
             os.replace(copy + ".tmp", copy)
 
-        contour = ET.ElementTree(ET.fromstring(original))
-        recolour(contour.getroot(), CONTOUR_COLOUR)
-        write(contour, os.path.join(args.out, name + "_contour.svg"))
+        write(silhouette(original), os.path.join(args.out, name + "_contour.svg"))
 
         glow = ET.ElementTree(ET.fromstring(original))
         recolour(glow.getroot(), GLOW_COLOUR)

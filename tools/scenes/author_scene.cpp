@@ -22,6 +22,8 @@
 //
 // Exit 0 when the scene was written; 1 when anything wrote a warning or an
 // error line (nothing is written then); 2 for bad arguments.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -41,6 +43,8 @@
 #include "engine/core/scene_writer.h"
 #include "engine/core/world.h"
 #include "engine/resources/resources.h"
+#include "engine/services/device.h"
+#include "engine/ui/canvas_scaler.h"
 #include "engine/ui/image.h"
 #include "engine/ui/register.h"
 #include "game/register.h"
@@ -85,6 +89,75 @@ pugi::xml_node ObjectAtPath(pugi::xml_node scene, const std::string& path) {
     cur = next;
   }
   return cur == scene ? pugi::xml_node() : cur;
+}
+
+// The numbers of an attribute like pos="10 -20"; `fallback` where missing.
+std::vector<float> Numbers(pugi::xml_node node, const char* attribute, std::vector<float> fallback) {
+  const pugi::xml_attribute a = node.attribute(attribute);
+  if (!a) return fallback;
+  std::vector<float> out;
+  std::istringstream in(a.as_string());
+  for (float v; in >> v;) out.push_back(v);
+  return out.size() == fallback.size() ? out : fallback;
+}
+
+// The button panel: opaque along the bottom of its canvas, it takes every
+// tap on its area, so an item there can be seen nowhere and tapped never.
+// "GuiPanel" names it; its canvas's scaler says how large it is on a screen.
+struct PanelArea {
+  pugi::xml_node panel, scaler;
+  float top = 0;  // the panel's top edge above the canvas's bottom, canvas units
+};
+
+std::optional<PanelArea> FindPanel(pugi::xml_node scene, const fs::path& skeleton) {
+  PanelArea area;
+  area.panel = FindNode(scene, [](pugi::xml_node n) {
+    return std::string_view(n.name()) == "object" && std::string_view(n.attribute("name").as_string()) == "GuiPanel";
+  });
+  if (!area.panel) return area;  // a scene without the panel has nothing to keep clear
+  for (pugi::xml_node n = area.panel.parent(); n && n != scene && !area.scaler; n = n.parent())
+    area.scaler = n.find_child_by_attribute("component", "type", "CanvasScaler");
+  const std::vector<float> anchors = Numbers(area.panel, "anchors", {0.5f, 0.5f, 0.5f, 0.5f});
+  if (!area.scaler || anchors[1] != 0 || anchors[3] != 0) {
+    eng::LogError("ha_author_scene: {}: GuiPanel must lie along the bottom (anchors y 0) of a canvas with a CanvasScaler, "
+                  "so the items can be kept out of its area",
+                  skeleton.string());
+    return std::nullopt;
+  }
+  const float pivotY = Numbers(area.panel, "pivot", {0.5f, 0.5f})[1];
+  area.top = Numbers(area.panel, "pos", {0, 0})[1] + (1 - pivotY) * Numbers(area.panel, "size", {100, 100})[1];
+  return area;
+}
+
+// Writes one error line for each item that reaches into the panel's area on
+// a screen profile. The picture (picture x pictureH pixels) fills the screen
+// at its smallest zoom; scrolled to its bottom edge there, the panel hides
+// the most of it it ever can: its height on that screen over the zoom.
+void CheckPanelClearance(const std::vector<eng::Ref<eng::GameObject>>& items, const eng::CanvasScaler& scaler,
+                         float panelTop, eng::Vec2 picture, const std::string& level) {
+  for (const char* name : {"phone", "tablet", "desktop"}) {
+    eng::DeviceProfile screen;
+    eng::ParseDeviceProfile(name, screen);
+    const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
+    const float zoom = std::max(w / picture.x, h / picture.y);
+    const float hidden = panelTop * scaler.ScaleFor(w, h, screen.dpi) / zoom;
+    const float clear = picture.y - hidden;  // the lowest picture row the panel never hides
+    for (const auto& item : items) {
+      // The item's lowest corner: its rectangle hangs from its top-left
+      // corner (pivot 0 1), turned about it.
+      const eng::RectTransform& rt = item->rect();
+      const eng::Vec2 size = rt.sizeDelta(), at = rt.anchoredPosition();
+      const float turn = rt.localRotation() * 3.14159265f / 180, s = std::sin(turn), c = std::cos(turn);
+      float lowest = 0;
+      for (const eng::Vec2 corner : {eng::Vec2{size.x, 0}, eng::Vec2{0, -size.y}, eng::Vec2{size.x, -size.y}})
+        lowest = std::min(lowest, corner.x * s + corner.y * c);
+      const float bottom = -(at.y + lowest);  // picture pixels from the top, y down
+      if (bottom > clear + 0.5f)
+        eng::LogError("ha_author_scene: {}: item '{}' at x {} y {} reaches down to y {:.0f}, under the button panel on "
+                      "the {} screen, which hides the picture from y {:.0f} down; keep its lowest point above y {:.0f}",
+                      level, item->name(), at.x, -at.y, bottom, name, clear, std::floor(clear));
+    }
+  }
 }
 
 std::string JoinPaths(const std::vector<eng::Ref<eng::GameObject>>& items) {
@@ -176,6 +249,16 @@ std::optional<std::string> Author(const Options& o) {
   pugi::xml_node authorCopy = bareDoc.child("scene").append_child("object");
   authorCopy.append_attribute("name").set_value("Author");
   authorCopy.append_copy(author);
+  // The panel's scaler, as the skeleton sets it, measures the panel on each
+  // screen; a canvas beside it keeps the scaler from complaining.
+  const std::optional<PanelArea> panelArea = FindPanel(scene, skeletonFile);
+  if (!panelArea) return std::nullopt;
+  if (panelArea->scaler) {
+    pugi::xml_node measure = bareDoc.child("scene").append_child("object");
+    measure.append_attribute("name").set_value("PanelScaler");
+    measure.append_child("component").append_attribute("type").set_value("Canvas");
+    measure.append_copy(panelArea->scaler);
+  }
   std::ostringstream bareText;
   bareDoc.save(bareText);
   const std::string bare = bareText.str();
@@ -225,6 +308,23 @@ std::optional<std::string> Author(const Options& o) {
     const std::string contour = "Images/" + gen->nameXML + "/" + name + "_contour";
     if (!resources.FindFile(contour, {".svg", ".png"}))
       eng::LogError("ha_author_scene: the silhouette {} of '{}' is missing", contour, name);
+  }
+
+  if (panelArea->scaler) {
+    // The picture's size comes from the description's <level width height>.
+    const std::string level = "Art/Levels/" + gen->nameXML + ".xml";
+    pugi::xml_document description;
+    const std::optional<std::string> descriptionText = ReadFile(fs::path(o.assets) / level);
+    const pugi::xml_node levelNode =
+        descriptionText && description.load_string(descriptionText->c_str()) ? description.child("level") : pugi::xml_node();
+    const eng::Vec2 picture{levelNode.attribute("width").as_float(), levelNode.attribute("height").as_float()};
+    eng::GameObject* measure = world.Find("PanelScaler");
+    const auto* scaler = measure ? measure->GetComponent<eng::CanvasScaler>() : nullptr;
+    if (picture.x <= 0 || picture.y <= 0)
+      eng::LogError("ha_author_scene: {}: <level> needs the picture's width and height to keep items clear of the "
+                    "button panel", level);
+    else if (scaler)
+      CheckPanelClearance(gen->items, *scaler, panelArea->top, picture, level);
   }
 
   // The items under the canvas, and the controller's lists.

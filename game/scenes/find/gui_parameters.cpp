@@ -33,7 +33,7 @@ void TextParameters::initForPhones() {
   DefaultFont = "Fonts/NotoSans-Regular";
   DefaultTextColor = eng::Color{1, 1, 224.0f / 255.0f, 1};
   ScopeSize = 20;
-  WordsTextSize = 30;
+  WordsTextSize = 32;  // 2.5 mm on a 320 dpi phone, the smallest a player reads at arm's length
   TaskPanelTextSize = 20;
   DownMessageTextSize = 30;
   HintTimerSize = 24;

@@ -156,6 +156,9 @@ eng::Routine PickItem::HighlightWhenFound() {
     if (auto* image = photoBack->GetComponent<eng::UiImage>()) {
       image->color = eng::Color::White();
       image->SetPicture(postLight);
+      // A check mark reads only upright: undo the turn of the item under it.
+      eng::RectTransform& mark = photoBack->rect();
+      mark.SetLocalRotation(mark.localRotation() - mark.rotation());
     }
 }
 

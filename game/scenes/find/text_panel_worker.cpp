@@ -53,8 +53,10 @@ void TextPanelWorker::initTextPanelWorker() {
     if (const TextParameters* params = TextParams(); params && params->TaskPanelTextSize > 0)
       text->fontSize = params->TaskPanelTextSize;
     text->bestFit = true;
-    text->minSize = 10;
-    text->maxSize = 30;
+    // Its messages ("Well done!") never shrink below 2.5 mm on a 320 dpi
+    // phone, where the HUD draws one unit a pixel.
+    text->minSize = 32;
+    text->maxSize = 40;
     text->horizontalOverflow = eng::HorizontalOverflow::Wrap;
     text->verticalOverflow = eng::VerticalOverflow::Truncate;
   }

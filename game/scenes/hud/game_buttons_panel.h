@@ -2,10 +2,11 @@
 // picture of the current task, the pop-up menu, and the buttons of the
 // end-of-scene screen that lead on (replay, next location, the map).
 //
-// So far it carries the end-of-scene buttons, the item picture the task
-// panel shows silhouettes on, and the busy indicator; the hint buttons and
-// the pop-up menu join it with the hint work, and until then the calls the
-// find scene makes into them (DarkItem, textItemClick) do nothing.
+// The component is written in three files: this one's .cpp holds the
+// end-of-scene buttons and what both halves share; game_buttons_panel_hints.cpp
+// the hint half (the recharging hint, the preview hint, the lasso, the
+// scroll to a hinted item); game_buttons_panel_menu.cpp the menu half (the
+// pop-up menu, the panel's dialogs, the back key inside a scene).
 #pragma once
 
 #include <string>
@@ -45,10 +46,19 @@ class GameButtonsPanel : public eng::Component, public eng::SingleInstance<GameB
   void Next();
   void MenuButtonClickAfterLevelEnd();
 
-  // Un-highlights the task words (hint work; nothing yet).
-  void DarkItem() {}
-  // A task word pressed for a photo hint (hint work; nothing yet).
-  void textItemClick(const std::string& /*itemName*/) {}
+  // ---- Hints (game_buttons_panel_hints.cpp).
+
+  // Un-highlights the task words.
+  void DarkItem();
+  // A task word pressed for a photo hint: shows that item's preview.
+  void textItemClick(const std::string& itemName);
+  // Un-highlights the task words and closes the preview overlay.
+  void removeWordsHighlightingIfNeeded();
+
+  // ---- Menu and navigation (game_buttons_panel_menu.cpp).
+
+  // Closes the pop-up menu when it stands open.
+  void closeMenuIfNeeded();
 
   // HintPanelApi.
   eng::GameObject* activityIndicator() override { return activityIndicatorObject.get(); }

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
-
 #include <map>
 #include <optional>
 #include <string>
@@ -20,11 +20,15 @@
 #include "engine/services/prefs.h"
 #include "engine/services/push.h"
 #include "engine/services/services.h"
+#include "engine/services/table_localisation.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/register.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/scrollbar.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "game/ui/dialog_panel_manager.h"
 #include "game/register.h"
 #include "game/scenes/find/gui_helper.h"
 #include "game/scenes/find/gui_parameters.h"
@@ -56,6 +60,8 @@ class FakeMusic : public eng::Component, public MusicManagerApi {
   void fadeOut(eng::AudioSource* s, float time, float delay) override {
     fades.push_back(fmt::format("out {} {} {}", Name(s), time, delay));
   }
+  int menuButtons = 0;
+  void PlayMenuButton() override { ++menuButtons; }
 
  private:
   eng::AudioSource* Source(const char* name) {
@@ -958,6 +964,147 @@ INSTANTIATE_TEST_SUITE_P(
         // the metrics' default initial zoom.
         ReZoomCase{"NoMetrics", "", {2048, 1536, 264}, 1.15f}),
     [](const ::testing::TestParamInfo<ReZoomCase>& p) { return std::string(p.param.name); });
+
+// ---------------------------------------------------------- the message dialog
+
+// The shipped message dialog template, a small text table and the language
+// controller on the managers' object; the player is on the map. Frames
+// are one fixed step each.
+class DisplayDialogTest : public AppControllerTest {
+ protected:
+  void SetUp() override {
+    AppControllerTest::SetUp();
+    std::ifstream in(std::string(HA_SOURCE_DIR) + "/assets/templates/message_dialog.xml");
+    files["templates/message_dialog"] = std::string(std::istreambuf_iterator<char>(in), {});
+    eng::Services::SetLocalisation(&table);
+    table.LoadTable("key,en\nalert_ok,OK\nError,Error\nno_net,No Internet connection!\n"
+                    "level_locked,Location locked\nlocked_msg,Finish the location before.\n",
+                    "texts.csv");
+    eng::Time::s().fixedDeltaTime = 0.05f;
+  }
+  void Open(const std::string& controllerFields = R"(DialogTemplate="templates/message_dialog")") {
+    Launch(std::string(kAllManagers) + R"(<component type="LanguageController"/>)", controllerFields);
+    Enter(1);
+  }
+  eng::GameObject* Dialog() { return world().Find("DialogCanvas/Dialog"); }
+  DialogPanelManager* Manager() { return Dialog() ? Dialog()->GetComponent<DialogPanelManager>() : nullptr; }
+  int DialogCount() {
+    int n = 0;
+    eng::GameObject* canvas = world().Find("DialogCanvas");
+    for (size_t i = 0; canvas && i < canvas->childCount(); ++i) n += canvas->GetChild(i)->name() == "Dialog";
+    return n;
+  }
+  float PanelScale() { return Dialog()->Find("Panel")->rect().localScale().x; }
+  void PressOk() { Dialog()->Find("Panel/OK")->GetComponent<eng::Button>()->onClick.Invoke(); }
+
+  eng::TableLocalisation table;
+};
+
+TEST_F(DisplayDialogTest, OpensUnderTheDialogCanvasWithItsTextsAndOkClosesItThroughTheFade) {
+  Open();
+  EXPECT_TRUE(app()->DisplayDialog("Error", "no_net"));
+  ASSERT_NE(Dialog(), nullptr) << log.Joined();
+  EXPECT_EQ(Dialog()->rect().offsetMin(), eng::Vec2(0, 0)) << "the dialog fills the canvas";
+  EXPECT_EQ(Dialog()->rect().offsetMax(), eng::Vec2(0, 0));
+  EXPECT_EQ(Dialog()->rect().localScale(), eng::Vec3(1, 1, 1));
+  EXPECT_EQ(Manager()->title()->text(), "Error");
+  EXPECT_EQ(Manager()->info()->text(), "No Internet connection!");
+  EXPECT_EQ(Manager()->okLabel()->text(), "OK");
+  Frames(11, 0.05);
+  EXPECT_FLOAT_EQ(PanelScale(), 1.0f) << "it grew in";
+
+  eng::Ref<eng::GameObject> dialog(Dialog());
+  PressOk();
+  EXPECT_EQ(music()->menuButtons, 1) << "OK plays the menu button's sound";
+  Frames(7, 0.05);
+  ASSERT_TRUE(dialog) << "still fading";
+  EXPECT_EQ(Manager()->info()->color.a, 0.0f);
+  Frames(4, 0.05);
+  EXPECT_FALSE(dialog) << "gone half a second after OK";
+  EXPECT_EQ(Dialog(), nullptr);
+}
+
+TEST_F(DisplayDialogTest, ASecondMessageReplacesTheOpenOneAndGrowsItAgain) {
+  struct Case {
+    const char* while_;
+    bool okPressed;  // the first dialog is fading out after its OK
+  };
+  const Case cases[] = {{"open", false}, {"fading out", true}};
+  Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.while_);
+    ASSERT_TRUE(app()->DisplayDialog("Error", "no_net"));
+    Frames(11, 0.05);
+    if (c.okPressed) {
+      PressOk();
+      Frames(3, 0.05);
+    }
+    eng::Ref<eng::GameObject> first(Dialog());
+    EXPECT_TRUE(app()->DisplayDialog("level_locked", "locked_msg"));
+    EXPECT_EQ(DialogCount(), 1) << "one dialog, one OK";
+    EXPECT_EQ(Dialog(), first.get()) << "the open dialog takes the new message";
+    EXPECT_EQ(Manager()->title()->text(), "Location locked");
+    EXPECT_EQ(Manager()->info()->text(), "Finish the location before.");
+    Frames(1, 0.05);
+    EXPECT_FLOAT_EQ(Manager()->title()->color.a, 1.0f) << "its texts show again";
+    Frames(20, 0.05);
+    ASSERT_TRUE(first) << "no longer closing";
+    EXPECT_FLOAT_EQ(PanelScale(), 1.0f);
+    EXPECT_TRUE(Manager()->IsOpen());
+    PressOk();
+    Frames(12, 0.05);
+    EXPECT_EQ(Dialog(), nullptr) << "one OK closes it";
+  }
+}
+
+TEST_F(DisplayDialogTest, BadInputWritesOneLineAndNeverCrashes) {
+  struct Case {
+    const char* what;
+    const char* templ;  // DialogTemplate
+    bool removeCanvas;
+    const char* title;
+    const char* info;
+    bool shows;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"an empty title", "templates/message_dialog", false, "", "no_net", true,
+       "a message with an empty title key ('', 'no_net'); that line stays empty"},
+      {"an empty info", "templates/message_dialog", false, "Error", "", true,
+       "a message with an empty info key ('Error', ''); that line stays empty"},
+      {"both empty", "templates/message_dialog", false, "", "", false,
+       "DisplayDialog('', '') shows nothing: both keys are empty"},
+      {"no canvas yet", "templates/message_dialog", true, "Error", "no_net", false,
+       "DisplayDialog('Error', 'no_net') shows nothing: the scene has no DialogCanvas"},
+      {"no template set", "", false, "Error", "no_net", false,
+       "DisplayDialog('Error', 'no_net') shows nothing: DialogTemplate is not set"},
+      {"a template without the dialog", "templates/bonus", false, "Error", "no_net", false,
+       "the template 'templates/bonus' has no message dialog component"},
+  };
+  Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Enter(1);
+    app()->DialogTemplate = eng::TemplateRef{c.templ};
+    if (c.removeCanvas) world().DestroyImmediate(world().Find("DialogCanvas"));
+    Frames(1);
+    log.Clear();
+    EXPECT_EQ(app()->DisplayDialog(c.title, c.info), c.shows);
+    EXPECT_EQ(log.Count(eng::LogLevel::Warning), 1u) << log.Joined();
+    EXPECT_TRUE(log.Contains(c.line, eng::LogLevel::Warning)) << log.Joined();
+    Frames(12, 0.05);
+    if (!c.shows) {
+      EXPECT_EQ(DialogCount(), 0);
+      continue;
+    }
+    ASSERT_NE(Manager(), nullptr);
+    EXPECT_EQ(Manager()->title()->text(), c.title[0] ? "Error" : "") << "an empty key shows nothing, not the key";
+    EXPECT_EQ(Manager()->info()->text(), c.info[0] ? "No Internet connection!" : "");
+    PressOk();
+    Frames(12, 0.05);
+    EXPECT_EQ(Dialog(), nullptr);
+  }
+}
 
 }  // namespace
 }  // namespace game

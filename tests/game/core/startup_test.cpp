@@ -14,6 +14,7 @@
 #include "engine/resources/resources.h"
 #include "engine/ui/register.h"
 #include "engine/ui/text.h"
+#include "game/core/language_controller.h"
 #include "game/core/placeholder_screen.h"
 #include "game/register.h"
 #include "tests/support/temp_dir.h"
@@ -123,6 +124,17 @@ TEST_F(StartupTest, ALocationThatCannotBeReadReturnsThePlayerToTheMapWithAMessag
         << log.Joined();
     eng::Text* status = world.Find("Canvas/Status")->GetComponent<eng::Text>();
     EXPECT_EQ(status->text(), "northAmerica could not be opened. Please choose another location.");
+    // The map also says so in the message dialog, in the player's language.
+    eng::GameObject* dialog = world.Find("DialogCanvas/Dialog");
+    ASSERT_NE(dialog, nullptr) << log.Joined();
+    LanguageController* language = LanguageController::Instance();
+    ASSERT_NE(language, nullptr);
+    auto shown = [&](const char* path) { return dialog->Find(path)->GetComponent<eng::Text>()->text(); };
+    EXPECT_EQ(shown("Panel/Title"), language->GetString("Error"));
+    EXPECT_EQ(shown("Panel/Info"), language->GetString("location_open_failed"));
+    EXPECT_NE(shown("Panel/Info"), "location_open_failed") << "the message has its text";
+    EXPECT_NE(shown("Panel/Info"), "wrong key");
+    EXPECT_EQ(shown("Panel/OK/Label"), language->GetString("alert_ok"));
     auto playing = [&](const char* path) {
       return world.Find(path)->GetComponent<eng::AudioSource>()->isPlaying();
     };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -42,7 +43,10 @@ const std::vector<PictureList> kLists = {
     {fs::path(HA_SOURCE_DIR) / "assets" / "picture-lists" / "levels" / "northAmerica.csv", "northAmerica"},
 };
 const fs::path kScript = fs::path(HA_SOURCE_DIR) / "tools" / "art" / "make_items.py";
-constexpr const char* kContourColour = "#3b2f2a";
+// The silhouette's light face and the dark line that edges it.
+constexpr const char* kSilhouetteFace = "#efe6d2";
+constexpr const char* kSilhouetteEdge = "#1b140f";
+const std::set<std::string> kSilhouettePaints = {kSilhouetteFace, kSilhouetteEdge};
 
 // The picture names of the item list, in its order.
 std::vector<std::string> ListedItems(const fs::path& list) {
@@ -88,27 +92,51 @@ TEST(ItemPictures, EveryListedItemAndItsSilhouetteAndGlowLoadAsSprites) {
       }
 }
 
-TEST(ItemPictures, EverySilhouetteIsOneFlatColour) {
+// The fault: silhouettes were dark on the dark panel, and round items a
+// plain disc. Each is now a light face whose outline (the rim of the whole
+// shape) is dark, with the parts inside edged dark too.
+TEST(ItemPictures, EverySilhouetteIsALightFaceWithADarkEdge) {
+  const int face[3] = {0xef, 0xe6, 0xd2}, edge[3] = {0x1b, 0x14, 0x0f};
   for (const PictureList& list : kLists)
   for (const std::string& name : ListedItems(list.list)) {
     SCOPED_TRACE(name);
     const fs::path file = fs::path(HA_GENERATED_ASSET_DIR) / "Images" / list.folder / (name + "_contour.svg");
-    EXPECT_EQ(Paints(ReadFile(file)), std::set<std::string>{kContourColour});
-    // Rasterised, every fully covered pixel has that colour: this also
-    // catches paints the text check cannot see (defaults, gradients).
-    std::optional<eng::Image> image = eng::DecodeSvgFile(file.string(), 64, 64);
+    const std::string svg = ReadFile(file);
+    EXPECT_EQ(Paints(svg), kSilhouettePaints);
+    // 64 pixels tall at the box's own proportions (the score stars are a row
+    // of three), so the edge is as wide across as down.
+    float box[4] = {0, 0, 1, 1};
+    const size_t at = svg.find("viewBox=\"");
+    ASSERT_NE(at, std::string::npos) << svg;
+    std::istringstream(svg.substr(at + 9)) >> box[0] >> box[1] >> box[2] >> box[3];
+    const int width = static_cast<int>(std::lround(64 * box[2] / box[3]));
+    // Rasterised, every fully covered pixel is the face, the edge or a blend
+    // of the two: this also catches paints the text check cannot see
+    // (defaults, gradients).
+    std::optional<eng::Image> image = eng::DecodeSvgFile(file.string(), width, 64);
     ASSERT_TRUE(image) << "decodes";
-    int covered = 0;
-    for (size_t i = 0; i < image->rgba.size(); i += 4) {
-      if (image->rgba[i + 3] != 255) continue;
-      ++covered;
-      // Edges of overlapping shapes round a few steps off while blending.
-      const int expected[3] = {0x3b, 0x2f, 0x2a};
-      for (int c = 0; c < 3; ++c)
-        ASSERT_LE(std::abs(image->rgba[i + c] - expected[c]), 8)
-            << "pixel " << i / 4 << " channel " << c << " is " << int(image->rgba[i + c]);
-    }
+    const int w = image->width, h = image->height;
+    auto alpha = [&](int x, int y) { return x < 0 || y < 0 || x >= w || y >= h ? 0 : image->rgba[(y * w + x) * 4 + 3]; };
+    int covered = 0, light = 0, rim = 0, darkRim = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint8_t* p = &image->rgba[(y * w + x) * 4];
+        if (p[3] != 255) continue;
+        ++covered;
+        const float t = float(p[0] - edge[0]) / float(face[0] - edge[0]);
+        for (int c = 1; c < 3; ++c)
+          ASSERT_LE(std::abs(p[c] - (edge[c] + t * float(face[c] - edge[c]))), 10.0f)
+              << "pixel " << x << "," << y << " channel " << c << " is " << int(p[c]) << ", off the face-to-edge blend";
+        if (t > 0.9f) ++light;
+        // A covered pixel beside an uncovered one lies on the outline.
+        if (alpha(x - 1, y) < 255 || alpha(x + 1, y) < 255 || alpha(x, y - 1) < 255 || alpha(x, y + 1) < 255) {
+          ++rim;
+          if (t < 0.35f) ++darkRim;
+        }
+      }
     EXPECT_GT(covered, 0) << "the silhouette shows a shape";
+    EXPECT_GT(light, covered / 10) << "a light face: " << light << " of " << covered << " pixels";
+    EXPECT_GE(darkRim, rim * 9 / 10) << "a dark outline all round: " << darkRim << " of " << rim << " rim pixels";
   }
 }
 
@@ -132,7 +160,7 @@ TEST(ItemPictures, TheSilhouetteAndGlowOfAnyPaintAreFlatAndTheGlowIsLarger) {
 
   EXPECT_EQ(ReadFile(dir.path() / "out" / "tricky.svg"), kTrickySvg) << "the item itself is copied as it is";
   const std::string contour = ReadFile(dir.path() / "out" / "tricky_contour.svg");
-  EXPECT_EQ(Paints(contour), std::set<std::string>{kContourColour}) << contour;
+  EXPECT_EQ(Paints(contour), kSilhouettePaints) << contour;
   EXPECT_NE(contour.find("fill:none"), std::string::npos) << "an unfilled stroke stays unfilled: " << contour;
   EXPECT_EQ(contour.find("0.3"), std::string::npos) << "no see-through parts: " << contour;
   EXPECT_EQ(contour.find("0.5"), std::string::npos) << "no see-through parts: " << contour;
@@ -140,7 +168,7 @@ TEST(ItemPictures, TheSilhouetteAndGlowOfAnyPaintAreFlatAndTheGlowIsLarger) {
   const std::string glow = ReadFile(dir.path() / "out" / "tricky_glow.svg");
   std::set<std::string> glowPaints = Paints(glow);
   ASSERT_EQ(glowPaints.size(), 1u) << glow;
-  EXPECT_NE(*glowPaints.begin(), kContourColour);
+  EXPECT_EQ(kSilhouettePaints.count(*glowPaints.begin()), 0u) << "the glow differs from the silhouette";
   EXPECT_NE(glow.find(R"(viewBox="-8 -8 80 80")"), std::string::npos) << "a box 1.25 times the item's: " << glow;
   EXPECT_NE(glow.find("scale(1.12)"), std::string::npos) << "the shape grown: " << glow;
   std::optional<eng::Image> image = eng::DecodeSvgFile((dir.path() / "out" / "tricky_glow.svg").string(), 80, 80);
@@ -238,7 +266,7 @@ TEST(ItemPictures, RecipesTurnTheEmojiIntoVariantsAndTheirSilhouettesStayFlat) {
       EXPECT_EQ(PixelAt(*image, point.first, point.second), colour)
           << "pixel " << point.first << "," << point.second << " of " << ReadFile(file);
     const std::string contour = ReadFile(dir.path() / "out" / (std::string(c.name) + "_contour.svg"));
-    EXPECT_EQ(Paints(contour), std::set<std::string>{kContourColour}) << "the variant's silhouette: " << contour;
+    EXPECT_EQ(Paints(contour), kSilhouettePaints) << "the variant's silhouette: " << contour;
   }
 }
 

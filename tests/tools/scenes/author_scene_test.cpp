@@ -23,8 +23,9 @@ namespace fs = std::filesystem;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
 
-int RunTool(const std::string& arguments) {
-  const std::string command = std::string("'") + HA_AUTHOR_SCENE_EXE + "' " + arguments + " 2>/dev/null";
+// Runs the tool; its error lines go to `errors`, or nowhere.
+int RunTool(const std::string& arguments, const fs::path& errors = "/dev/null") {
+  const std::string command = std::string("'") + HA_AUTHOR_SCENE_EXE + "' " + arguments + " 2>'" + errors.string() + "'";
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -156,6 +157,68 @@ TEST_F(AuthorSceneTool, RefusesWhatTheSceneCouldNotShowAndWritesNothing) {
       fs::remove(file);
     EXPECT_EQ(Author(), 1);
     EXPECT_FALSE(fs::exists(out())) << "nothing is written";
+  }
+}
+
+// The button panel is opaque and takes the taps on its area: an item that
+// lies under it on some screen profile, even at the picture's smallest zoom
+// and scrolled to its bottom, fails the step with a line that names it.
+// The glade is 800 x 600 with a 100-unit panel on a 1280 x 720 HUD: a phone
+// (zoom 1.6) hides the bottom 62.5 picture pixels, a tablet (HUD scale
+// 1.85, zoom 2.56) the bottom 72.2.
+TEST_F(AuthorSceneTool, RefusesAnItemUnderTheButtonPanelOnAnyScreen) {
+  struct Case {
+    const char* what;
+    const char* rect;  // of the acorn, 20 x 20 at its natural proportions
+    const char* screens;  // the screens named in the error lines, "" when it passes
+  };
+  const Case cases[] = {
+      {"well above the panel", R"(x="70" y="400" width="20")", ""},
+      {"clear on every screen by a pixel", R"(x="70" y="506" width="20")", ""},
+      {"under the tablet's taller panel only", R"(x="70" y="510" width="20")", "tablet"},
+      {"at the bottom edge", R"(x="70" y="570" width="20")", "phone tablet desktop"},
+      // Upright, 20 x 60 at y 470 would reach the tablet's panel; turned a
+      // quarter anticlockwise it lies along y 470.
+      {"a tall item turned up out of it", R"(x="70" y="470" width="20" height="60" angle="-90")", ""},
+      // Upright, 60 x 20 at y 475 stays clear; turned 45 degrees its far
+      // corner hangs 57 pixels down.
+      {"a wide item turned down into it", R"(x="70" y="475" width="60" height="20" angle="45")", "tablet"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    fs::remove(out());  // what the case before wrote
+    WriteFile(assets() / "Art/Scenes/glade.xml", R"(<scene>
+  <object name="GameController">
+    <component type="GameLogicFind"/>
+    <component type="GenerationItems" tmp="templates/thing" canvas="Canvas/Panel/Items" nameXML="glade"/>
+  </object>
+  <object name="Canvas">
+    <object name="Panel" size="800 600"><object name="Items" anchors="0 0 1 1" size="0 0"/></object>
+  </object>
+  <object name="HUD">
+    <component type="Canvas"/>
+    <component type="CanvasScaler" uiScaleMode="scaleWithScreenSize" referenceResolution="1280 720" matchWidthOrHeight="0.5"/>
+    <object name="GuiPanel" anchors="0 0 1 0" pivot="0.5 0" pos="0 0" size="0 100"/>
+  </object>
+</scene>)");
+    WriteFile(assets() / "Art/Levels/glade.xml", std::string(R"(<level width="800" height="600">
+  <item lists="1"><image path="cone.png"/><rect x="10" y="20" width="30"/></item>
+  <item lists="3"><image path="acorn.png"/><rect )") + c.rect + "/></item>\n</level>");
+    const fs::path errors = dir.path() / "errors.txt";
+    const int code = RunTool("--assets '" + assets().string() + "' --generated '" + generated().string() +
+                             "' --scene glade --out '" + out().string() + "'", errors);
+    const std::string lines = ReadFile(errors);
+    std::string named;
+    for (const char* screen : {"phone", "tablet", "desktop"})
+      if (lines.find(std::string("on the ") + screen + " screen") != std::string::npos)
+        named += (named.empty() ? "" : " ") + std::string(screen);
+    EXPECT_EQ(named, c.screens) << lines;
+    EXPECT_EQ(code, *c.screens ? 1 : 0) << lines;
+    if (*c.screens) {
+      EXPECT_NE(lines.find("item 'acorn'"), std::string::npos) << "the line names the item: " << lines;
+      EXPECT_FALSE(fs::exists(out())) << "nothing is written";
+    }
   }
 }
 

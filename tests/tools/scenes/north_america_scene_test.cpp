@@ -198,6 +198,91 @@ const nlohmann::json* Entry(const nlohmann::json& dump, const std::string& path)
   return eng::testing::FindObject(dump, path);
 }
 
+// The texts of a dump drawn smaller than 2.5 mm at the screen's density
+// (what the screen metrics measured), each as "path: N px, wanted M"; and
+// how many drawn texts were looked at.
+struct TextSizes {
+  std::vector<std::string> small;
+  int looked = 0;
+};
+TextSizes SmallTexts(const nlohmann::json& dump) {
+  float dpi = 0;
+  for (const auto& o : dump["objects"])
+    if (o.contains("dpi")) dpi = o["dpi"].get<float>();
+  TextSizes out;
+  if (dpi <= 0) {
+    out.small.push_back("(the dump shows no measured dpi)");
+    return out;
+  }
+  const float wanted = 2.5f / 25.4f * dpi;
+  for (const auto& o : dump["objects"]) {
+    if (!o["active"].get<bool>() || !o.contains("textPx") || o.value("text", std::string()).empty()) continue;
+    ++out.looked;
+    const float px = o["textPx"].get<float>();
+    if (px < wanted - 0.01f)
+      out.small.push_back(o["path"].get<std::string>() + ": " + std::to_string(px) + " px, wanted " + std::to_string(wanted));
+  }
+  return out;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& l : lines) out += "\n  " + l;
+  return out;
+}
+
+// Every text the scene shows stays readable on a phone and a tablet: the
+// panel, a task, the black screen's line, and the score dialog.
+class NorthAmericaTexts : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(NorthAmericaTexts, EveryTextIsAtLeastTwoAndAHalfMillimetresTall) {
+  testing_support::TempDir data;
+  const std::string args = std::string("--fps 20 --scene northAmerica --device ") + GetParam() + " --data-dir '" +
+                           data.path().string() + "'";
+  {
+    // Past the first visit's zoom tip, so that misses count.
+    eng::testing::GameDriver first("--fresh " + args);
+    first.Send("wait 1");
+    EXPECT_FALSE(first.Dump().is_discarded());
+    EXPECT_EQ(first.Finish(), 0);
+  }
+  eng::testing::GameDriver game(args);
+  game.Send("wait 1");
+  nlohmann::json dump = game.Dump();
+  ASSERT_FALSE(dump.is_discarded());
+  TextSizes sizes = SmallTexts(dump);
+  EXPECT_GE(sizes.looked, 5) << "the clock, a task word, and the counters with their labels";
+  EXPECT_TRUE(sizes.small.empty()) << "on the panel:" << Joined(sizes.small);
+
+  const float width = dump["screen"]["width"], height = dump["screen"]["height"];
+  for (int i = 0; i < 6; ++i) {  // the sky, far from the first task's item
+    game.Send("tap " + std::to_string(width * 0.94f) + " " + std::to_string(height * 0.11f));
+    game.Send("wait 0.3");
+  }
+  dump = game.Dump();
+  const nlohmann::json* reason = Entry(dump, "HUD/black/Reason");
+  ASSERT_TRUE(reason && (*reason)["active"].get<bool>()) << "the black screen is up with its line";
+  sizes = SmallTexts(dump);
+  EXPECT_TRUE(sizes.small.empty()) << "on the black screen:" << Joined(sizes.small);
+  game.Send("wait 3.5");
+
+  eng::testing::PlayFindScene(game);
+  dump = game.last();
+  const nlohmann::json* dialog = Entry(dump, "HUD/ScoreDialog");
+  ASSERT_TRUE(dialog && (*dialog)["active"].get<bool>()) << "the score dialog is up";
+  for (const char* label : {"HUD/ScoreDialog/Panel/TimeLabel", "HUD/ScoreDialog/Panel/ScoreLabel"}) {
+    const nlohmann::json* l = Entry(dump, label);
+    ASSERT_NE(l, nullptr) << label;
+    EXPECT_FALSE((*l)["text"].get<std::string>().empty()) << label << " says what its number is";
+  }
+  sizes = SmallTexts(dump);
+  EXPECT_GE(sizes.looked, 7) << "the dialog's title, labels, numbers and buttons";
+  EXPECT_TRUE(sizes.small.empty()) << "in the score dialog:" << Joined(sizes.small);
+  EXPECT_EQ(game.Finish(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, NorthAmericaTexts, ::testing::Values("phone", "tablet"));
+
 TEST(NorthAmericaRun, LoadsWithoutAWarningOrAnErrorLineOnEveryScreen) {
   for (const char* device : {"desktop", "phone", "tablet"}) {
     SCOPED_TRACE(device);
@@ -247,6 +332,11 @@ TEST(NorthAmericaRun, SixMissesBlackTheScreenOutAndCostThirtySeconds) {
   black = Entry(dump, "HUD/black");
   ASSERT_NE(black, nullptr);
   EXPECT_TRUE((*black)["active"].get<bool>()) << "six misses within fifteen seconds";
+  // Without a word the black screen looks like a crash.
+  const nlohmann::json* reason = Entry(dump, "HUD/black/Reason");
+  ASSERT_NE(reason, nullptr) << "the black screen says why";
+  EXPECT_TRUE((*reason)["active"].get<bool>());
+  EXPECT_EQ((*reason)["text"], "Too many wrong taps: 30 seconds added to your time");
   EXPECT_EQ(dump["screen"]["width"], 1280);
   const std::string clock = (*Entry(dump, "HUD/Clock"))["text"];
   EXPECT_EQ(clock.substr(0, 3), "00:") << clock;

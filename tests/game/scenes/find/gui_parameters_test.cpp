@@ -113,7 +113,7 @@ TEST_F(GUIParametersTest, ADiagonalOfFiveAndAHalfInchesIsATablet) {
     EXPECT_EQ(p->StringsCount(), c.tablet ? 2u : 1u) << "word panel rows";
     EXPECT_EQ(GUIParameters::MaxZoom, c.tablet ? 2.0f : 3.0f) << "largest zoom";
     EXPECT_EQ(GUIParameters::MinZoom, 1.0f);
-    EXPECT_EQ(p->TextParams.WordsTextSize, c.tablet ? 20 : 30) << "task word size";
+    EXPECT_EQ(p->TextParams.WordsTextSize, c.tablet ? 20 : 32) << "task word size";
     const float panel = c.tablet ? c.profile.height * 143.0f / 768 : c.profile.height * 67.0f / 320;
     EXPECT_FLOAT_EQ(p->MainPanelHeight(), panel) << "the panel follows the " << (c.tablet ? "tablet" : "phone")
                                                  << " design";
@@ -198,7 +198,7 @@ TEST_F(GUIParametersTest, PhonesAndTabletsDifferOnlyInWordAndDialogButtonSizes) 
     EXPECT_EQ(t->DefaultFont, "Fonts/NotoSans-Regular");
     EXPECT_EQ(t->DefaultTextColor, (eng::Color{1, 1, 224.0f / 255, 1}));
   }
-  EXPECT_EQ(phone.WordsTextSize, 30);
+  EXPECT_EQ(phone.WordsTextSize, 32);
   EXPECT_EQ(tablet.WordsTextSize, 20);
   EXPECT_EQ(phone.DialogOkTextSize, 18);
   EXPECT_EQ(tablet.DialogOkTextSize, 20);
@@ -216,7 +216,7 @@ TEST_F(GUIParametersTest, PhonesAndTabletsDifferOnlyInWordAndDialogButtonSizes) 
                             t.DialogCancelTextSize, t.DialogStr1Size, t.DialogStr2Size,   t.FirstScreenTextSize};
   };
   EXPECT_EQ(sizes(sameAsPhone), sizes(phone));
-  EXPECT_EQ(sizes(phone), (std::vector<int>{20, 30, 20, 30, 24, 18, 16, 18, 18, 18, 18, 16}));
+  EXPECT_EQ(sizes(phone), (std::vector<int>{20, 32, 20, 30, 24, 18, 16, 18, 18, 18, 18, 16}));
 }
 
 TEST_F(GUIParametersTest, SetUpFillsTheRecordsAfresh) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,24 @@ TEST_F(PickItemTest, AGroupTaskCountsDownAndKeepsFoundItemsUntilTheLast) {
   EXPECT_TRUE(find()->isNullItems) << "nothing left to offer";
   EXPECT_EQ(PanelText(), "Well done!");
   EXPECT_EQ(find()->ItemsLeft(), 0);
+}
+
+// The fault: the found mark of a turned item was turned with it.
+TEST_F(PickItemTest, TheFoundMarkOfATurnedItemStandsUpright) {
+  for (float angle : {0.0f, 80.0f, -35.0f, 180.0f}) {
+    SCOPED_TRACE(angle);
+    OpenWith({{"shell", "s1"}, {"shell", "s2"}}, {0, 1});
+    ItemList items = find()->WaitedItems();
+    ASSERT_EQ(items.size(), 2u);
+    items[0]->rect().SetLocalRotation(angle);
+    items[0]->GetComponent<PickItem>()->Pick();
+    Wait(2);
+    ASSERT_TRUE(items[0]) << "kept in the picture while its like item is hidden";
+    eng::GameObject* back = items[0]->Find("Back");
+    ASSERT_EQ(back->GetComponent<eng::UiImage>()->pictureName(), "Images/found");
+    const float turn = std::remainder(back->rect().rotation(), 360.0f);
+    EXPECT_NEAR(turn, 0.0f, 0.01f) << "the mark's turn on the screen, for an item turned " << angle;
+  }
 }
 
 TEST_F(PickItemTest, APickResetsTheWrongTapsAndHidesTheLasso) {

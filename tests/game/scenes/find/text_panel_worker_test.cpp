@@ -158,8 +158,8 @@ TEST_F(TextPanelTest, SetUpMeasuresThePanelAndDefaultsTheFolderToTheScene) {
   EXPECT_EQ(panel()->levelFolderName, "europeWest");
   const auto* text = panelObject()->GetComponent<eng::Text>();
   EXPECT_TRUE(text->bestFit);
-  EXPECT_EQ(text->minSize, 10);
-  EXPECT_EQ(text->maxSize, 30);
+  EXPECT_EQ(text->minSize, 32) << "no message shrinks below 2.5 mm on a phone";
+  EXPECT_EQ(text->maxSize, 40);
   panel()->levelFolderName = "Shared";
   panel()->initTextPanelWorker();
   EXPECT_EQ(panel()->levelFolderName, "Shared") << "a folder set in the scene stays";
