@@ -2,20 +2,29 @@
 // load until its first frame is drawn, and what one frame of the running
 // scene costs with a pointer moving over the picture (updates, layout and
 // the raycast; then the same with drawing by the software renderer on the
-// phone profile, 1280x720, and the tablet profile, 2048x1536). The launch
-// screen's drawn frame is measured on both profiles too: it is mostly the
-// screen clear.
+// phone profile, 1280x720, and the tablet profile, 2048x1536). The drawn
+// frames are measured at the scene's opening zoom, fully zoomed out (the
+// whole picture fitted to the screen: every object on it is drawn) and
+// fully zoomed in, and on a denser picture with three times as many small
+// props, as later locations will have them. The launch screen's drawn
+// frame is measured on both profiles too: it is mostly the screen clear.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "engine/app/application.h"
 #include "engine/base/log.h"
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
 #include "engine/platform/input_event.h"
+#include "engine/ui/image.h"
 #include "engine/ui/register.h"
 #include "game/core/startup.h"
 #include "game/register.h"
+#include "game/scenes/find/level_controller.h"
+#include "game/scenes/find/zoom_canvas.h"
 
 namespace {
 
@@ -67,14 +76,50 @@ void LoadToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(LoadToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void RunningFrame(benchmark::State& state, bool draw, const char* device) {
+// The zoom a drawn frame is measured at.
+enum class Zoom { Opening, Out, In };
+
+// Adds `count` small props to the picture's decoys, spread over all of it
+// and some of them turned, as a dense layer of things not asked for: two
+// per existing object triples the small objects of the first location.
+void AddProps(eng::World& world, int count) {
+  eng::GameObject* decoys = world.Find("LevelCanvas/Scroll View/Viewport/LevelPanel/Decoys");
+  if (!decoys) return;
+  const auto* fit = decoys->parent()->GetComponent<game::LevelController>();
+  const float scale = fit ? fit->cummulativeZoom : 1;
+  const char* pictures[] = {"tent", "campfire", "log", "canoe", "hut", "wave", "fir", "bush"};
+  for (int i = 0; i < count; ++i) {
+    eng::GameObject* o = world.CreateObject("prop" + std::to_string(i), decoys);
+    const eng::Vec2 at{(static_cast<float>(i * 37 % 97) + 0.5f) / 97, (static_cast<float>(i * 53 % 89) + 0.5f) / 89};
+    o->rect().SetAnchors(at, at);
+    o->rect().SetSizeDelta(eng::Vec2(1, 1) * static_cast<float>(60 + i * 11 % 70) * scale);
+    if (i % 4 == 0) o->rect().SetLocalRotation(static_cast<float>(i % 7) * 5 - 15);
+    auto* image = o->AddComponent<eng::UiImage>();
+    image->raycastTarget = false;
+    image->SetPicture(std::string("Images/northAmerica/") + pictures[i % 8]);
+  }
+}
+
+void RunningFrame(benchmark::State& state, bool draw, const char* device, Zoom zoom = Zoom::Opening,
+                  int props = 0) {
   Register();
   auto app = StartGame(device);
   if (!app || !app->OpenScene(kLocation)) {
     state.SkipWithError("the location did not load");
     return;
   }
+  AddProps(app->world(), props);
   for (int i = 0; i < 120; ++i) app->Frame(1.0 / 60);  // set-up done, first task shown
+  if (zoom != Zoom::Opening) {
+    auto canvases = app->world().FindObjectsOfType<game::ZoomCanvas>();
+    if (canvases.empty()) {
+      state.SkipWithError("the location has no zoom");
+      return;
+    }
+    game::ZoomCanvas& canvas = *canvases.front();
+    canvas.SetScaleFactor(zoom == Zoom::Out ? canvas.minScale : canvas.MaxScale());
+    for (int i = 0; i < 10; ++i) app->Frame(1.0 / 60);  // the zoom settles
+  }
   app->drawFrames = draw;
   float x = 200;
   for (auto _ : state) {
@@ -89,6 +134,16 @@ BENCHMARK_CAPTURE(RunningFrame, noDrawing, false, "")->Unit(benchmark::kMicrosec
 BENCHMARK_CAPTURE(RunningFrame, softwareDrawn1280x720, true, "")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RunningFrame, softwareDrawnPhone, true, "phone")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RunningFrame, softwareDrawnTablet, true, "tablet")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunningFrame, softwareDrawnPhoneOut, true, "phone", Zoom::Out)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunningFrame, softwareDrawnTabletOut, true, "tablet", Zoom::Out)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunningFrame, softwareDrawnPhoneIn, true, "phone", Zoom::In)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunningFrame, softwareDrawnTabletIn, true, "tablet", Zoom::In)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunningFrame, softwareDrawnPhoneDenseOut, true, "phone", Zoom::Out, 80)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunningFrame, softwareDrawnTabletDenseOut, true, "tablet", Zoom::Out, 80)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunningFrame, softwareDrawnTabletDenseIn, true, "tablet", Zoom::In, 80)
+    ->Unit(benchmark::kMillisecond);
 
 // The launch screen as the game starts, drawn every frame.
 void LaunchFrame(benchmark::State& state, const char* device) {
