@@ -109,7 +109,7 @@ void RunningFrame(benchmark::State& state, bool draw, const char* device, Zoom z
     return;
   }
   AddProps(app->world(), props);
-  for (int i = 0; i < 120; ++i) app->Frame(1.0 / 60);  // set-up done, first task shown
+  for (int i = 0; i < 10; ++i) app->Frame(1.0 / 60);  // the scene has started
   if (zoom != Zoom::Opening) {
     auto canvases = app->world().FindObjectsOfType<game::ZoomCanvas>();
     if (canvases.empty()) {
@@ -118,8 +118,10 @@ void RunningFrame(benchmark::State& state, bool draw, const char* device, Zoom z
     }
     game::ZoomCanvas& canvas = *canvases.front();
     canvas.SetScaleFactor(zoom == Zoom::Out ? canvas.minScale : canvas.MaxScale());
-    for (int i = 0; i < 10; ++i) app->Frame(1.0 / 60);  // the zoom settles
   }
+  // Set-up done, the first task shown and the zoom settled: every set-up
+  // frame but the first few is drawn at the zoom measured.
+  for (int i = 0; i < 120; ++i) app->Frame(1.0 / 60);
   app->drawFrames = draw;
   float x = 200;
   for (auto _ : state) {
