@@ -11,6 +11,7 @@
 
 #include "engine/base/log.h"
 #include "engine/resources/resources.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -65,8 +66,10 @@ std::string LandscapeSvg() {
 
 void LoadSvgBackground(benchmark::State& state) {
   eng::SetMinLogLevel(eng::LogLevel::Warning);
-  const fs::path dir = fs::temp_directory_path() / "ha-bench-background";
-  fs::create_directories(dir);
+  // A folder of its own, so that two runs at once (a second checkout, a
+  // colleague's run) never share or remove each other's files.
+  const testing_support::TempDir tmp;
+  const fs::path& dir = tmp.path();
   std::ofstream(dir / "landscape.svg") << LandscapeSvg();
   eng::Resources resources;
   resources.SetRoots({dir.string()});
@@ -77,7 +80,6 @@ void LoadSvgBackground(benchmark::State& state) {
     }
     resources.Clear();
   }
-  fs::remove_all(dir);
 }
 BENCHMARK(LoadSvgBackground)->Unit(benchmark::kMillisecond);
 

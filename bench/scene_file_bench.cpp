@@ -20,6 +20,7 @@
 #include "engine/ui/register.h"
 #include "game/core/startup.h"
 #include "game/register.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -165,7 +166,8 @@ void LoadLocationScene(benchmark::State& state) {
   eng::RegisterEngineComponents();
   game::RegisterGameComponents();
   eng::SetMinLogLevel(eng::LogLevel::Error);
-  const auto dataDir = std::filesystem::temp_directory_path() / "ha-bench-scene-file";
+  const testing_support::TempDir tmp;  // its own folder: runs at once never share a data folder
+  const auto dataDir = tmp / "data";
   eng::Options o;
   o.headless = true;
   o.fresh = true;
@@ -187,7 +189,6 @@ void LoadLocationScene(benchmark::State& state) {
     state.ResumeTiming();
   }
   app.Shutdown();
-  std::filesystem::remove_all(dataDir);
 }
 BENCHMARK(LoadLocationScene)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -11,6 +11,7 @@
 #include "engine/ui/register.h"
 #include "game/core/startup.h"
 #include "game/register.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -21,7 +22,8 @@ void StartToFirstFrame(benchmark::State& state, const char* scene, bool gameStar
   game::RegisterGameComponents();
   demo::RegisterDemoComponents();
   eng::SetMinLogLevel(eng::LogLevel::Error);
-  auto dir = std::filesystem::temp_directory_path() / "ha-bench-startup";
+  const testing_support::TempDir tmp;  // its own folder: runs at once never share a data folder
+  const auto dir = tmp / "data";
   for (auto _ : state) {
     eng::Options o;
     o.headless = true;
@@ -39,7 +41,6 @@ void StartToFirstFrame(benchmark::State& state, const char* scene, bool gameStar
     app.Shutdown();
     state.ResumeTiming();
   }
-  std::filesystem::remove_all(dir);
 }
 BENCHMARK_CAPTURE(StartToFirstFrame, demo, "scenes/demo", false)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(StartToFirstFrame, launchScene, "", true)->Unit(benchmark::kMillisecond)->Iterations(20);

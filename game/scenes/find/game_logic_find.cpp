@@ -77,9 +77,9 @@ TextPanelWorker* GameLogicFind::TaskPanel() const {
   return TextPanel ? TextPanel->GetComponent<TextPanelWorker>() : nullptr;
 }
 
-eng::GameObject* GameLogicFind::ItemSlot(int index) const {
-  if (index < 0 || index >= static_cast<int>(panelUIPoint.size())) return nullptr;
-  return panelUIPoint[static_cast<size_t>(index)].get();
+eng::GameObject* GameLogicFind::ItemSlot(int slot) const {
+  if (slot < 0 || slot >= static_cast<int>(panelUIPoint.size())) return nullptr;
+  return panelUIPoint[static_cast<size_t>(slot)].get();
 }
 
 namespace {

@@ -132,7 +132,7 @@ class GameLogicFind : public eng::Component,
   void ItemFound(const eng::GameObject* item) override;
   void ClearWrongTaps() override { countPress = 0; }
   bool TaskCleared() override;
-  eng::GameObject* ItemSlot(int index) const override;
+  eng::GameObject* ItemSlot(int slot) const override;
   std::string PreviewPicture(const std::string& itemName) const override {
     return GetSpriteFromSelectedItemsByItemName(itemName);
   }
