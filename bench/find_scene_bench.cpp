@@ -25,6 +25,7 @@
 #include "game/register.h"
 #include "game/scenes/find/level_controller.h"
 #include "game/scenes/find/zoom_canvas.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -36,16 +37,14 @@ void Register() {
   eng::SetMinLogLevel(eng::LogLevel::Error);
 }
 
-std::filesystem::path DataDir() { return std::filesystem::temp_directory_path() / "ha-bench-find"; }
-
 // The game started as a player starts it: the launch scene's controller
-// first, with a fresh store.
-std::unique_ptr<eng::Application> StartGame(const char* device = "") {
+// first, with a fresh store in `dataDir`.
+std::unique_ptr<eng::Application> StartGame(const std::filesystem::path& dataDir, const char* device = "") {
   eng::Options o;
   o.headless = true;
   o.device = device;
   o.fresh = true;
-  o.dataDir = DataDir().string();
+  o.dataDir = dataDir.string();
   auto app = std::make_unique<eng::Application>(o);
   app->openFirstScene = game::OpenFirstScene;
   if (!app->Start()) return nullptr;
@@ -55,9 +54,10 @@ std::unique_ptr<eng::Application> StartGame(const char* device = "") {
 
 void LoadToFirstFrame(benchmark::State& state) {
   Register();
+  const testing_support::TempDir tmp;  // its own folder: runs at once never share a data folder
   for (auto _ : state) {
     state.PauseTiming();
-    auto app = StartGame();
+    auto app = StartGame(tmp / "data");
     if (!app) {
       state.SkipWithError("the game did not start");
       break;
@@ -72,7 +72,6 @@ void LoadToFirstFrame(benchmark::State& state) {
     app->Shutdown();
     state.ResumeTiming();
   }
-  std::filesystem::remove_all(DataDir());
 }
 BENCHMARK(LoadToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -103,7 +102,8 @@ void AddProps(eng::World& world, int count) {
 void RunningFrame(benchmark::State& state, bool draw, const char* device, Zoom zoom = Zoom::Opening,
                   int props = 0) {
   Register();
-  auto app = StartGame(device);
+  const testing_support::TempDir tmp;
+  auto app = StartGame(tmp / "data", device);
   if (!app || !app->OpenScene(kLocation)) {
     state.SkipWithError("the location did not load");
     return;
@@ -130,7 +130,6 @@ void RunningFrame(benchmark::State& state, bool draw, const char* device, Zoom z
     app->Frame(1.0 / 60, {eng::InputEvent::MouseMove({x, 400})});
   }
   app->Shutdown();
-  std::filesystem::remove_all(DataDir());
 }
 BENCHMARK_CAPTURE(RunningFrame, noDrawing, false, "")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(RunningFrame, softwareDrawn1280x720, true, "")->Unit(benchmark::kMillisecond);
@@ -150,7 +149,8 @@ BENCHMARK_CAPTURE(RunningFrame, softwareDrawnTabletDenseIn, true, "tablet", Zoom
 // The launch screen as the game starts, drawn every frame.
 void LaunchFrame(benchmark::State& state, const char* device) {
   Register();
-  auto app = StartGame(device);
+  const testing_support::TempDir tmp;
+  auto app = StartGame(tmp / "data", device);
   if (!app) {
     state.SkipWithError("the game did not start");
     return;
@@ -159,7 +159,6 @@ void LaunchFrame(benchmark::State& state, const char* device) {
   app->drawFrames = true;
   for (auto _ : state) app->Frame(1.0 / 60);
   app->Shutdown();
-  std::filesystem::remove_all(DataDir());
 }
 BENCHMARK_CAPTURE(LaunchFrame, softwareDrawnPhone, "phone")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LaunchFrame, softwareDrawnTablet, "tablet")->Unit(benchmark::kMillisecond);
