@@ -18,6 +18,7 @@
 #include "game/scenes/find/game_logic_find.h"
 #include "game/scenes/find/generation_items.h"
 #include "game/scenes/find/gui_parameters.h"
+#include "game/scenes/find/level_controller.h"
 #include "game/scenes/find/pick_item.h"
 #include "game/scenes/find/miss_mark.h"
 #include "game/scenes/find/tap_judge.h"
@@ -63,8 +64,9 @@ void RegisterGameComponents() {
   r.Register<AlphaTapMask>();
   r.Register<BackCatcher>();
 
-  // Zoom and pan.
+  // Zoom and pan, and the fit of the picture to the screen.
   r.Register<ZoomCanvas>();
+  r.Register<LevelController>();
 
   // The in-scene button panel.
   r.Register<GameButtonsPanel>();

@@ -102,6 +102,27 @@ void TexelsUnder(double a, double b, double ta, double tb, int p0, int p1, int s
   }
 }
 
+// A piece of a row that reads consecutive texels: `n` pixels from pixel
+// `p` (counted from the row's first covered pixel) take texels from `t` on.
+struct Run {
+  int p, t, n;
+};
+
+// The row of `columns` as runs of consecutive texels.
+void RunsOf(const std::vector<int>& columns, std::vector<Run>& out) {
+  out.clear();
+  const int n = static_cast<int>(columns.size());
+  for (int i = 0; i < n;) {
+    int j = i + 1;
+    while (j < n && columns[static_cast<size_t>(j)] == columns[static_cast<size_t>(j - 1)] + 1) ++j;
+    out.push_back({i, columns[static_cast<size_t>(i)], j - i});
+    i = j;
+  }
+}
+
+// Runs shorter than this on average copy faster texel by texel.
+constexpr int kShortestCopiedRun = 4;
+
 // x of the edge between `a` and `b` at height y, the same number whichever
 // triangle asks (so a shared edge splits its pixels exactly once).
 double EdgeX(const RasterVertex& a, const RasterVertex& b, double y) {
@@ -118,6 +139,19 @@ int PixelEdgeAt(double x) {
   return static_cast<int>(std::ceil(x - 0.5));
 }
 
+void ShownSpans(const PixelRows& rows, std::vector<uint16_t>& out) {
+  out.assign(static_cast<size_t>(std::max(0, rows.height)) * 2, 0);
+  for (int y = 0; y < rows.height; ++y) {
+    const uint8_t* r = Row(rows, y);
+    int first = 0, last = rows.width;
+    while (first < last && r[first * 4 + 3] == 0) ++first;
+    while (last > first && r[(last - 1) * 4 + 3] == 0) --last;
+    if (first == last) first = last = 0;
+    out[static_cast<size_t>(y) * 2] = static_cast<uint16_t>(first);
+    out[static_cast<size_t>(y) * 2 + 1] = static_cast<uint16_t>(last);
+  }
+}
+
 void FillRectangle(const PixelRows& dst, const PixelBox& clip, double x0, double y0, double x1,
                    double y1, Rgba8 color) {
   const auto [px0, px1] = Covered(x0, x1, std::max(0, clip.x0), std::min(dst.width, clip.x1));
@@ -127,7 +161,13 @@ void FillRectangle(const PixelRows& dst, const PixelBox& clip, double x0, double
   for (int y = py0; y < py1; ++y) {
     uint8_t* d = Row(dst, y) + px0 * 4;
     if (color.a == 255) {
-      for (int x = px0; x < px1; ++x, d += 4) Store(d, s);
+      // The first row pixel by pixel, the others copies of it: an opaque
+      // panel is a wide fill.
+      if (y == py0) {
+        for (int x = px0; x < px1; ++x, d += 4) Store(d, s);
+      } else {
+        std::memcpy(d, Row(dst, py0) + px0 * 4, static_cast<size_t>(px1 - px0) * 4);
+      }
     } else {
       for (int x = px0; x < px1; ++x, d += 4) Blend(d, s);
     }
@@ -147,6 +187,12 @@ void CopyStretched(const PixelRows& dst, const PixelBox& clip, double x0, double
   TexelsUnder(y0, y1, ty0, ty1, py0, py1, src.height, rows);
   const bool white = IsWhite(tint);
   const int n = px1 - px0;
+  static thread_local std::vector<Run> runs;
+  bool byRuns = false;
+  if (!blend && white) {
+    RunsOf(columns, runs);
+    byRuns = runs.size() * kShortestCopiedRun <= static_cast<size_t>(n);
+  }
   for (int y = py0; y < py1; ++y) {
     const uint8_t* s = Row(src, rows[static_cast<size_t>(y - py0)]);
     uint8_t* d = Row(dst, y) + px0 * 4;
@@ -157,19 +203,30 @@ void CopyStretched(const PixelRows& dst, const PixelBox& clip, double x0, double
       continue;
     }
     if (!blend && white) {
-      // One texel a pixel at zoom 1: the row as it is.
-      if (columns[static_cast<size_t>(n - 1)] - columns[0] == n - 1) {
-        std::memcpy(d, s + columns[0] * 4, static_cast<size_t>(n) * 4);
+      // A picture drawn near its own size (the background at most zooms)
+      // reads long runs of consecutive texels: a copy each, not a texel a
+      // pixel.
+      if (byRuns) {
+        for (const Run& r : runs) std::memcpy(d + r.p * 4, s + r.t * 4, static_cast<size_t>(r.n) * 4);
         continue;
       }
       for (int i = 0; i < n; ++i, d += 4) std::memcpy(d, s + columns[static_cast<size_t>(i)] * 4, 4);
       continue;
     }
+    int i0 = 0, i1 = n;
+    if (blend && src.shown) {
+      // Only the pixels over texels with any alpha: the clear margins
+      // around a shape would blend nothing.
+      const uint16_t* span = src.shown + static_cast<size_t>(rows[static_cast<size_t>(y - py0)]) * 2;
+      i0 = static_cast<int>(std::lower_bound(columns.begin(), columns.end(), int{span[0]}) - columns.begin());
+      i1 = static_cast<int>(std::lower_bound(columns.begin() + i0, columns.end(), int{span[1]}) - columns.begin());
+      d += i0 * 4;
+    }
     if (blend && white) {
-      for (int i = 0; i < n; ++i, d += 4) BlendTexel(d, s + columns[static_cast<size_t>(i)] * 4);
+      for (int i = i0; i < i1; ++i, d += 4) BlendTexel(d, s + columns[static_cast<size_t>(i)] * 4);
       continue;
     }
-    for (int i = 0; i < n; ++i, d += 4) {
+    for (int i = i0; i < i1; ++i, d += 4) {
       const Tinted t = Tint(s + columns[static_cast<size_t>(i)] * 4, tint, white);
       if (blend)
         Blend(d, t);
@@ -225,13 +282,22 @@ void FillTriangle(const PixelRows& dst, const PixelBox& clip, const RasterVertex
     int64_t w = ToFixed(a.v + dvdx * (xc - a.x) + dvdy * (yc - a.y));
     const int64_t du = ToFixed(dudx), dw = ToFixed(dvdx);
     const int64_t maxU = src.width - 1, maxV = src.height - 1;
+    if (blend && white) {
+      // A turned picture, as most are drawn: one texel fetch and blend a
+      // pixel, nothing else in the loop.
+      const uint8_t* texels = src.pixels;
+      const std::ptrdiff_t pitch = src.pitch;
+      for (int x = px0; x < px1; ++x, d += 4, u += du, w += dw) {
+        const std::ptrdiff_t tu = std::clamp<int64_t>(u >> 16, 0, maxU);
+        const std::ptrdiff_t tv = std::clamp<int64_t>(w >> 16, 0, maxV);
+        const uint8_t* texel = texels + tv * pitch + tu * 4;
+        if (texel[3] != 0) BlendTexel(d, texel);
+      }
+      continue;
+    }
     for (int x = px0; x < px1; ++x, d += 4, u += du, w += dw) {
       const int tu = static_cast<int>(std::clamp<int64_t>(u >> 16, 0, maxU));
       const int tv = static_cast<int>(std::clamp<int64_t>(w >> 16, 0, maxV));
-      if (blend && white) {
-        BlendTexel(d, Row(src, tv) + tu * 4);
-        continue;
-      }
       const Tinted t = Tint(Row(src, tv) + tu * 4, tint, white);
       if (blend)
         Blend(d, t);

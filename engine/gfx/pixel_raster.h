@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace eng {
 
@@ -29,7 +30,15 @@ struct PixelRows {
   uint8_t* pixels = nullptr;
   int width = 0, height = 0;
   int pitch = 0;  // bytes from one row to the next
+  // For a texture, optional: per row, the first texel with any alpha and
+  // one past the last (`height` pairs), so a blended copy skips the clear
+  // margins of a picture without reading them. Null: every texel counts.
+  const uint16_t* shown = nullptr;
 };
+
+// The `shown` pairs of `rows` (see PixelRows) into `out`: (0, 0) for a
+// row with no alpha at all.
+void ShownSpans(const PixelRows& rows, std::vector<uint16_t>& out);
 
 // The pixels [x0, x1) x [y0, y1) a routine may touch (the clip).
 struct PixelBox {

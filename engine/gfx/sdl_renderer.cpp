@@ -28,8 +28,12 @@ struct SdlDevice {
 class SdlTexture final : public Texture {
  public:
   SdlTexture(std::shared_ptr<SdlDevice> device, SDL_Texture* handle, int w, int h, Image kept,
-             bool opaque)
-      : Texture(w, h, std::move(kept)), device_(std::move(device)), handle_(handle), opaque_(opaque) {
+             bool opaque, std::vector<uint16_t> shown)
+      : Texture(w, h, std::move(kept)),
+        device_(std::move(device)),
+        handle_(handle),
+        opaque_(opaque),
+        shown_(std::move(shown)) {
     device_->live.insert(this);
   }
   ~SdlTexture() override {
@@ -39,6 +43,9 @@ class SdlTexture final : public Texture {
   void* NativeHandle() const override { return handle_; }
   // Every pixel has full alpha: drawn untinted in alpha it needs no blending.
   bool opaque() const { return opaque_; }
+  // Per row, the texels with any alpha (see PixelRows::shown); null when
+  // not measured (an opaque texture, or one not drawn into a frame).
+  const uint16_t* shown() const { return shown_.empty() ? nullptr : shown_.data(); }
   void Drop() {
     if (handle_) SDL_DestroyTexture(handle_);
     handle_ = nullptr;
@@ -48,6 +55,7 @@ class SdlTexture final : public Texture {
   std::shared_ptr<SdlDevice> device_;
   SDL_Texture* handle_;
   bool opaque_;
+  std::vector<uint16_t> shown_;
 };
 
 // SDL's software renderer works in whole texels, truncating uv * size: a
@@ -344,9 +352,10 @@ bool SdlRenderer::DrawStraightQuads(const Texture* texture, const SDL_Vertex* v,
       return true;
     }
     const int tw = texture->width(), th = texture->height();
-    const PixelRows src = TexelsOf(static_cast<SDL_Texture*>(texture->NativeHandle()), tw, th);
+    PixelRows src = TexelsOf(static_cast<SDL_Texture*>(texture->NativeHandle()), tw, th);
     if (!src.pixels) return false;
     const bool opaque = static_cast<const SdlTexture*>(texture)->opaque();
+    src.shown = static_cast<const SdlTexture*>(texture)->shown();
     for (const StraightQuad& q : quads)
       CopyStretched(dst, clip, q.x0, q.y0, q.x1, q.y1, src, q.tx0 * tw, q.ty0 * th, q.tx1 * tw,
                     q.ty1 * th, ToRgba8(q.color), !(opaque && q.color.a == 255));
@@ -483,6 +492,10 @@ std::shared_ptr<Texture> SdlRenderer::CreateTexture(int width, int height, const
   // the nearest texel), so a picture looks the same whichever way it goes.
   SDL_SetTextureScaleMode(handle, impl_->software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   const bool opaque = AllOpaque(pixels, static_cast<size_t>(width) * height);
+  // Copies into the frame skip a picture's clear margins.
+  std::vector<uint16_t> shown;
+  if (impl_->frame && !opaque && width <= 0xFFFF)
+    ShownSpans({const_cast<uint8_t*>(pixels), width, height, width * 4}, shown);
   Image kept;
   if (keepPixels) {
     kept.width = width;
@@ -490,7 +503,7 @@ std::shared_ptr<Texture> SdlRenderer::CreateTexture(int width, int height, const
     kept.rgba.assign(pixels, pixels + static_cast<size_t>(width) * height * 4);
   }
   return std::make_shared<SdlTexture>(impl_->device, handle, width, height, std::move(kept),
-                                      opaque);
+                                      opaque, std::move(shown));
 }
 
 Image SdlRenderer::ReadPixels() {

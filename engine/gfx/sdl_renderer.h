@@ -21,7 +21,9 @@
 // window without a GPU) goes further: SDL's own software copies, blended
 // fills and triangles are slow, so copies, fills and evenly tinted
 // triangles are drawn straight into the frame's pixels, and only
-// triangles whose corners differ in colour still go through SDL.
+// triangles whose corners differ in colour still go through SDL. Its
+// textures with any clear texel measure each row's clear margins once, at
+// creation, so copies skip them.
 #pragma once
 
 #include <functional>

@@ -26,8 +26,9 @@ struct State {
   bool keyHeld[kKeyCount] = {};
   bool keyDown[kKeyCount] = {};
   bool keyUp[kKeyCount] = {};
-  // Touch-profile simulation: where the left button went down.
-  Vec2 pressPoint;
+  // Touch-profile simulation: where the left button went down, and the
+  // point finger 1 mirrors the pointer around.
+  Vec2 pressPoint, mirrorCentre;
 };
 
 State& S() {
@@ -70,7 +71,11 @@ void FingerLift(int fingerId, Vec2 pos, TouchPhase how) {
   }
 }
 
-Vec2 Mirrored(Vec2 p) { return S().pressPoint * 2.0f - p; }
+// With Ctrl held at the press, finger 1 goes down this far left of finger 0:
+// fingers that begin on one point could only spread.
+constexpr float kPinchStartGap = 200;
+
+Vec2 Mirrored(Vec2 p) { return S().mirrorCentre * 2.0f - p; }
 
 bool Simulating() { return !S().mousePresent && S().held[kMouseLeft]; }
 
@@ -164,9 +169,11 @@ void Input::MouseButton(int button, bool down, Vec2 position) {
   (down ? s.down : s.up)[button] = true;
   if (s.mousePresent || button != kMouseLeft) return;
   if (down) {
+    const bool pinching = s.keyHeld[Index(Key::LeftCtrl)];
     s.pressPoint = position;
+    s.mirrorCentre = pinching ? position - Vec2(kPinchStartGap / 2, 0) : position;
     FingerDown(kMouseFinger, position);
-    if (s.keyHeld[Index(Key::LeftCtrl)]) StartMirrorFinger();
+    if (pinching) StartMirrorFinger();
   } else {
     FingerLift(kMouseFinger, position, TouchPhase::Ended);
     FingerLift(kMirrorFinger, Mirrored(position), TouchPhase::Ended);
@@ -197,8 +204,10 @@ void Input::KeyEvent(Key key, bool down) {
   SetKey(key, down);
   if (key == Key::Escape) SetKey(Key::Back, down);
   if (key == Key::LeftCtrl && Simulating() && wasCtrl != down) {
-    if (down)
+    if (down) {
+      S().mirrorCentre = S().pressPoint;
       StartMirrorFinger();
+    }
     else
       FingerLift(kMirrorFinger, Mirrored(S().mouse), TouchPhase::Ended);
   }

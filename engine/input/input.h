@@ -12,11 +12,13 @@
 //  - On a touch profile (phone, tablet: SetMousePresent(false)) the left
 //    mouse button plays finger 0: Began on press, Moved while it moves
 //    pressed, Ended on release. While LeftCtrl is held, a left-drag adds
-//    finger 1 at the mirror image of the pointer around the point where the
-//    button went down, so moving the mouse pinches (towards that point) or
-//    spreads (away from it). With LeftCtrl already held at the press both
-//    fingers begin on the same point; pressing it mid-drag puts finger 1
-//    down at the mirror point at once. Releasing LeftCtrl lifts finger 1.
+//    finger 1 at the mirror image of the pointer around a centre, so moving
+//    the mouse pinches (towards the centre) or spreads (away from it). With
+//    LeftCtrl already held at the press, finger 1 begins 200 pixels to the
+//    left of finger 0 and the centre lies midway, so the first move can
+//    pinch as well as spread; pressing it mid-drag mirrors around the point
+//    where the button went down and puts finger 1 down at the mirror point
+//    at once. Releasing LeftCtrl lifts finger 1.
 //  - Escape reports as Escape and as Back: the game listens for the device
 //    back key, which a desktop lacks.
 #pragma once

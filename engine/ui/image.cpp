@@ -23,6 +23,18 @@ Rect FitInside(const Rect& r, Vec2 size) {
   return {r.x + (r.width - fitted.x) / 2, r.y + (r.height - fitted.y) / 2, fitted.x, fitted.y};
 }
 
+// The screen box around `q`.
+Rect BoundsOf(const Quad& q) {
+  const float x0 = std::min({q.bl.x, q.br.x, q.tr.x, q.tl.x}), x1 = std::max({q.bl.x, q.br.x, q.tr.x, q.tl.x});
+  const float y0 = std::min({q.bl.y, q.br.y, q.tr.y, q.tl.y}), y1 = std::max({q.bl.y, q.br.y, q.tr.y, q.tl.y});
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// Whether the boxes share any area.
+bool Overlaps(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
 // Maps `v` (0..xs[3]) through the slice lines `xs` onto the texture lines `ps`.
 float MapSlices(float v, const float xs[4], const float ps[4]) {
   auto map = [&](int i) { return ps[i] + (v - xs[i]) / (xs[i + 1] - xs[i]) * (ps[i + 1] - ps[i]); };
@@ -188,6 +200,9 @@ void UiImage::Draw(DrawContext& ctx) {
 
   const bool sliced = type == ImageType::Sliced && !natural->border.IsZero();
   const Quad dest = ScreenQuadOf(rect(), PictureRect(), ctx.camera);
+  // A picture wholly outside the clip (off the screen, or outside the view
+  // of a zoomed picture) is neither drawn nor rasterised for its size.
+  if (!Overlaps(BoundsOf(dest), ctx.renderer.CurrentClipRect())) return;
   const Vec2 ppu = ScreenPixelsPerUnit(rect(), ctx.camera);
   // Texture pixels the screen wants per natural sprite pixel: a sliced
   // image's borders are drawn at one layout unit a sprite pixel, a simple

@@ -20,7 +20,9 @@
 // again at a larger size through Resources::LoadSvgSized. Sizes go up in
 // steps of a factor of sqrt(2) so a zoom animation rasterises a handful of
 // times rather than every frame, and stop at 4096 pixels a side. Hit tests
-// and SetNativeSize always use the natural-size sprite.
+// and SetNativeSize always use the natural-size sprite. An image wholly
+// outside the renderer's clip draws nothing and asks for no raster: a
+// zoomed-in picture leaves most of its items off the screen.
 //
 // The scene type name is "Image"; the C++ class is UiImage because
 // eng::Image is the CPU picture of engine/gfx/image.h.
@@ -81,7 +83,8 @@ class UiImage : public Graphic {
   void Draw(DrawContext& ctx) override;
   void Describe(nlohmann::json& entry) const override;
 
-  // The sprite the last Draw used: the natural one or a larger SVG raster.
+  // The sprite the last Draw used: the natural one or a larger SVG raster;
+  // null when it drew nothing (no picture, or wholly outside the clip).
   const Sprite* drawnSprite() const { return drawn_.get(); }
 
  private:

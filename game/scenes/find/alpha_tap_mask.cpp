@@ -16,6 +16,7 @@
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/image.h"
 #include "game/scenes/find/gui_parameters.h"
+#include "game/scenes/find/level_controller.h"
 
 namespace game {
 namespace {
@@ -184,11 +185,16 @@ float AlphaTapMask::Zoom() const {
     panel = world() ? world()->Find("LevelPanel") : nullptr;
     levelPanel_ = panel;
   }
+  // A fitted picture is drawn at its fit's scale before the canvas zooms
+  // it: the square must cover as much of the screen as on a picture at its
+  // painted size.
+  const LevelController* fit = panel ? panel->GetComponent<LevelController>() : nullptr;
+  const float fitted = fit && fit->cummulativeZoom > 0 ? fit->cummulativeZoom : 1;
   for (const eng::GameObject* o = panel; o; o = o->parent())
     if (const auto* scaler = o->GetComponent<eng::CanvasScaler>())
       // A scaler set to nothing counts as unzoomed.
-      return scaler->scaleFactor > 0 ? scaler->scaleFactor : 1;
-  return 1;  // a scene without the picture's panel
+      return (scaler->scaleFactor > 0 ? scaler->scaleFactor : 1) * fitted;
+  return fitted;  // a scene without the picture's canvas
 }
 
 }  // namespace game

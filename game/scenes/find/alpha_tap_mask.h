@@ -74,7 +74,7 @@ class AlphaTapMask : public eng::Component, public eng::RaycastFilter {
   // `threshold`. False for an empty square or picture.
   static bool AnyAlphaAbove(const eng::Image& pixels, int x0, int y0, int x1, int y1, float threshold);
   // Half the side of the tested square in texture pixels: 1 in a puzzle
-  // scene, else DPI / (5 x the zoom of "LevelPanel").
+  // scene, else DPI / (5 x the zoom of "LevelPanel", its fit included).
   float Radius() const;
 
  protected:
@@ -86,7 +86,8 @@ class AlphaTapMask : public eng::Component, public eng::RaycastFilter {
   // cache's copy, held from then on; null when neither can be had.
   const eng::Image* PixelsOf(const eng::Sprite& sprite);
   // The zoom of the picture: the scale factor of the canvas scaler on
-  // "LevelPanel" or its parents; 1 without one.
+  // "LevelPanel" or its parents (1 without one) times the scale of the
+  // panel's fit (LevelController), if it has one.
   float Zoom() const;
 
   eng::Ref<eng::UiImage> _image;          // the item's image, found at Start

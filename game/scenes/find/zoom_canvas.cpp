@@ -100,8 +100,8 @@ void ZoomCanvas::Start() {
   // The phones' initial zoom arrives with the scene-loaded notice, before
   // the scene starts; it stays.
   if (!scaleSetBeforeStart_) ApplyScale(minScale);
-  // With a mouse the wheel zooms; it must not scroll the picture as well.
-  if (eng::ScrollRect* scroll = ScrollView(); scroll && eng::Input::mousePresent()) scroll->scrollSensitivity = 0;
+  // The wheel zooms; it must not scroll the picture as well.
+  if (eng::ScrollRect* scroll = ScrollView()) scroll->scrollSensitivity = 0;
   started_ = true;
 }
 
@@ -152,11 +152,21 @@ void ZoomCanvas::CheckScreenChange() {
 }
 
 void ZoomCanvas::HandleKeys() {
+  float step = 0;
   if (eng::Input::GetKeyUp(eng::Key::Z))
-    ApplyScale(std::clamp(CurrentScale() - kKeyStep, 1.0f, std::max(1.0f, GUIParameters::MaxZoom)));
+    step = -kKeyStep;
   else if (eng::Input::GetKeyUp(eng::Key::X))
-    ApplyScale(std::clamp(CurrentScale() + kKeyStep, 1.0f, std::max(1.0f, GUIParameters::MaxZoom)));
+    step = kKeyStep;
+  if (step != 0) ApplyScale(std::clamp(CurrentScale() + step, 1.0f, std::max(1.0f, MaxScale())));
 }
+
+float ZoomCanvas::PictureScale() {
+  if (!fit_ && gameObject()) fit_ = gameObject()->GetComponentInChildren<LevelController>(true);
+  const float scale = fit_ ? fit_->cummulativeZoom : 1.0f;
+  return std::isfinite(scale) && scale > 0 ? scale : 1.0f;
+}
+
+float ZoomCanvas::MaxScale() { return std::max(minScale, GUIParameters::MaxZoom / PictureScale()); }
 
 void ZoomCanvas::MeasureDrag() {
   AppController* app = AppController::Instance();
@@ -181,14 +191,9 @@ void ZoomCanvas::MeasureDrag() {
 
 void ZoomCanvas::HandleZoomInput() {
   float scale = 0;
-  if (eng::Input::mousePresent()) {
-    const float wheel = eng::Input::mouseScrollDelta().y;
-    if (wheel == 0) return;
-    scale = CurrentScale() + wheel / kWheelDivisor;
-  } else if (eng::Input::touchCount() != 2) {
-    if (!ScrollIsEnabled && eng::Input::touchCount() == 0) SetScrollEnabled(true);
-    return;
-  } else {
+  eng::Vec2 focus;
+  const int touches = eng::Input::touchCount();
+  if (touches == 2) {
     SetScrollEnabled(false);
     const eng::Touch a = eng::Input::GetTouch(0), b = eng::Input::GetTouch(1);
     if (a.phase != eng::TouchPhase::Moved || b.phase != eng::TouchPhase::Moved) return;
@@ -198,11 +203,18 @@ void ZoomCanvas::HandleZoomInput() {
     // Not applied on its own: a quick pinch may pass zero, which the
     // clamp below turns into the floor.
     scale = CurrentScale() + (now - before) * kPinchFactor * dt;
+    focus = (a.position + b.position) * 0.5f;
+  } else {
+    if (!ScrollIsEnabled && touches == 0) SetScrollEnabled(true);
+    const float wheel = eng::Input::mouseScrollDelta().y;
+    if (wheel == 0) return;
+    scale = CurrentScale() + wheel / kWheelDivisor;
+    focus = eng::Input::mousePosition();
   }
-  ApplyScale(std::clamp(scale, minScale, std::max(minScale, GUIParameters::MaxZoom)));
+  ApplyScale(std::clamp(scale, minScale, MaxScale()), focus);
 }
 
-void ZoomCanvas::ApplyScale(float scale) {
+void ZoomCanvas::ApplyScale(float scale, std::optional<eng::Vec2> focus) {
   eng::CanvasScaler* scaler = Scaler();
   if (!scaler || !std::isfinite(scale) || scale <= 0) return;
 
@@ -214,17 +226,22 @@ void ZoomCanvas::ApplyScale(float scale) {
     return;
   }
   const eng::RectTransform& view = scroll->viewport ? scroll->viewport->rect() : scroll->rect();
-  auto viewCentre = [&view] {
+  const eng::Canvas* canvas = gameObject()->GetComponent<eng::Canvas>();
+  const eng::Camera* camera = canvas ? canvas->eventCamera() : nullptr;
+  // The focus in world units (screen pixels on an overlay canvas); the
+  // view's centre without one.
+  auto focusInWorld = [&] {
+    if (focus) return eng::RectUtil::ScreenToWorld(*focus, camera).xy();
     const WorldBox box = BoxOf(view);
     return (box.lo + box.hi) * 0.5f;
   };
-  // The spot of the picture under the view's centre, in the content's units.
-  const eng::Vec3 spot = content->rect().InverseTransformPoint(eng::Vec3(viewCentre(), 0));
+  // The spot of the picture under the focus, in the content's units.
+  const eng::Vec3 spot = content->rect().InverseTransformPoint(eng::Vec3(focusInWorld(), 0));
 
   scaler->scaleFactor = scale;
   scaler->Apply();
 
-  MoveBy(*content, viewCentre() - content->rect().TransformPoint(spot).xy());
+  MoveBy(*content, focusInWorld() - content->rect().TransformPoint(spot).xy());
   if (scroll->movementType == eng::MovementType::Unrestricted) return;
   const WorldBox v = BoxOf(view), c = BoxOf(content->rect());
   MoveBy(*content, {EdgeShift(c.lo.x, c.hi.x, v.lo.x, v.hi.x), EdgeShift(c.lo.y, c.hi.y, v.lo.y, v.hi.y)});

@@ -2,22 +2,28 @@
 //
 // The picture lies on the canvas "LevelCanvas": the scale factor of its
 // canvas scaler is the zoom, the first scroll view under it pans. ZoomCanvas
-// on that canvas zooms with the wheel (when a mouse is present: the
-// desktop), with a two-finger pinch (touch profiles, where the mouse plays
-// the first finger and Ctrl-drag the second) and with the keys Z (out) and
-// X (in), always between minScale and GUIParameters::MaxZoom. Panning is off
-// while two fingers are down and comes back once every finger is lifted.
-// When the screen changes size the picture is centred and zooms back out
-// within 0.1 s.
+// on that canvas zooms with the wheel and with a two-finger pinch on every
+// profile (on touch profiles the mouse plays the first finger and Ctrl-drag
+// the second), and with the keys Z (out) and X (in), always between
+// minScale and MaxScale(). Panning is off while two fingers are down and
+// comes back once every finger is lifted. When the screen changes size the
+// picture is centred and zooms back out within 0.1 s.
 //
-// A zoom keeps the spot of the picture that lies under the centre of the
-// scroll view where it is, and then keeps the picture covering the view
-// (or, where it is smaller than the view, inside it): the canvas scale
-// alone would zoom about the content's anchor, and the scroll view leaves
-// content that no longer exceeds the view where it happens to be.
+// The limits are the picture's: where a background fit (LevelController)
+// has scaled the picture to cover the screen, a zoom of 1 shows all of it
+// that fits and the largest zoom shows it as large as an unfitted picture
+// at GUIParameters::MaxZoom: one painted pixel spans MaxZoom screen pixels.
 //
-// With a mouse the wheel is the zoom's alone: the scroll view under the
-// canvas no longer scrolls with it.
+// A zoom keeps the spot of the picture under its focus where it is: the
+// pointer for the wheel, the point between the fingers for a pinch, the
+// centre of the scroll view for the keys and for zooms set in code. Then it
+// keeps the picture covering the view (or, where it is smaller than the
+// view, inside it): the canvas scale alone would zoom about the content's
+// anchor, and the scroll view leaves content that no longer exceeds the
+// view where it happens to be.
+//
+// The wheel is the zoom's alone: the scroll view under the canvas no longer
+// scrolls with it, on a touch profile either.
 //
 // It also keeps the application controller's record of the pointer:
 // summaryTouchMoving (pixels a touch travelled) on touch profiles,
@@ -25,11 +31,14 @@
 // scene's TapJudge tells taps from drags by the event system's measure.
 #pragma once
 
+#include <optional>
+
 #include "engine/core/component.h"
 #include "engine/core/fields.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/scroll_rect.h"
 #include "game/core/interfaces.h"
+#include "game/scenes/find/level_controller.h"
 
 namespace game {
 
@@ -65,6 +74,9 @@ class ZoomCanvas : public eng::Component, public PictureZoomApi {
 
   // The first scroll view on the canvas or under it; nullptr when none.
   eng::ScrollRect* ScrollView() const;
+  // The largest zoom: GUIParameters::MaxZoom over the scale of the
+  // picture's fit (1 without one), never below minScale.
+  float MaxScale();
 
  protected:
   void Start() override;
@@ -75,10 +87,14 @@ class ZoomCanvas : public eng::Component, public PictureZoomApi {
   void HandleKeys();
   void MeasureDrag();
   void HandleZoomInput();
-  // Sets the zoom and keeps the picture in place (see the banner).
-  void ApplyScale(float scale);
+  // Sets the zoom and keeps the spot under `focus` (screen pixels) in
+  // place; without one, the spot under the view's centre (see the banner).
+  void ApplyScale(float scale, std::optional<eng::Vec2> focus = std::nullopt);
   eng::CanvasScaler* Scaler();
+  // The picture's scale from its authored size, from its fit; 1 without one.
+  float PictureScale();
 
+  eng::Ref<LevelController> fit_;  // the picture's fit, found when first needed
   eng::RoutineHandle zoomBack_;
   bool warnedNoScaler_ = false;
   bool started_ = false;

@@ -1,7 +1,9 @@
 // The frame's own drawing routines: a blended picture made of two triangles
 // is blended once everywhere (no seam drawn twice, no gap), nothing lands
 // outside the clip or the frame whatever the coordinates, the blend is
-// SDL's, and a stretched piece of a texture never shows its neighbours.
+// SDL's, a stretched piece of a texture never shows its neighbours, and
+// the quick ways through a copy (runs of texels, skipped clear margins,
+// repeated rows and fills) show what a texel a pixel would.
 #include "engine/gfx/pixel_raster.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +168,104 @@ TEST(PixelRasterTest, AStretchedPieceShowsOnlyItsOwnTexels) {
     EXPECT_TRUE(Same(f.at(x, 1), (Rgba8{0, 255, 0, 255})) || Same(f.at(x, 1), (Rgba8{0, 0, 0, 255})))
         << "pixel " << x << ": want green (or untouched at the edges), got " << Str(f.at(x, 1));
   EXPECT_TRUE(Same(f.at(7, 1), (Rgba8{0, 255, 0, 255}))) << "the middle is green";
+}
+
+// A texture of w x h texels, each a colour of its own, with a clear margin
+// of `margin` texels left and right and a row of half alpha below it.
+struct Texture {
+  int w, h;
+  std::vector<uint8_t> texels;
+  std::vector<uint16_t> shown;
+  Texture(int w_, int h_, int margin) : w(w_), h(h_), texels(static_cast<size_t>(w_) * h_ * 4) {
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        uint8_t* t = &texels[(static_cast<size_t>(y) * w + x) * 4];
+        t[0] = static_cast<uint8_t>(x * 7);
+        t[1] = static_cast<uint8_t>(y * 11);
+        t[2] = static_cast<uint8_t>(x + y);
+        const bool clear = x < margin || x >= w - margin || (margin > 0 && y == 0);
+        t[3] = clear ? 0 : (y == 1 ? 128 : 255);
+      }
+    ShownSpans(rows(), shown);
+  }
+  PixelRows rows() { return {texels.data(), w, h, w * 4}; }
+  Rgba8 at(int x, int y) const {
+    const uint8_t* p = &texels[(static_cast<size_t>(y) * w + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+  }
+};
+
+TEST(PixelRasterTest, ShownSpansBoundTheTexelsWithAnyAlpha) {
+  Texture t(10, 4, 3);
+  const std::vector<uint16_t> want = {0, 0, 3, 7, 3, 7, 3, 7};
+  EXPECT_EQ(t.shown, want) << "row 0 clear; the others texels 3..6";
+  Texture full(5, 2, 0);
+  EXPECT_EQ(full.shown, (std::vector<uint16_t>{0, 5, 0, 5}));
+}
+
+TEST(PixelRasterTest, ACopyAtAnyScaleShowsTheTexelUnderEachPixelsCentre) {
+  // Each case is drawn twice over a blue frame, stored and blended, with
+  // the texture's clear margins measured; every covered pixel must show the
+  // texel its centre falls on (blended over blue where the texel is not
+  // opaque), and every other pixel stay blue.
+  struct Case {
+    const char* what;
+    int texW, texH, margin;
+    double x0, y0, x1, y1;  // where the whole texture is drawn
+    PixelBox clip;
+  };
+  const Case cases[] = {
+      {"its own size", 40, 6, 0, 3, 2, 43, 8, {0, 0, 64, 16}},
+      {"a little larger, as a fitted background", 60, 6, 0, 0, 0, 64, 6.4, {0, 0, 64, 16}},
+      {"a little smaller", 64, 6, 0, 0.3, 0, 60.3, 5.6, {0, 0, 64, 16}},
+      {"half its size", 64, 8, 5, 1, 1, 33, 5, {0, 0, 64, 16}},
+      {"twice its size, zoomed in", 20, 5, 2, -3.5, 0, 36.5, 10, {0, 0, 64, 16}},
+      {"three and a third times", 9, 4, 1, 2, 1, 32, 14.3, {0, 0, 64, 16}},
+      {"cut by the clip", 64, 8, 6, -10, -2, 70, 14, {5, 3, 50, 11}},
+  };
+  for (const Case& c : cases) {
+    for (const bool blend : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (blend ? ", blended" : ", stored"));
+      Texture tex(c.texW, c.texH, blend ? c.margin : 0);
+      Frame f(64, 16, kBlue);
+      CopyStretched(f.rows(), c.clip, c.x0, c.y0, c.x1, c.y1, tex.rows(), 0, 0, c.texW, c.texH, {}, blend);
+      int wrong = 0;
+      std::string first;
+      for (int y = 0; y < f.h; ++y)
+        for (int x = 0; x < f.w; ++x) {
+          const double cx = x + 0.5, cy = y + 0.5;
+          const bool covered = cx >= c.x0 && cx < c.x1 && cy >= c.y0 && cy < c.y1 && x >= c.clip.x0 &&
+                               x < c.clip.x1 && y >= c.clip.y0 && y < c.clip.y1;
+          Rgba8 want = kBlue;
+          if (covered) {
+            const int tx = std::min(c.texW - 1, static_cast<int>((cx - c.x0) / (c.x1 - c.x0) * c.texW));
+            const int ty = std::min(c.texH - 1, static_cast<int>((cy - c.y0) / (c.y1 - c.y0) * c.texH));
+            const Rgba8 t = tex.at(tx, ty);
+            if (!blend || t.a == 255)
+              want = t;
+            else if (t.a > 0)
+              want = {static_cast<uint8_t>((t.r * t.a + 127) / 255), static_cast<uint8_t>((t.g * t.a + 127) / 255),
+                      static_cast<uint8_t>((t.b * t.a + 255 * (255 - t.a) + 127) / 255), 255};
+          }
+          if (!Near(f.at(x, y), want, 1) && wrong++ == 0)
+            first = "pixel " + std::to_string(x) + "," + std::to_string(y) + ": want " + Str(want) + ", got " +
+                    Str(f.at(x, y));
+        }
+      EXPECT_EQ(wrong, 0) << "pixels not showing the texel under their centre; the first: " << first;
+    }
+  }
+}
+
+TEST(PixelRasterTest, AnOpaqueFillCoversEveryRowOfItsRectangleAndNoMore) {
+  Frame f(12, 8, kBlue);
+  const Rgba8 green{0, 200, 0, 255};
+  FillRectangle(f.rows(), {0, 0, 10, 8}, 2.5, 1, 14, 6.5, green);
+  for (int y = 0; y < f.h; ++y)
+    for (int x = 0; x < f.w; ++x) {
+      const bool inside = x >= 2 && x < 10 && y >= 1 && y < 6;
+      EXPECT_TRUE(Same(f.at(x, y), inside ? green : kBlue))
+          << "pixel " << x << "," << y << ": want " << (inside ? "green" : "blue") << ", got " << Str(f.at(x, y));
+    }
 }
 
 }  // namespace

@@ -166,13 +166,17 @@ TEST_F(SdlRendererCopyTest, StraightPicturesMatchTheTrianglesAtEveryZoomAndClip)
 // Where the triangles are a texel out, copies on whole pixels are exact:
 // every pixel shows the texel under its centre, also where a mask cuts a
 // texel (the cut texel is copied on its own, so the rest does not shift).
+// A picture with clear margins skips them and shows the same.
 TEST_F(SdlRendererCopyTest, WholePixelCopiesShowTheTexelUnderEveryPixel) {
   Open(200, 150);
-  Image texels(8, 6);  // every texel its own colour
+  Image opaque(8, 6), margins(8, 6);  // every texel its own colour
   for (int y = 0; y < 6; ++y)
-    for (int x = 0; x < 8; ++x) texels.Set(x, y, {x * 30 / 255.0f, y * 40 / 255.0f, 0.5f, 1});
-  auto tex = r().CreateTexture(texels, false);
-  ASSERT_TRUE(tex);
+    for (int x = 0; x < 8; ++x) {
+      opaque.Set(x, y, {x * 30 / 255.0f, y * 40 / 255.0f, 0.5f, 1});
+      // Clear margins of one or two texels on every other row, and a clear row.
+      const bool clear = y == 2 || (y % 2 == 1 && (x == 0 || x >= 6));
+      margins.Set(x, y, clear ? Color::Clear() : opaque.At(x, y));
+    }
   struct Case {
     const char* what;
     int zoom;
@@ -183,25 +187,31 @@ TEST_F(SdlRendererCopyTest, WholePixelCopiesShowTheTexelUnderEveryPixel) {
                         {"zoom 3", 3, {}},
                         {"zoom 3 cut mid-texel on every side", 3, Rect{14, 12, 13, 10}},
                         {"zoom 2 cut mid-texel on the left", 2, Rect{13, 0, 200, 150}}};
-  for (const Case& c : cases) {
-    r().Clear(Color::Black());
-    const Rect dest{10, 10, 8.0f * c.zoom, 6.0f * c.zoom};
-    if (c.clip) r().PushClipRect(*c.clip);
-    Mesh mesh;
-    AppendQuad(mesh, Quad::FromRect(dest), {}, Color::White());
-    mesh.Draw(r(), tex.get());
-    if (c.clip) r().PopClipRect();
-    const Image shot = r().ReadPixels();
-    const Rect shown = c.clip ? IntersectRects(dest, *c.clip) : dest;
-    int wrong = 0;
-    for (int y = 0; y < 150; ++y)
-      for (int x = 0; x < 200; ++x) {
-        const bool in = x >= shown.x && x < shown.x + shown.width && y >= shown.y &&
-                        y < shown.y + shown.height;
-        const Color want = in ? texels.At((x - 10) / c.zoom, (y - 10) / c.zoom) : Color::Black();
-        if (shot.At(x, y) != want) ++wrong;
-      }
-    EXPECT_EQ(wrong, 0) << c.what;
+  for (const Image* texels : {&opaque, &margins}) {
+    SCOPED_TRACE(texels == &opaque ? "opaque" : "with clear margins");
+    auto tex = r().CreateTexture(*texels, false);
+    ASSERT_TRUE(tex);
+    for (const Case& c : cases) {
+      r().Clear(Color::Black());
+      const Rect dest{10, 10, 8.0f * c.zoom, 6.0f * c.zoom};
+      if (c.clip) r().PushClipRect(*c.clip);
+      Mesh mesh;
+      AppendQuad(mesh, Quad::FromRect(dest), {}, Color::White());
+      mesh.Draw(r(), tex.get());
+      if (c.clip) r().PopClipRect();
+      const Image shot = r().ReadPixels();
+      const Rect shown = c.clip ? IntersectRects(dest, *c.clip) : dest;
+      int wrong = 0;
+      for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x) {
+          const bool in = x >= shown.x && x < shown.x + shown.width && y >= shown.y &&
+                          y < shown.y + shown.height;
+          const Color texel = in ? texels->At((x - 10) / c.zoom, (y - 10) / c.zoom) : Color::Clear();
+          const Color want = texel.a > 0 ? texel : Color::Black();
+          if (shot.At(x, y) != want) ++wrong;
+        }
+      EXPECT_EQ(wrong, 0) << c.what << ": pixels not showing the texel under their centre";
+    }
   }
 }
 

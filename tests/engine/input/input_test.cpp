@@ -178,28 +178,28 @@ TEST_F(InputTest, DesktopMouseMakesNoTouchesButATouchProfileTurnsItIntoFingerZer
   EXPECT_TRUE(Input::GetMouseButton(kMouseRight)) << "the mouse itself still reports";
 }
 
-TEST_F(InputTest, CtrlDragOnATouchProfilePinchesWithAFingerMirroredAroundThePress) {
+TEST_F(InputTest, CtrlDragOnATouchProfilePinchesWithAMirroredFinger) {
   Input::SetMousePresent(false);
   Input::BeginFrame();
   Input::KeyEvent(Key::LeftCtrl, true);
-  Input::MouseButton(kMouseLeft, true, {200, 100});
-  EXPECT_EQ(Touches(), "0:Began@200,100 1:Began@200,100");
+  Input::MouseButton(kMouseLeft, true, {400, 100});
+  EXPECT_EQ(Touches(), "0:Began@400,100 1:Began@200,100") << "ctrl held at the press: finger 1 begins 200 px left";
   Input::BeginFrame();
-  Input::MouseMove({260, 140});
-  EXPECT_EQ(Touches(), "0:Moved@260,140 1:Moved@140,60") << "finger 1 mirrors finger 0 around the press point";
+  Input::MouseMove({460, 140});
+  EXPECT_EQ(Touches(), "0:Moved@460,140 1:Moved@140,60") << "finger 1 mirrors finger 0 around the point midway";
   EXPECT_EQ(Input::GetTouch(1).deltaPosition, Vec2(-60, -40));
   Input::BeginFrame();
   Input::KeyEvent(Key::LeftCtrl, false);
-  EXPECT_EQ(Touches(), "0:Stationary@260,140 1:Ended@140,60") << "releasing ctrl lifts the second finger";
+  EXPECT_EQ(Touches(), "0:Stationary@460,140 1:Ended@140,60") << "releasing ctrl lifts the second finger";
   Input::BeginFrame();
-  Input::MouseMove({300, 100});
-  EXPECT_EQ(Touches(), "0:Moved@300,100");
+  Input::MouseMove({500, 100});
+  EXPECT_EQ(Touches(), "0:Moved@500,100");
   Input::BeginFrame();
   Input::KeyEvent(Key::LeftCtrl, true);  // ctrl again mid-drag: a new second finger at the mirror point
-  EXPECT_EQ(Touches(), "0:Stationary@300,100 1:Began@100,100");
+  EXPECT_EQ(Touches(), "0:Stationary@500,100 1:Began@300,100") << "mid-drag it mirrors around the press point";
   Input::BeginFrame();
-  Input::MouseButton(kMouseLeft, false, {300, 100});
-  EXPECT_EQ(Touches(), "0:Ended@300,100 1:Ended@100,100") << "the release lifts both fingers";
+  Input::MouseButton(kMouseLeft, false, {500, 100});
+  EXPECT_EQ(Touches(), "0:Ended@500,100 1:Ended@300,100") << "the release lifts both fingers";
   Input::BeginFrame();
   EXPECT_EQ(Touches(), "");
 
@@ -207,6 +207,36 @@ TEST_F(InputTest, CtrlDragOnATouchProfilePinchesWithAFingerMirroredAroundThePres
   Input::BeginFrame();
   Input::MouseButton(kMouseLeft, true, {10, 10});
   EXPECT_EQ(Touches(), "") << "ctrl-drag does nothing on the desktop";
+}
+
+TEST_F(InputTest, ACtrlDragFromThePressCanPinchAsWellAsSpread) {
+  // Fingers that began on one point could only move apart: the zoom could
+  // go in but never out.
+  Input::SetMousePresent(false);
+  Input::BeginFrame();
+  Input::KeyEvent(Key::LeftCtrl, true);
+  Input::MouseButton(kMouseLeft, true, {400, 300});
+  auto spread = [] { return Vec2::Distance(Input::GetTouch(0).position, Input::GetTouch(1).position); };
+  EXPECT_FLOAT_EQ(spread(), 200);
+  const Vec2 centre = (Input::GetTouch(0).position + Input::GetTouch(1).position) * 0.5f;
+  struct Case {
+    Vec2 pointer;
+    float spread;
+    const char* what;
+  };
+  const Case cases[] = {
+      {{350, 300}, 100, "towards the centre: the fingers close"},
+      {{310, 300}, 20, "closer still"},
+      {{450, 300}, 300, "away from it: they spread"},
+      {{400, 360}, Vec2::Distance({400, 360}, {200, 240}), "any direction"},
+  };
+  for (const Case& c : cases) {
+    Input::BeginFrame();
+    Input::MouseMove(c.pointer);
+    EXPECT_FLOAT_EQ(spread(), c.spread) << c.what;
+    EXPECT_EQ((Input::GetTouch(0).position + Input::GetTouch(1).position) * 0.5f, centre)
+        << c.what << ": the pinch keeps its centre";
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "engine/base/log.h"
 #include "engine/core/fields.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/register_draw.h"
 #include "tests/support/ui_draw_fixture.h"
 
@@ -336,6 +337,49 @@ TEST_F(ImageTest, SvgPictureIsRasterisedAgainWhenDrawnMuchLarger) {
   UiImage* png = AddImage("quad", {100, 0, 80, 80});
   Shot();
   EXPECT_EQ(png->drawnSprite(), png->sprite().get()) << "a PNG has nothing to rasterise again";
+}
+
+TEST_F(ImageTest, AnSvgWhollyOutsideTheClipIsNeitherDrawnNorRasterisedForItsSize) {
+  // On a zoomed-in picture most items lie off the screen: each would
+  // otherwise take a raster of its zoomed size and a copy that shows nothing.
+  File("dot.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4" viewBox="0 0 4 4">
+  <rect width="4" height="4" fill="#ff0000"/></svg>)");
+  GameObject* view = Element("View", {0, 0, 100, 100});
+  view->AddComponent<RectMask>();
+  auto* img = Element("Dot", {0, 0, 40, 40}, view)->AddComponent<UiImage>();
+  struct Case {
+    Vec2 at;  // the image's lower-left corner, screen pixels (the screen is 200 x 150)
+    bool drawn;
+    const char* what;
+  };
+  const Case cases[] = {
+      {{300, 20}, false, "right of the screen"},
+      {{20, -45}, false, "below it"},
+      {{120, 20}, false, "on the screen but outside the view's mask"},
+      {{80, 20}, true, "half inside the mask"},
+      {{-39, -39}, true, "one pixel of it inside"},
+      {{-40, 20}, false, "touching the left edge from outside"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    res.Clear();
+    img->SetPicture("");
+    img->SetPicture("dot");
+    img->rect().SetAnchoredPosition(c.at);
+    eng::Image shot = Shot();
+    EXPECT_EQ(img->drawnSprite() != nullptr, c.drawn) << "a sprite drawn";
+    EXPECT_EQ(res.CachedSvgSizes("dot"), c.drawn ? 1u : 0u) << "rasters of the zoomed size";
+    if (c.drawn) {
+      EXPECT_GT(LitBox(shot).width, 0) << "something shows";
+    }
+  }
+  img->rect().SetAnchoredPosition({300, 20});
+  Shot();
+  img->rect().SetAnchoredPosition({10, 10});
+  eng::Image back = Shot();
+  ASSERT_NE(img->drawnSprite(), nullptr) << "back in view, it draws again";
+  EXPECT_EQ(img->drawnSprite()->texture->width(), 45) << "at the raster of its size (10x: 11.3x)";
+  EXPECT_TRUE(Near(back.At(30, 30), kRed)) << "and shows";
 }
 
 TEST_F(ImageTest, SlicedSvgRasterisedLargerKeepsItsCornersInLayoutUnits) {

@@ -23,6 +23,7 @@
 #include "engine/ui/register.h"
 #include "game/register.h"
 #include "game/scenes/find/alpha_tap_mask.h"
+#include "game/scenes/find/back_catcher.h"
 #include "game/scenes/find/game_logic_find.h"
 #include "game/scenes/find/pick_item.h"
 #include "tests/support/find_play.h"
@@ -151,9 +152,18 @@ TEST_F(NorthAmericaScene, EachFixedListHoldsSevenOfItsItems) {
 TEST_F(NorthAmericaScene, ItemsFillThePictureAndDecoysAndForegroundLetTapsThrough) {
   GameObject* panel = items->parent();
   ASSERT_EQ(panel->name(), "LevelPanel");
-  EXPECT_EQ(panel->rect().rect().width, 2560);
-  EXPECT_EQ(panel->rect().rect().height, 1440);
+  // The 2560 x 1440 painting, fitted to the world's 1280 x 720 screen.
+  EXPECT_EQ(panel->rect().rect().width, 1280);
+  EXPECT_EQ(panel->rect().rect().height, 720);
   EXPECT_EQ(items->rect().rect(), panel->rect().rect()) << "the catcher's space is the items' space";
+  // The tent, authored at (230, 825) from the top-left, 200 wide: on the
+  // same spot of the fitted picture.
+  const GameObject* tent = panel->Find("Decoys/tent");
+  ASSERT_NE(tent, nullptr);
+  const eng::Rect at = game::BackCatcher::RectInParent(*tent);
+  EXPECT_FLOAT_EQ(at.x, 115);
+  EXPECT_FLOAT_EQ(720 - (at.y + at.height), 412.5f);
+  EXPECT_FLOAT_EQ(at.width, 100);
   ASSERT_NE(panel->GetComponent<eng::UiImage>(), nullptr);
   EXPECT_TRUE(panel->GetComponent<eng::UiImage>()->raycastTarget) << "misses land on the picture";
   for (const char* layer : {"Decoys", "Foreground"}) {

@@ -10,6 +10,7 @@
 #include "engine/platform/headless_platform.h"
 #include "engine/resources/resources.h"
 #include "game/register.h"
+#include "game/scenes/find/level_controller.h"
 #include "tests/game/scenes/find/tap_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -122,6 +123,37 @@ TEST_F(AlphaTapMaskTest, WithoutScreenMetricsTheDeviceDensityAndAnUnzoomedSceneC
   auto* mask = item->GetComponent<AlphaTapMask>();
   EXPECT_TRUE(mask->IsRaycastLocationValid({8.5f, 50.5f}, nullptr, true));
   EXPECT_FLOAT_EQ(mask->Size.x, 32) << "160 dpi at zoom 1";
+}
+
+TEST_F(AlphaTapMaskTest, OnAFittedPictureTheSquareCoversAsMuchOfTheScreenAsOnAPaintedSizeOne) {
+  // The 2560 x 1440 picture fitted to the 1280 x 720 screen: the 100 x 100
+  // texture of the bar is drawn 50 units wide, so the square must hold
+  // twice the texture pixels (96 dpi: R 38.4 instead of 19.2).
+  Metrics(96);
+  panel->rect().SetSizeDelta({2560, 1440});
+  items->rect().SetSizeDelta({2560, 1440});
+  auto* mask = Item("bar", {0, 0, 100, 100})->GetComponent<AlphaTapMask>();
+  panel->AddComponent<LevelController>();
+  ASSERT_EQ(mask->rect().size(), Vec2(50, 50)) << "the fit halves the item";
+  struct Case {
+    float zoom;
+    Vec2 local;  // in the item, units from its lower-left corner
+    bool hit;
+    float size;
+    const char* what;
+  };
+  const Case cases[] = {
+      {1, {1.25f, 25.25f}, true, 38.4f, "texture column 2 reaches the bar at 40"},
+      {1, {0.5f, 25.25f}, false, 38.4f, "column 1 does not"},
+      {2, {10.75f, 25.25f}, true, 19.2f, "zoomed 2: as a painted-size picture at 1, column 21 reaches"},
+      {2, {10.25f, 25.25f}, false, 19.2f, "and column 20 does not"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scaler->scaleFactor = c.zoom;
+    EXPECT_EQ(mask->IsRaycastLocationValid(c.local, nullptr, true), c.hit);
+    EXPECT_FLOAT_EQ(mask->Size.x, c.size) << "half side of the tested square, texture pixels";
+  }
 }
 
 TEST_F(AlphaTapMaskTest, APixelCountsWhenItsAlphaIsAboveTheThreshold) {

@@ -12,6 +12,7 @@
 #include "engine/core/operations.h"
 #include "engine/core/screen.h"
 #include "game/register.h"
+#include "game/scenes/find/level_controller.h"
 #include "tests/game/scenes/find/tap_fixture.h"
 
 namespace game {
@@ -120,6 +121,32 @@ TEST_F(BackCatcherTest, ATapBesideAnItemPicksItWithinReachOfTheScreensDensity) {
     EXPECT_EQ(clicks, c.picked ? "cup;" : "") << log.Joined();
     EXPECT_TRUE(log.Contains(c.picked ? "CATCHER : selected item cup dst=" : "CATCHER : nearest item cup dst="))
         << log.Joined();
+  }
+}
+
+TEST_F(BackCatcherTest, OnAFittedPictureTheReachStaysThreeMillimetresOfTheScreen) {
+  // The 2560 x 1440 picture fitted to the screen: the cup, painted at
+  // 600..800 x 400..600, covers 300..400 x 200..300, and 3 mm at 240 dpi
+  // are 28.3 screen pixels at every zoom.
+  panel->rect().SetSizeDelta({2560, 1440});
+  items->rect().SetSizeDelta({2560, 1440});
+  eng::GameObject* item = PlainItem("cup", {600, 400, 200, 200});
+  panel->AddComponent<LevelController>();
+  ASSERT_EQ(item->rect().size(), Vec2(100, 100));
+  FindScene()->activeItems = {item};
+  eng::Screen::Set(1280, 720, 240);
+  struct Case {
+    float scale, gapPixels;
+    bool picked;
+  };
+  const Case cases[] = {{1, 27, true}, {1, 29, false}, {2.5f, 27, true}, {2.5f, 29, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "zoom " << c.scale << ", " << c.gapPixels << " px beside the cup");
+    SetScale(c.scale);
+    clicks.clear();
+    LogCapture log;
+    Tap({400 * c.scale + c.gapPixels, 250 * c.scale});
+    EXPECT_EQ(clicks, c.picked ? "cup;" : "") << log.Joined();
   }
 }
 

@@ -17,6 +17,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "game/core/app_controller.h"
 #include "game/scenes/find/gui_parameters.h"
+#include "game/scenes/find/level_controller.h"
 #include "tests/support/ui_fixture.h"
 
 namespace game {
@@ -55,6 +56,7 @@ class ZoomCanvasTest : public eng::testing::UiTest {
     }
   }
   void TearDown() override {
+    eng::Screen::Set(1280, 720, 96);
     GUIParameters::MinZoom = savedMin;
     GUIParameters::MaxZoom = savedMax;
     UiTest::TearDown();
@@ -89,6 +91,22 @@ class ZoomCanvasTest : public eng::testing::UiTest {
       Input::Touch(1, action, second);
     });
   }
+  // Builds the canvas on a `width` x `height` screen with the painted
+  // 2560 x 1440 picture fitted to it, as the locations have it.
+  void BuildFitted(int width, int height) {
+    eng::Screen::Set(width, height, 96);
+    Build();
+    fit = picture->AddComponent<LevelController>();
+    zoom->SetScaleFactor(1);
+  }
+  // The spot of the picture (its own units) under a screen point.
+  Vec2 SpotUnder(Vec2 screen) const { return picture->rect().InverseTransformPoint(Vec3(screen, 0)).xy(); }
+  // The picture's and the view's boxes on the screen.
+  static eng::Rect ScreenBox(const GameObject* o) {
+    Vec3 c[4];
+    o->rect().GetWorldCorners(c);
+    return {c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y};
+  }
   float Zoom() const { return scaler->scaleFactor; }
   float CanvasScale() const { return canvas->GetComponent<eng::Canvas>()->scaleFactor(); }
   // The spot of the picture (its own units, from its lower-left corner)
@@ -108,7 +126,21 @@ class ZoomCanvasTest : public eng::testing::UiTest {
   eng::CanvasScaler* scaler = nullptr;
   ZoomCanvas* zoom = nullptr;
   eng::ScrollRect* scroll = nullptr;
+  LevelController* fit = nullptr;
 };
+
+// How a zoom step comes: the wheel at the pointer, two fingers, or the
+// mouse with Ctrl on a touch profile (a finger mirrored around a centre).
+enum class Gesture { Wheel, Fingers, CtrlDrag };
+
+const char* GestureName(Gesture g) {
+  switch (g) {
+    case Gesture::Wheel: return "the wheel";
+    case Gesture::Fingers: return "two fingers";
+    case Gesture::CtrlDrag: return "a ctrl-drag";
+  }
+  return "?";
+}
 
 // ------------------------------------------------------------ start
 
@@ -463,6 +495,165 @@ TEST_F(ZoomCanvasTest, SetScrollEnabledSwitchesBothDirectionsOfTheFirstScrollVie
   zoom->SetScrollEnabled(true);
   EXPECT_TRUE(scroll->horizontal);
   EXPECT_TRUE(scroll->vertical);
+}
+
+// ------------------------------------------- the focus of a zoom step
+
+// Runs one zoom step of `gesture` about `focus` (screen pixels), `amount`
+// wheel notches or pixels each finger moves outwards (negative: inwards);
+// the fingers are lifted and the mouse released afterwards.
+class ZoomStepTest : public ZoomCanvasTest {
+ protected:
+  void ZoomStep(Gesture gesture, Vec2 focus, float amount) {
+    switch (gesture) {
+      case Gesture::Wheel:
+        Move(focus);
+        Step([&] { Input::Wheel(amount); });
+        break;
+      case Gesture::Fingers: {
+        const Vec2 a = focus - Vec2(60, 0), b = focus + Vec2(60, 0);
+        Fingers(TouchAction::Down, a, b);
+        Fingers(TouchAction::Move, a - Vec2(amount, 0), b + Vec2(amount, 0));
+        Fingers(TouchAction::Up, a - Vec2(amount, 0), b + Vec2(amount, 0));
+        Step();
+        break;
+      }
+      case Gesture::CtrlDrag: {
+        // Pressed with Ctrl held, the pointer's finger is 100 px right of
+        // the pinch's centre.
+        const Vec2 press = focus + Vec2(100, 0), to = press + Vec2(amount, 0);
+        Step([&] {
+          Input::KeyEvent(eng::Key::LeftCtrl, true);
+          Input::MouseButton(eng::kMouseLeft, true, press);
+        });
+        Step([&] { Input::MouseMove(to); });
+        Step([&] {
+          Input::MouseButton(eng::kMouseLeft, false, to);
+          Input::KeyEvent(eng::Key::LeftCtrl, false);
+        });
+        Step();
+        break;
+      }
+    }
+  }
+};
+
+TEST_F(ZoomStepTest, AStepKeepsThePointUnderThePointerOrBetweenTheFingersInPlace) {
+  struct Case {
+    bool touchProfile;  // phone: the mouse plays the first finger
+    Gesture gesture;
+    Vec2 focus;
+    float amount;
+    float zoom;  // after the step, from 1.5
+  };
+  const Case cases[] = {
+      {false, Gesture::Wheel, {400, 300}, 4, 1.7f},        {false, Gesture::Wheel, {900, 500}, -4, 1.3f},
+      {false, Gesture::Fingers, {700, 400}, 15, 1.75f},    {false, Gesture::Fingers, {300, 250}, -15, 1.25f},
+      {true, Gesture::Wheel, {400, 300}, 4, 1.7f},         {true, Gesture::Wheel, {900, 500}, -4, 1.3f},
+      {true, Gesture::Fingers, {700, 400}, 15, 1.75f},     {true, Gesture::Fingers, {300, 250}, -15, 1.25f},
+      {true, Gesture::CtrlDrag, {700, 400}, 15, 1.75f},    {true, Gesture::CtrlDrag, {500, 300}, -15, 1.25f},
+  };
+  Build();
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.touchProfile ? "phone, " : "desktop, ") + GestureName(c.gesture) +
+                             (c.amount > 0 ? " in" : " out");
+    SCOPED_TRACE(what);
+    Input::SetMousePresent(!c.touchProfile);
+    zoom->SetScaleFactor(1.5f);
+    scroll->SetNormalizedPosition({0.5f, 0.5f});
+    Step();
+    const Vec2 spot = SpotUnder(c.focus);
+    ZoomStep(c.gesture, c.focus, c.amount);
+    EXPECT_NEAR(Zoom(), c.zoom, 1e-4f) << "the zoom after the step";
+    ExpectNear(SpotUnder(c.focus), spot, "the spot under the focus");
+  }
+}
+
+TEST_F(ZoomStepTest, ZoomingInAndBackOutReturnsToTheStart) {
+  struct Case {
+    bool touchProfile;
+    Gesture gesture;
+    float amount;
+  };
+  const Case cases[] = {
+      {false, Gesture::Wheel, 6},   {false, Gesture::Fingers, 20}, {true, Gesture::Wheel, 6},
+      {true, Gesture::Fingers, 20}, {true, Gesture::CtrlDrag, 20}, {true, Gesture::CtrlDrag, -20},
+  };
+  Build();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.touchProfile ? "phone, " : "desktop, ") + GestureName(c.gesture));
+    Input::SetMousePresent(!c.touchProfile);
+    zoom->SetScaleFactor(1.5f);
+    scroll->SetNormalizedPosition({0.4f, 0.6f});
+    Step();
+    const Vec2 start = picture->rect().anchoredPosition();
+    ZoomStep(c.gesture, {500, 350}, c.amount);
+    EXPECT_GT(std::abs(Zoom() - 1.5f), 0.05f) << "the first step zoomed";
+    ZoomStep(c.gesture, {500, 350}, -c.amount);
+    EXPECT_NEAR(Zoom(), 1.5f, 1e-4f) << "the same step back";
+    ExpectNear(picture->rect().anchoredPosition(), start, "the picture back where it was");
+  }
+}
+
+TEST_F(ZoomStepTest, OnATouchProfileTheWheelZoomsAndNoLongerScrolls) {
+  Input::SetMousePresent(false);
+  Build();
+  EXPECT_FLOAT_EQ(scroll->scrollSensitivity, 0) << "the scroll view takes no wheel";
+  scroll->SetNormalizedPosition({0.5f, 0.5f});
+  Step();
+  const Vec2 before = picture->rect().anchoredPosition();
+  Move({640, 360});
+  Step([] { Input::Wheel(2); });
+  EXPECT_NEAR(Zoom(), 1.1f, 1e-5f);
+  Step([] { Input::Wheel(-2); });
+  EXPECT_NEAR(Zoom(), 1, 1e-5f) << "and zooms back out: nobody is stuck zoomed in";
+  ExpectNear(picture->rect().anchoredPosition(), before, "nothing scrolled");
+}
+
+// ---------------------------------------------- limits of a fitted picture
+
+TEST_F(ZoomStepTest, TheSmallestZoomCoversTheScreenAndTheLargestShowsPaintedPixelsAsLargeAsBefore) {
+  struct Case {
+    const char* what;
+    int width, height;
+    float maxZoom;  // GUIParameters::MaxZoom of the device
+  };
+  const Case cases[] = {
+      {"phone", 1280, 720, 3},
+      {"tablet", 2048, 1536, 2},
+      {"desktop", 1280, 720, 2},
+      {"desktop, a wider window", 1920, 800, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (canvas) world().DestroyImmediate(canvas);
+    GUIParameters::MaxZoom = c.maxZoom;
+    BuildFitted(c.width, c.height);
+    const eng::Rect screen{0, 0, static_cast<float>(c.width), static_cast<float>(c.height)};
+    for (const Vec2 corner : {Vec2{0, 0}, Vec2{1, 1}, Vec2{1, 0}}) {
+      zoom->SetScaleFactor(2);
+      scroll->SetNormalizedPosition(corner);
+      Step();
+      Move({screen.width * 0.9f, screen.height * 0.1f});
+      Step([] { Input::Wheel(-100); });
+      EXPECT_FLOAT_EQ(Zoom(), 1) << "all the way out";
+      const eng::Rect box = ScreenBox(picture);
+      EXPECT_TRUE(box.x <= 0.01f && box.y <= 0.01f && box.x + box.width >= screen.width - 0.01f &&
+                  box.y + box.height >= screen.height - 0.01f)
+          << "no edge of the picture on the screen, zoomed out from the corner " << corner.x << ", " << corner.y
+          << ": the picture spans " << box.x << ", " << box.y << " to " << box.x + box.width << ", "
+          << box.y + box.height;
+      EXPECT_TRUE(std::abs(box.width - screen.width) < 0.01f || std::abs(box.height - screen.height) < 0.01f)
+          << "and it fits one side: all of it that the screen's shape allows is shown";
+    }
+    Step([] { Input::Wheel(1000); });
+    EXPECT_FLOAT_EQ(ScreenBox(picture).width / 2560, c.maxZoom)
+        << "all the way in, one painted pixel spans MaxZoom screen pixels, as on an unfitted picture";
+    EXPECT_FLOAT_EQ(Zoom(), c.maxZoom / fit->cummulativeZoom);
+    Step([] { Input::KeyEvent(eng::Key::X, true); });
+    Step([] { Input::KeyEvent(eng::Key::X, false); });
+    EXPECT_FLOAT_EQ(Zoom(), c.maxZoom / fit->cummulativeZoom) << "the keys stop there too";
+  }
 }
 
 }  // namespace
