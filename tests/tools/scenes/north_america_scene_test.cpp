@@ -156,14 +156,14 @@ TEST_F(NorthAmericaScene, ItemsFillThePictureAndDecoysAndForegroundLetTapsThroug
   EXPECT_EQ(panel->rect().rect().width, 1280);
   EXPECT_EQ(panel->rect().rect().height, 720);
   EXPECT_EQ(items->rect().rect(), panel->rect().rect()) << "the catcher's space is the items' space";
-  // The tent, authored at (230, 825) from the top-left, 200 wide: on the
-  // same spot of the fitted picture.
+  // The tent, a decoy authored at (241, 829) from the top-left, 110 wide:
+  // on the same spot of the fitted picture, at half the size.
   const GameObject* tent = panel->Find("Decoys/tent");
   ASSERT_NE(tent, nullptr);
   const eng::Rect at = game::BackCatcher::RectInParent(*tent);
-  EXPECT_FLOAT_EQ(at.x, 115);
-  EXPECT_FLOAT_EQ(720 - (at.y + at.height), 412.5f);
-  EXPECT_FLOAT_EQ(at.width, 100);
+  EXPECT_FLOAT_EQ(at.x, 120.5f);
+  EXPECT_FLOAT_EQ(720 - (at.y + at.height), 414.5f);
+  EXPECT_FLOAT_EQ(at.width, 55);
   ASSERT_NE(panel->GetComponent<eng::UiImage>(), nullptr);
   EXPECT_TRUE(panel->GetComponent<eng::UiImage>()->raycastTarget) << "misses land on the picture";
   for (const char* layer : {"Decoys", "Foreground"}) {
