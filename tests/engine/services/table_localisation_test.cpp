@@ -5,14 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
 
 #include "engine/base/log.h"
 #include "engine/resources/resources.h"
+#include "tests/support/map_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace eng {
@@ -349,6 +352,50 @@ TEST_F(ShippedTable, LoadsCleanlyWithEveryTextInEveryLanguage) {
   for (int n = 1; n <= 5; ++n) built.push_back(std::to_string(n) + " differences");
   for (int n = 0; n <= 4; ++n) built.push_back(std::to_string(n) + " pairs of %@");
   for (const auto& key : built) EXPECT_TRUE(loc.HasKey(key)) << "'" << key << "' is missing";
+}
+
+// The story screens: the intro, one before each location of the map and the
+// ending tell their beats as story_<scene>_1, _2, ... A beat key with a
+// misspelt scene (the map says "newZeland") or a gap in the numbers is a
+// text no story script will ever show; a story of one or two beats, or of
+// more than six, is one the player either barely sees or taps through; and
+// an English beat past 160 characters no longer fits a phone's story screen
+// at a readable size (the translations are kept as short). Each location
+// also has its display name.
+TEST_F(ShippedTable, EveryStoryScreenHasItsBeatsAndEveryLocationItsName) {
+  TableLocalisation loc(res);
+  std::vector<std::string> scenes = {"intro"};
+  for (const auto& location : eng::testing::MapLocations()) {
+    scenes.push_back(location.name);
+    EXPECT_TRUE(loc.HasKey("location_" + location.name)) << "'location_" << location.name << "' is missing";
+  }
+  ASSERT_GT(scenes.size(), 1u) << "the map file names no location";
+  scenes.push_back("final");
+
+  std::map<std::string, std::set<int>> beats;
+  const std::regex beatKey(R"(story_([A-Za-z]+)_([1-9][0-9]*))");
+  for (const CsvRecord& rec : ParseCsv(csv).records) {
+    const std::string& key = rec.cells[0];
+    if (key.rfind("story_", 0) != 0) continue;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(key, m, beatKey)) << "line " << rec.line << ": '" << key << "'";
+    beats[m[1]].insert(std::stoi(m[2]));
+    ASSERT_GE(rec.cells.size(), 2u) << "line " << rec.line;
+    const std::string& en = rec.cells[1];
+    const auto chars = std::count_if(en.begin(), en.end(), [](char c) { return (c & 0xC0) != 0x80; });
+    EXPECT_LE(chars, 160) << "'" << key << "' is " << chars << " characters long";
+  }
+  for (const auto& scene : scenes) {
+    const std::set<int>& numbers = beats[scene];
+    const int count = static_cast<int>(numbers.size());
+    EXPECT_TRUE(count >= 3 && count <= 6) << "the story of " << scene << " has " << count << " beats";
+    if (count > 0) {
+      EXPECT_EQ(*numbers.rbegin(), count) << "the beats of " << scene << " skip a number";
+    }
+  }
+  for (const auto& [scene, numbers] : beats)
+    EXPECT_NE(std::find(scenes.begin(), scenes.end(), scene), scenes.end())
+        << "story_" << scene << "_" << *numbers.begin() << " belongs to no story screen";
 }
 
 // A character neither font has would show as a box on some player's screen.
