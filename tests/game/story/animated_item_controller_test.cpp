@@ -13,6 +13,10 @@
 #include "engine/services/xml.h"
 #include "engine/ui/image.h"
 #include "game/scenes/find/level_controller.h"
+#include "game/story/loadscreen_image_and_text_manager.h"
+#include "engine/ui/register.h"
+#include "game/register.h"
+#include "tests/support/memory_assets.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/world_fixture.h"
 
@@ -224,6 +228,37 @@ TEST_F(AnimatedPictureTest, ThePictureFileIsReadWhenTheComponentIsCreated) {
     if (c.line) EXPECT_TRUE(log.Contains(c.line, eng::LogLevel::Warning)) << c.path << ": " << log.Joined();
     else EXPECT_EQ(log.Count(eng::LogLevel::Warning), 0u) << log.Joined();
   }
+  eng::Resources::SetCurrent(nullptr);
+}
+
+TEST_F(AnimatedPictureTest, SceneFilesSetTheFieldsBeforeThePictureFileIsRead) {
+  testing_support::TempDir root;
+  testing_support::WriteFile(root / "Anim/fish.xml", "<a><object x='10' y='0'><k dt='0.1'/></object></a>");
+  eng::Resources res;
+  res.SetRoots({root.path().string()});
+  eng::Resources::SetCurrent(&res);
+  eng::RegisterEngineComponents();
+  RegisterGameComponents();
+  eng::testing::MemoryAssets assets;
+  assets.LoadScene(world(),
+                   "<scene><object name='Fish'>"
+                   "<component type='Image'/>"
+                   "<component type='AnimatedItemController' xmlPath='Anim/fish' objectIndex='0' isLooped='false'"
+                   " animationSpritesList='f0;f1' frameDelayList='10;20'/>"
+                   "<component type='LoadscreenImageAndTextManager' isImage='true' startPosition='20 -10 0'/>"
+                   "</object></scene>");
+  eng::GameObject* fish = world().Find("Fish");
+  ASSERT_NE(fish, nullptr);
+  auto* a = fish->GetComponent<AnimatedItemController>();
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->keypoints().size(), 2u) << "the file named in the scene was read";
+  EXPECT_FALSE(a->isLooped);
+  EXPECT_EQ(a->animationSpritesList, (std::vector<std::string>{"f0", "f1"}));
+  EXPECT_EQ(a->frameDelayList, (std::vector<int>{10, 20}));
+  auto* element = fish->GetComponent<LoadscreenImageAndTextManager>();
+  ASSERT_NE(element, nullptr);
+  EXPECT_TRUE(element->isImage);
+  EXPECT_EQ(element->startPosition, eng::Vec3(20, -10, 0));
   eng::Resources::SetCurrent(nullptr);
 }
 
