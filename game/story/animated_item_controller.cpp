@@ -134,7 +134,7 @@ void AnimatedItemController::StartAnimation() {
 
 eng::Routine AnimatedItemController::PlayKeypoint(int index) {
   const Keypoint k = keypointsList_[static_cast<size_t>(index)];
-  const int steps = std::max(1, static_cast<int>(std::ceil(k.deltaTime * kStepsPerSecond)));
+  const int steps = std::max(1, StepCount(k.deltaTime, kStepsPerSecond));
   const float perStep = 1.0f / static_cast<float>(steps);
   const float a0 = image_ ? image_->color.a : 1.0f;
   const float s0 = rect().localScale().x;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <optional>
 
 #include "engine/base/log.h"
@@ -103,6 +104,13 @@ void WarnIfEmpty(const eng::XmlElement& object, const KeypointList& list) {
 }
 
 }  // namespace
+
+int StepCount(float seconds, float perSecond) {
+  // In float, as authored: 0.1 s at 60 a second is 6 steps, not 7.
+  const float steps = std::ceil(seconds * perSecond);
+  constexpr float kMost = 1 << 30;
+  return steps <= 0 ? 0 : steps >= kMost ? static_cast<int>(kMost) : static_cast<int>(steps);
+}
 
 std::string ToString(const Keypoint& k) {
   return fmt::format(

@@ -53,6 +53,10 @@ struct Keypoint {
   bool operator==(const Keypoint&) const = default;
 };
 
+// The steps of a keypoint of `seconds` at `perSecond` steps a second:
+// rounded up, and kept within [0, 2^30] so that no duration overflows.
+int StepCount(float seconds, float perSecond);
+
 // The debug text form: "deltaTime: 1; scale: -1; alpha:1; pos: (...); ...".
 std::string ToString(const Keypoint& k);
 

@@ -63,6 +63,18 @@ void LoadscreenImageAndTextManager::StartAnimation() {
   StopAllRoutines();
   waiting_ = StoryElementWait::None;
   const int count = static_cast<int>(keypointsList.size());
+  // Timed steps skipped by a tap complete here one after the other, rather
+  // than each in a routine started by the last: a long script must not
+  // nest a routine per step.
+  while (skipTillNextTimeWait && currentKeypointIndex_ < count) {
+    const Keypoint& k = keypointsList[static_cast<size_t>(currentKeypointIndex_)];
+    if (!k.isFixed || k.deltaTime == 0) break;
+    eng::Vec3 target{};
+    eng::Vec2 stepMove{};
+    const bool moves = PlanMove(k, 1, target, stepMove);
+    SetEndState(k, moves, target);
+    ++currentKeypointIndex_;
+  }
   if (currentKeypointIndex_ < count) {
     if (gameObject()->activeInHierarchy()) {
       StartRoutine(PlayKeypoint(currentKeypointIndex_));
@@ -101,6 +113,26 @@ void LoadscreenImageAndTextManager::SetAlpha(float alpha) {
   if ((isText || isImageWithText) && text_) text_->color = textColor_.WithAlpha(alpha);
 }
 
+bool LoadscreenImageAndTextManager::PlanMove(const Keypoint& k, int steps, eng::Vec3& target, eng::Vec2& stepMove) {
+  if (!k.Moves()) return false;
+  const float x = k.hasX ? k.pos.x : startPosition.x;
+  const float y = k.hasY ? k.pos.y : startPosition.y;
+  eng::LogDebug("currentKeypoint.pos : ({}, {}, 0)", x, y);
+  const float baseX = k.isDeltaDistanceX ? fromPosition.x : startPosition.x;
+  const float baseY = k.isDeltaDistanceY ? fromPosition.y : startPosition.y;
+  target = {baseX - x, baseY - y, 0};
+  const float perStep = steps > 0 ? 1.0f / static_cast<float>(steps) : 0.0f;
+  stepMove = {(target.x - fromPosition.x) * perStep, (target.y - fromPosition.y) * perStep};
+  fromPosition = target;
+  return true;
+}
+
+void LoadscreenImageAndTextManager::SetEndState(const Keypoint& k, bool moves, eng::Vec3 target) {
+  if (k.alpha != -1) SetAlpha(k.alpha);
+  if (k.scale != -1) rect().SetLocalScale({k.scale, k.scale, k.scale});
+  if (moves) rect().SetAnchoredPosition({-target.x, -target.y});
+}
+
 eng::Routine LoadscreenImageAndTextManager::PlayKeypoint(int index) {
   // Copied: the list belongs to the loader's side and may grow meanwhile.
   const Keypoint k = keypointsList[static_cast<size_t>(index)];
@@ -117,7 +149,7 @@ eng::Routine LoadscreenImageAndTextManager::PlayKeypoint(int index) {
     }
   }
 
-  const int steps = static_cast<int>(std::ceil(k.deltaTime * kStepsPerSecond));
+  const int steps = StepCount(k.deltaTime, kStepsPerSecond);
   const float perStep = steps > 0 ? 1.0f / static_cast<float>(steps) : 0.0f;
   const float a0 = CurrentAlpha();
   const float s0 = rect().localScale().x;
@@ -125,24 +157,13 @@ eng::Routine LoadscreenImageAndTextManager::PlayKeypoint(int index) {
   const float scaleStep = k.scale == -1 ? 0 : (k.scale - s0) * perStep;
 
   // The move, in negated anchored units: from fromPosition to target.
-  const bool moves = k.Moves();
   eng::Vec3 target{};
   eng::Vec2 stepMove{};
-  if (moves) {
-    const float x = k.hasX ? k.pos.x : startPosition.x;
-    const float y = k.hasY ? k.pos.y : startPosition.y;
-    eng::LogDebug("currentKeypoint.pos : ({}, {}, 0)", x, y);
-    const float baseX = k.isDeltaDistanceX ? fromPosition.x : startPosition.x;
-    const float baseY = k.isDeltaDistanceY ? fromPosition.y : startPosition.y;
-    target = {baseX - x, baseY - y, 0};
-    stepMove = {(target.x - fromPosition.x) * perStep, (target.y - fromPosition.y) * perStep};
-    fromPosition = target;
-  }
+  const bool moves = PlanMove(k, steps, target, stepMove);
 
+  // (Timed steps reached while skipping were completed by StartAnimation.)
   bool finish = false;
-  if (skipTillNextTimeWait && k.isFixed) {
-    finish = true;  // a tap came before: complete at once
-  } else if (skipTillNextTimeWait) {
+  if (skipTillNextTimeWait && !k.isFixed) {
     // A wait reached while skipping: it takes the next tap, or gives up.
     waiting_ = StoryElementWait::Timed;
     for (int j = 0; !finish; ++j) {
@@ -182,9 +203,7 @@ eng::Routine LoadscreenImageAndTextManager::PlayKeypoint(int index) {
   // Finish.
   waiting_ = StoryElementWait::None;
   if (k.isFixed) {
-    if (k.alpha != -1) SetAlpha(k.alpha);
-    if (k.scale != -1) rect().SetLocalScale({k.scale, k.scale, k.scale});
-    if (moves) rect().SetAnchoredPosition({-target.x, -target.y});
+    SetEndState(k, moves, target);
     ++currentKeypointIndex_;
     StartAnimation();
     co_return;

@@ -98,6 +98,11 @@ class LoadscreenImageAndTextManager : public eng::Component {
 
  private:
   eng::Routine PlayKeypoint(int index);
+  // The move of `k` from fromPosition, which becomes its target; false
+  // when `k` does not move. `steps` share it out into `stepMove`.
+  bool PlanMove(const Keypoint& k, int steps, eng::Vec3& target, eng::Vec2& stepMove);
+  // The end state of timed keypoint `k`, with its move.
+  void SetEndState(const Keypoint& k, bool moves, eng::Vec3 target);
   // Consumes one pending tap and moves to the next keypoint.
   void TakeAdvanceAndMoveOn(bool clearSkip);
   float CurrentAlpha() const;

@@ -93,6 +93,19 @@ TEST(StoryKeypoints, TargetsStoreYNegatedAndKeepWhichCoordinatesWereGiven) {
   }
 }
 
+TEST(StoryKeypoints, StepsRoundUpAsAuthoredAndStayInRange) {
+  struct Case {
+    float seconds, perSecond;
+    int steps;
+  };
+  const Case cases[] = {
+      {1, 30, 30}, {0.1f, 60, 6}, {0.1f, 30, 3}, {0.01f, 30, 1}, {0, 30, 0},
+      {-2, 30, 0}, {1e30f, 60, 1 << 30}, {3e9f, 30, 1 << 30},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(StepCount(c.seconds, c.perSecond), c.steps) << c.seconds << " s at " << c.perSecond << " a second";
+}
+
 TEST(StoryKeypoints, TextFormNamesEveryField) {
   Keypoint k;
   k.deltaTime = 1.5f;

@@ -190,6 +190,17 @@ TEST_F(StoryElementTest, ATapInATimedWaitKeepsSkippingTimedStepsUpToTheNextWait)
   EXPECT_NEAR(Scale(), 1 + 2.0f / 30, 1e-4) << "after the next wait the scale plays normally";
 }
 
+TEST_F(StoryElementTest, ATapThroughThousandsOfTimedStepsCompletesThemAllInItsFrame) {
+  std::string steps;
+  for (int i = 1; i <= 20000; ++i) steps += "<k dt='1' dx='1'/>";
+  eng::LogCapture quiet;
+  Play(steps + "<k time='wait'/><k time='wait'/>");
+  Tap();
+  EXPECT_EQ(element->currentKeypointIndex(), 20001) << "the first wait took the tap";
+  EXPECT_NEAR(At().x, 20000, 1e-2);
+  EXPECT_EQ(element->waiting(), StoryElementWait::Tap);
+}
+
 TEST_F(StoryElementTest, AnElementEndsOnlyAfterItsLastKeypointAndTellsTheScreenOnce) {
   Play("<k dt='0.1' alpha='1'/><k dt='0.1' x='50'/>");
   Frames(2);
