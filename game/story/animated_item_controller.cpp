@@ -11,6 +11,7 @@
 #include "engine/core/world.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/image.h"
+#include "game/core/interfaces.h"
 #include "game/scenes/find/level_controller.h"
 
 namespace game {
@@ -65,7 +66,7 @@ void AnimatedItemController::ApplyZoom() {
   const float ratio = zoom / kZoom_;
   kZoom_ = zoom;
   origin_ = origin_ * ratio;
-  if (!belowBackground_) rect().SetSize(rect().size() * ratio);
+  if (!belowBackground_ && !isPanorama_) rect().SetSize(rect().size() * ratio);
 }
 
 void AnimatedItemController::Start() {
@@ -73,6 +74,7 @@ void AnimatedItemController::Start() {
   belowBackground_ = false;
   for (eng::GameObject* o = gameObject()->parent(); o && background; o = o->parent())
     if (o == background) belowBackground_ = true;
+  isPanorama_ = world() && world()->FindObjectOfType<PanoramaScrollApi>() != nullptr;
   ApplyZoom();
   if (isLooped) {
     if (!keypointsList_.empty()) StartAnimation();

@@ -9,9 +9,9 @@
 // same whether read before or after the background's own fit in a frame;
 // a new zoom rescales the motion origin and, for a picture that is not
 // below the background, its size (the background's fit scales its own
-// children itself). A first keypoint at (0, 0), or without a
-// position, keeps the picture where the scene put it; an absent coordinate
-// keeps its current value.
+// children itself, and so does a panorama view in the scene). A first
+// keypoint at (0, 0), or without a position, keeps the picture where the
+// scene put it; an absent coordinate keeps its current value.
 //
 // Keypoint steps: 60 per second of duration (at least one), each followed
 // by a wait of 0.01 s of game time, so at most one step a frame. Rotation
@@ -92,6 +92,8 @@ class AnimatedItemController : public eng::Component {
   eng::Vec2 origin_{};
   float kZoom_ = 1;
   bool belowBackground_ = false;
+  // A panorama view sizes what it shows itself.
+  bool isPanorama_ = false;
   eng::RoutineHandle frames_;
 };
 

@@ -12,6 +12,7 @@
 #include "engine/resources/resources.h"
 #include "engine/services/xml.h"
 #include "engine/ui/image.h"
+#include "game/core/interfaces.h"
 #include "game/scenes/find/level_controller.h"
 #include "game/story/loadscreen_image_and_text_manager.h"
 #include "engine/ui/register.h"
@@ -139,6 +140,22 @@ TEST_F(AnimatedPictureTest, TheSizeFollowsTheBackgroundZoomOnceAndAgainWhenTheSc
   EXPECT_EQ(bird->kZoom(), 1.0f);
   EXPECT_EQ(picture->rect().size(), eng::Vec2(100, 100));
   EXPECT_NEAR(At().x, 100, 1e-3) << "the loop placed the picture at full zoom";
+}
+
+class FakePanorama : public eng::Component, public PanoramaScrollApi {
+  HA_COMPONENT(FakePanorama)
+ public:
+  eng::GameObject* ScrollPanel() const override { return gameObject(); }
+  float Offset() const override { return 0; }
+};
+
+TEST_F(AnimatedPictureTest, InAPanoramaThePositionsFollowTheZoomButTheSizeStays) {
+  world().CreateObject("Panorama")->AddComponent<FakePanorama>();
+  auto* bird = Animate("<object x='100' y='0'/>");
+  Frames(2);
+  EXPECT_EQ(bird->kZoom(), 0.5f);
+  EXPECT_EQ(picture->rect().size(), eng::Vec2(100, 100));
+  EXPECT_NEAR(At().x, 50, 1e-3);
 }
 
 TEST_F(AnimatedPictureTest, AOneShotPictureWaitsForItsTriggerPlaysOnceAndAgainWhenTriggeredAgain) {
