@@ -27,6 +27,8 @@
 #include "game/scenes/find/zoom_canvas.h"
 #include "game/scenes/hud/game_buttons_panel.h"
 #include "game/scenes/hud/game_buttons_scroll_bar.h"
+#include "game/story/animated_item_controller.h"
+#include "game/story/loadscreen_image_and_text_manager.h"
 #include "game/ui/dialog_panel_manager.h"
 #include "game/ui/panel_fade_animation_script.h"
 
@@ -75,6 +77,11 @@ void RegisterGameComponents() {
   // Pop-up panels: their grow and fade, and the message dialog.
   r.Register<PanelFadeAnimationScript>();
   r.Register<DialogPanelManager>();
+
+  // Story screens: the elements that play keypoints, and the self-running
+  // animated pictures of story screens and locations.
+  r.Register<LoadscreenImageAndTextManager>();
+  r.Register<AnimatedItemController>();
 
   // The end of a scene.
   r.Register<EndGame>();

@@ -258,6 +258,22 @@ class DifferenceHintApi {
   virtual void SetMoving(bool moving) = 0;
 };
 
+// ---- Story screens.
+
+// The story screen controller on the story elements' parent object. It
+// reads the taps in its per-frame update and hands each to every element
+// (LoadscreenImageAndTextManager::NextKeypoint); an element tells it when
+// it has played its last keypoint, and asks it to advance every element,
+// as a tap does, when a timed wait has run out (seen at the controller's
+// next update).
+// No implementer yet: the story screen controller.
+class StoryScreenApi {
+ public:
+  virtual ~StoryScreenApi() = default;
+  virtual void CheckForEndOfAllAnimations() = 0;
+  virtual void RequestMoveNext() = 0;
+};
+
 // ---- The picture of a scene.
 
 // The picture's zoom, on the scene object "LevelCanvas". After each scene

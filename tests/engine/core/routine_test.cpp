@@ -204,5 +204,46 @@ TEST_F(RoutineTest, UntilAndFixedUpdateWaits) {
   Time::SetTimeScale(1);
 }
 
+// A chain of routines that hand over to each other, as the keypoint players
+// do: each stops its component's routines and starts the next one, in the
+// routine phase or after drawing. The next one runs at once to its first
+// wait, the one that handed over finishes its step and never continues, and
+// an end-of-frame wait begun in the routine phase ends after this frame's
+// drawing, a frame wait begun after drawing in the next frame.
+class Relay : public Component {
+  HA_COMPONENT(Relay)
+ public:
+  Routine Leg(int n, bool atEndOfFrame) {
+    Journal().push_back("leg " + std::to_string(n));
+    if (atEndOfFrame)
+      co_await WaitEndOfFrame();
+    else
+      co_await NextFrame();
+    if (n == 3) {
+      Journal().push_back("leg 3 ends");
+      co_return;
+    }
+    StopAllRoutines();
+    StartRoutine(Leg(n + 1, !atEndOfFrame));
+    Journal().push_back("leg " + std::to_string(n) + " step finishes");
+    co_await NextFrame();
+    Journal().push_back("leg " + std::to_string(n) + " went on");
+  }
+};
+
+TEST_F(RoutineTest, RoutinesHandingOverRunTheNextAtOnceAndWaitItsOwnFrame) {
+  auto* relay = obj->AddComponent<Relay>();
+  relay->StartRoutine(relay->Leg(1, false));
+  Frames(3);
+  EXPECT_EQ(Log(),
+            "leg 1 "
+            "update leg 2 leg 1 step finishes draw leg 3 leg 2 step finishes "
+            "update leg 3 ends draw "
+            "update draw ")
+      << "a leg waiting for the end of the frame goes on after this frame's drawing; one started then waits "
+         "for the next frame's routine phase";
+  EXPECT_EQ(Log().find("went on"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace eng
