@@ -75,7 +75,11 @@ set(HA_ITEM_SCRIPT ${CMAKE_SOURCE_DIR}/tools/art/make_items.py)
 set(HA_ITEM_LISTS
   ${CMAKE_SOURCE_DIR}/assets/picture-lists/items.csv Images/Items
   ${CMAKE_SOURCE_DIR}/assets/picture-lists/ui.csv Images/UI
-  ${CMAKE_SOURCE_DIR}/assets/picture-lists/levels/northAmerica.csv Images/northAmerica)
+  ${CMAKE_SOURCE_DIR}/assets/picture-lists/levels/northAmerica.csv Images/northAmerica
+  ${CMAKE_SOURCE_DIR}/assets/picture-lists/stories/common.csv Images/Stories/common
+  ${CMAKE_SOURCE_DIR}/assets/picture-lists/stories/aurora.csv Images/Stories/Aurora
+  ${CMAKE_SOURCE_DIR}/assets/picture-lists/stories/clock.csv Images/Stories/Clock
+  ${CMAKE_SOURCE_DIR}/assets/picture-lists/stories/moon.csv Images/Stories/Moon)
 set(HA_ITEM_FILES)
 set(HA_ITEM_LISTS_LEFT ${HA_ITEM_LISTS})
 while(HA_ITEM_LISTS_LEFT)
@@ -114,11 +118,25 @@ list(TRANSFORM HA_BACKGROUND_FILES APPEND .png)
 add_custom_command(
   OUTPUT ${HA_BACKGROUND_FILES}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${HA_BACKGROUND_DIR}
-  COMMAND ha_paint_background --out ${HA_BACKGROUND_DIR}
+  COMMAND ha_paint_background --out ${HA_BACKGROUND_DIR} ${HA_BACKGROUNDS}
   DEPENDS ha_paint_background
   COMMENT "Painting the location backgrounds")
+# The story screens' backgrounds: every location again at the story
+# screen's own size (1280x720; a picture twice as large would only cost
+# load time on a screen that does not scroll), Grandfather's house by the
+# sea and the Red Sea under water.
+set(HA_STORY_BACKGROUND_DIR ${HA_GENERATED_ASSET_DIR}/Images/Stories/Backgrounds)
+set(HA_STORY_BACKGROUNDS ${HA_BACKGROUNDS} home underwater)
+list(TRANSFORM HA_STORY_BACKGROUNDS PREPEND ${HA_STORY_BACKGROUND_DIR}/ OUTPUT_VARIABLE HA_STORY_BACKGROUND_FILES)
+list(TRANSFORM HA_STORY_BACKGROUND_FILES APPEND .png)
+add_custom_command(
+  OUTPUT ${HA_STORY_BACKGROUND_FILES}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${HA_STORY_BACKGROUND_DIR}
+  COMMAND ha_paint_background --out ${HA_STORY_BACKGROUND_DIR} --width 1280 --height 720 ${HA_STORY_BACKGROUNDS}
+  DEPENDS ha_paint_background
+  COMMENT "Painting the story backgrounds")
 
-add_custom_target(ha_art ALL DEPENDS ${HA_ITEM_FILES} ${HA_BACKGROUND_FILES})
+add_custom_target(ha_art ALL DEPENDS ${HA_ITEM_FILES} ${HA_BACKGROUND_FILES} ${HA_STORY_BACKGROUND_FILES})
 add_dependencies(ha_assets ha_art)
 
 # Scenes built from a level description by the authoring tool: it loads the

@@ -1,4 +1,4 @@
-// Paints the scroll backgrounds of the locations at build time.
+// Paints the scroll backgrounds of the locations and the story screens' backgrounds at build time.
 //
 // Each location gets a layered landscape: a sky gradient with a sun or moon,
 // three ranges of distant mountains or hills drawn as noisy ridge lines that
@@ -45,23 +45,29 @@ struct Location {
   float roughness;  // 0 soft hills .. 1 jagged peaks
   float horizon;    // share of the height above the ground line
   Foreground foreground;
+  bool underwater;  // light rays slant down from the surface through the "sky"
 };
 
 // clang-format off
 const Location kLocations[] = {
-  {"northAmerica", Hex(0x4f86c6), Hex(0xf3d9a4), Hex(0xfff4d0), {Hex(0x8a9bb8), Hex(0x5f7a8c), Hex(0x3e5a4a)}, Hex(0x5b7a3a), Hex(0x2f4a22), Hex(0x1f3a24), 0.8f, 0.42f, Foreground::Pines},
-  {"southAmerica", Hex(0x3aa0c8), Hex(0xe8f0c0), Hex(0xfffbe0), {Hex(0x88b0a0), Hex(0x4f8a5a), Hex(0x2f6a3a)}, Hex(0x4a8a32), Hex(0x23541c), Hex(0x174a1e), 0.55f, 0.45f, Foreground::Palms},
-  {"arctic",       Hex(0x1c2f5a), Hex(0x9fd0e0), Hex(0xe8fff8), {Hex(0xa8c4d8), Hex(0xc8dfea), Hex(0xe4f0f6)}, Hex(0xf2f8fc), Hex(0xbcd4e4), Hex(0x9ab8cc), 0.7f, 0.5f, Foreground::Ice},
-  {"europeWest",   Hex(0x6fa8dc), Hex(0xe6eef2), Hex(0xfffbe8), {Hex(0x9fb0c0), Hex(0x7f9a78), Hex(0x5e8a4c)}, Hex(0x78a848), Hex(0x46702c), Hex(0x3a5e2a), 0.3f, 0.44f, Foreground::Grass},
-  {"europeEast",   Hex(0x7c8fb0), Hex(0xe8d8c4), Hex(0xfff0d8), {Hex(0x9a9aae), Hex(0x6f7f88), Hex(0x4f6650)}, Hex(0x6e8a44), Hex(0x3e5a2a), Hex(0x2e4426), 0.45f, 0.43f, Foreground::Pines},
-  {"redSea",       Hex(0xf0a05a), Hex(0xfce6b8), Hex(0xfff6d0), {Hex(0xd8a27a), Hex(0xc07a50), Hex(0xa85e3a)}, Hex(0x2a8ab0), Hex(0x135a80), Hex(0x8a4a2a), 0.6f, 0.5f, Foreground::Rocks},
-  {"africa",       Hex(0xf2b050), Hex(0xfde2a0), Hex(0xfff0c0), {Hex(0xc89a6a), Hex(0xa8804a), Hex(0x8a6a3a)}, Hex(0xc8a050), Hex(0x8a6a2a), Hex(0x4a3a1a), 0.25f, 0.46f, Foreground::Grass},
-  {"india",        Hex(0xe8885a), Hex(0xf8d8a8), Hex(0xfff0c8), {Hex(0xb88a8a), Hex(0x8a7a6a), Hex(0x5a7a4a)}, Hex(0x8aa040), Hex(0x4e6a24), Hex(0x2e5a2a), 0.5f, 0.44f, Foreground::Palms},
-  {"australia",    Hex(0x4aa0e0), Hex(0xf8d8a0), Hex(0xfff4c8), {Hex(0xc88a60), Hex(0xb0603a), Hex(0x983e22)}, Hex(0xd07a3a), Hex(0x9a4a1e), Hex(0x5a6a2a), 0.2f, 0.48f, Foreground::Cacti},
-  {"newZeland",    Hex(0x5a9ad0), Hex(0xd8eef0), Hex(0xf8fff8), {Hex(0xb8c8d8), Hex(0x6a9a8a), Hex(0x3a7a4a)}, Hex(0x5a9a3a), Hex(0x2a6a2a), Hex(0x1e4e26), 0.9f, 0.4f, Foreground::Grass},
-  {"japan",        Hex(0xd88aa0), Hex(0xf8e0d8), Hex(0xfff0f0), {Hex(0xb0a0c0), Hex(0x8a88a8), Hex(0x5a6a7a)}, Hex(0x7a9a5a), Hex(0x4a6a3a), Hex(0x3a2a2a), 0.65f, 0.43f, Foreground::Bamboo},
-  {"china",        Hex(0x8aa8a0), Hex(0xe8ecd8), Hex(0xfff8e0), {Hex(0xa8b8b0), Hex(0x7a988a), Hex(0x4a7060)}, Hex(0x6a8a50), Hex(0x3a5a32), Hex(0x2a4a2a), 1.0f, 0.4f, Foreground::Bamboo},
-  {"siberia",      Hex(0x2a3a6a), Hex(0xc8c8d8), Hex(0xf0f0ff), {Hex(0x8a94a8), Hex(0x6a7890), Hex(0x4a5a6a)}, Hex(0xe8ecf2), Hex(0xb8c0cc), Hex(0x24342e), 0.5f, 0.45f, Foreground::Pines},
+  {"northAmerica", Hex(0x4f86c6), Hex(0xf3d9a4), Hex(0xfff4d0), {Hex(0x8a9bb8), Hex(0x5f7a8c), Hex(0x3e5a4a)}, Hex(0x5b7a3a), Hex(0x2f4a22), Hex(0x1f3a24), 0.8f, 0.42f, Foreground::Pines, false},
+  {"southAmerica", Hex(0x3aa0c8), Hex(0xe8f0c0), Hex(0xfffbe0), {Hex(0x88b0a0), Hex(0x4f8a5a), Hex(0x2f6a3a)}, Hex(0x4a8a32), Hex(0x23541c), Hex(0x174a1e), 0.55f, 0.45f, Foreground::Palms, false},
+  {"arctic",       Hex(0x1c2f5a), Hex(0x9fd0e0), Hex(0xe8fff8), {Hex(0xa8c4d8), Hex(0xc8dfea), Hex(0xe4f0f6)}, Hex(0xf2f8fc), Hex(0xbcd4e4), Hex(0x9ab8cc), 0.7f, 0.5f, Foreground::Ice, false},
+  {"europeWest",   Hex(0x6fa8dc), Hex(0xe6eef2), Hex(0xfffbe8), {Hex(0x9fb0c0), Hex(0x7f9a78), Hex(0x5e8a4c)}, Hex(0x78a848), Hex(0x46702c), Hex(0x3a5e2a), 0.3f, 0.44f, Foreground::Grass, false},
+  {"europeEast",   Hex(0x7c8fb0), Hex(0xe8d8c4), Hex(0xfff0d8), {Hex(0x9a9aae), Hex(0x6f7f88), Hex(0x4f6650)}, Hex(0x6e8a44), Hex(0x3e5a2a), Hex(0x2e4426), 0.45f, 0.43f, Foreground::Pines, false},
+  {"redSea",       Hex(0xf0a05a), Hex(0xfce6b8), Hex(0xfff6d0), {Hex(0xd8a27a), Hex(0xc07a50), Hex(0xa85e3a)}, Hex(0x2a8ab0), Hex(0x135a80), Hex(0x8a4a2a), 0.6f, 0.5f, Foreground::Rocks, false},
+  {"africa",       Hex(0xf2b050), Hex(0xfde2a0), Hex(0xfff0c0), {Hex(0xc89a6a), Hex(0xa8804a), Hex(0x8a6a3a)}, Hex(0xc8a050), Hex(0x8a6a2a), Hex(0x4a3a1a), 0.25f, 0.46f, Foreground::Grass, false},
+  {"india",        Hex(0xe8885a), Hex(0xf8d8a8), Hex(0xfff0c8), {Hex(0xb88a8a), Hex(0x8a7a6a), Hex(0x5a7a4a)}, Hex(0x8aa040), Hex(0x4e6a24), Hex(0x2e5a2a), 0.5f, 0.44f, Foreground::Palms, false},
+  {"australia",    Hex(0x4aa0e0), Hex(0xf8d8a0), Hex(0xfff4c8), {Hex(0xc88a60), Hex(0xb0603a), Hex(0x983e22)}, Hex(0xd07a3a), Hex(0x9a4a1e), Hex(0x5a6a2a), 0.2f, 0.48f, Foreground::Cacti, false},
+  {"newZeland",    Hex(0x5a9ad0), Hex(0xd8eef0), Hex(0xf8fff8), {Hex(0xb8c8d8), Hex(0x6a9a8a), Hex(0x3a7a4a)}, Hex(0x5a9a3a), Hex(0x2a6a2a), Hex(0x1e4e26), 0.9f, 0.4f, Foreground::Grass, false},
+  {"japan",        Hex(0xd88aa0), Hex(0xf8e0d8), Hex(0xfff0f0), {Hex(0xb0a0c0), Hex(0x8a88a8), Hex(0x5a6a7a)}, Hex(0x7a9a5a), Hex(0x4a6a3a), Hex(0x3a2a2a), 0.65f, 0.43f, Foreground::Bamboo, false},
+  {"china",        Hex(0x8aa8a0), Hex(0xe8ecd8), Hex(0xfff8e0), {Hex(0xa8b8b0), Hex(0x7a988a), Hex(0x4a7060)}, Hex(0x6a8a50), Hex(0x3a5a32), Hex(0x2a4a2a), 1.0f, 0.4f, Foreground::Bamboo, false},
+  {"siberia",      Hex(0x2a3a6a), Hex(0xc8c8d8), Hex(0xf0f0ff), {Hex(0x8a94a8), Hex(0x6a7890), Hex(0x4a5a6a)}, Hex(0xe8ecf2), Hex(0xb8c0cc), Hex(0x24342e), 0.5f, 0.45f, Foreground::Pines, false},
+  // Not locations: Grandfather's house by the sea at sunset (the intro and
+  // the ending) and the Red Sea's coral under water (its story), whose
+  // "sky" is the water, lit from the surface, over a sandy floor.
+  {"home",         Hex(0x5a6aa8), Hex(0xf8c890), Hex(0xffe6a8), {Hex(0x8a9ab8), Hex(0x4a86b0), Hex(0x2f6e9a)}, Hex(0x6a9a4a), Hex(0x3a6a2e), Hex(0x2e5a2a), 0.15f, 0.5f, Foreground::Grass, false},
+  {"underwater",   Hex(0x5cc8e0), Hex(0x1a6a9a), Hex(0xd8f8ff), {Hex(0x2a7aa0), Hex(0x2a6a8a), Hex(0x3a5a6a)}, Hex(0xe0c890), Hex(0xb89a60), Hex(0xb0605a), 0.6f, 0.62f, Foreground::Rocks, true},
 };
 // clang-format on
 
@@ -257,6 +263,17 @@ eng::Image Paint(const Location& l, int width, int height) {
       if (d < 1) canvas.Blend(x, y, l.sun, 0.45f * (1 - d) * (1 - d));
     }
   FillEllipse(canvas, sunX, sunY, 70 * unit, 70 * unit, l.sun);
+  // Light rays under water: pale wedges from the surface, fading with depth.
+  if (l.underwater)
+    for (int ray = 0; ray < 7; ++ray) {
+      const float top = random.Range(0, 1.f) * width, spread = random.Range(40, 140) * unit;
+      const float lean = random.Range(-0.35f, 0.35f) * groundRow;
+      for (int y = 0; y < groundRow; ++y) {
+        const float t = static_cast<float>(y) / groundRow, centre = top + lean * t, half = spread * (0.3f + t);
+        for (int x = std::max(0, static_cast<int>(centre - half)); x < std::min(width, static_cast<int>(centre + half)); ++x)
+          canvas.Blend(x, y, l.sun, 0.18f * (1 - t) * (1 - std::abs(x - centre) / half));
+      }
+    }
 
   // Three ranges, each nearer one lower, taller and less faded into the sky.
   for (int range = 0; range < 3; ++range) {
