@@ -53,9 +53,18 @@ void AnimatedItemController::SetKeypoints(KeypointList keypoints) {
   currentKeypointIndex_ = 0;
 }
 
+eng::GameObject* AnimatedItemController::Background() const {
+  if (eng::GameObject* named = world() ? world()->Find(kBackground) : nullptr) return named;
+  // A find scene's painting fits itself under another name (its LevelPanel):
+  // a picture on it takes its zoom, or it would move twice as far as the
+  // painting it belongs to.
+  for (eng::GameObject* o = gameObject()->parent(); o; o = o->parent())
+    if (o->GetComponent<LevelController>()) return o;
+  return nullptr;
+}
+
 float AnimatedItemController::BackgroundZoom() const {
-  eng::World* w = world();
-  eng::GameObject* background = w ? w->Find(kBackground) : nullptr;
+  eng::GameObject* background = Background();
   LevelController* fit = background ? background->GetComponent<LevelController>() : nullptr;
   return fit && fit->cummulativeZoom > 0 ? fit->cummulativeZoom : 1.0f;
 }
@@ -70,7 +79,7 @@ void AnimatedItemController::ApplyZoom() {
 }
 
 void AnimatedItemController::Start() {
-  eng::GameObject* background = world() ? world()->Find(kBackground) : nullptr;
+  eng::GameObject* background = Background();
   belowBackground_ = false;
   for (eng::GameObject* o = gameObject()->parent(); o && background; o = o->parent())
     if (o == background) belowBackground_ = true;

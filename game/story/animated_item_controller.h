@@ -80,6 +80,9 @@ class AnimatedItemController : public eng::Component {
   eng::Routine PlayFrames();
   void StartFrames();
   int FrameCount() const;
+  // The painting the picture belongs to: "BackgroundArt", else the nearest
+  // ancestor that fits itself with a LevelController; null without one.
+  eng::GameObject* Background() const;
   // The background's scale from its painted size, or 1 without a background.
   float BackgroundZoom() const;
   void ApplyZoom();

@@ -57,6 +57,8 @@
 #include "game/core/location_catalogue.h"
 #include "game/register.h"
 #include "game/scenes/find/generation_items.h"
+#include "game/story/animated_item_controller.h"
+#include "game/story/keypoints.h"
 
 namespace {
 
@@ -375,6 +377,159 @@ std::vector<PlacedBox> ShapesOverItems(pugi::xml_node canvasNode, const fs::path
   return shapes;
 }
 
+// A decoration of the level description: a picture that moves by itself
+// (an AnimatedItemController playing an animated picture file), never asked
+// for and never taking a tap. It goes into the layer "Decorations", which
+// must come before the items' canvas so that it draws behind every item;
+// and its whole path must keep clear of the items, so that it never even
+// seems to point at one or to cover one.
+//
+//   <decoration name="leaf"><image path="leaves.png"/><rect x="420" y="60" width="48"/>
+//     <animation path="Images/northAmerica/decorations.xml" object="0" looped="true"/></decoration>
+//
+// The picture is centred on the animation's positions (its pivot is its
+// centre, so a turn spins it about itself); its rect gives its size and
+// where it stands before the animation's first keypoint.
+struct Decoration {
+  std::string name, picture, xmlPath;
+  eng::Vec2 at, size;  // the rect's top-left corner (picture pixels, y down) and size
+  int objectIndex = 0;
+  bool looped = true;
+};
+
+// The centres and scales the picture passes through, picture pixels from the
+// top-left (y down): every step's end, sampled along the way so that a long
+// glide past an item is seen. `start` is the centre before the first keypoint.
+std::vector<std::pair<eng::Vec2, float>> DecorationPath(const game::KeypointList& keys, eng::Vec2 start) {
+  std::vector<std::pair<eng::Vec2, float>> path = {{start, 1}};
+  eng::Vec2 at = start;
+  float scale = 1;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const game::Keypoint& k = keys[i];
+    eng::Vec2 target = at;
+    const bool keeps = i == 0 && ((k.hasX && k.hasY && k.pos.x == 0 && k.pos.y == 0) || !k.Moves());
+    if (!keeps) {
+      if (k.hasX) target.x = (k.isDeltaDistanceX ? at.x : 0) + k.pos.x;
+      if (k.hasY) target.y = (k.isDeltaDistanceY ? at.y : 0) + k.pos.y;
+    }
+    const float toScale = k.scale != -1 ? k.scale : scale;
+    if (!k.isFixed) {  // a wait moves only the point the next relative move starts from
+      at = target;
+      continue;
+    }
+    constexpr int kSamples = 8;
+    for (int s = 1; s <= kSamples; ++s) {
+      const float t = static_cast<float>(s) / kSamples;
+      path.push_back({{at.x + (target.x - at.x) * t, at.y + (target.y - at.y) * t}, std::max(scale, toScale)});
+    }
+    at = target;
+    scale = toScale;
+  }
+  return path;
+}
+
+// Reads the description's decorations; false (logged) on one that cannot be made.
+bool ReadDecorations(pugi::xml_node level, const std::string& scene, const std::string& file, eng::Resources& resources,
+                     std::vector<Decoration>& out) {
+  bool ok = true;
+  for (pugi::xml_node d : level.children("decoration")) {
+    Decoration dec;
+    const std::string image = d.child("image").attribute("path").as_string();
+    const pugi::xml_node rect = d.child("rect"), animation = d.child("animation");
+    const std::string path = animation.attribute("path").as_string();
+    if (image.empty() || !rect || path.empty()) {
+      eng::LogError("ha_author_scene: {}: a decoration needs <image path>, <rect> and <animation path>", file);
+      ok = false;
+      continue;
+    }
+    dec.picture = "Images/" + scene + "/" + game::WithoutPictureExtensions(image);
+    dec.name = d.attribute("name").as_string(fs::path(dec.picture).filename().string().c_str());
+    dec.xmlPath = path.ends_with(".xml") ? path.substr(0, path.size() - 4) : path;
+    dec.objectIndex = animation.attribute("object").as_int(0);
+    dec.looped = animation.attribute("looped").as_bool(true);
+    dec.at = {rect.attribute("x").as_float(), rect.attribute("y").as_float()};
+    const std::shared_ptr<eng::Sprite> sprite = resources.LoadSprite(dec.picture);
+    if (!sprite) {
+      eng::LogError("ha_author_scene: {}: decoration '{}' shows {}, which is missing", file, dec.name, dec.picture);
+      ok = false;
+      continue;
+    }
+    const eng::Vec2 natural = sprite->size();
+    const float w = rect.attribute("width").as_float(0), h = rect.attribute("height").as_float(0);
+    dec.size = {w > 0 ? w : h * natural.x / natural.y, h > 0 ? h : w * natural.y / natural.x};
+    if (dec.size.x <= 0 || dec.size.y <= 0) {
+      eng::LogError("ha_author_scene: {}: decoration '{}' needs a width or a height", file, dec.name);
+      ok = false;
+      continue;
+    }
+    out.push_back(dec);
+  }
+  return ok;
+}
+
+// Writes one error line for each decoration whose path comes near an item:
+// the square its turning picture can sweep (its diagonal across, grown by
+// its scale) must stay off every item's bounding box at every sampled point.
+void CheckDecorationsClearItems(const std::vector<Decoration>& decorations, const std::vector<PlacedBox>& items,
+                                eng::Resources& resources, const std::string& level) {
+  for (const Decoration& dec : decorations) {
+    const std::optional<std::string> text = resources.LoadText(dec.xmlPath);
+    if (!text) {
+      eng::LogError("ha_author_scene: {}: decoration '{}' plays {}, which is missing", level, dec.name, dec.xmlPath);
+      continue;
+    }
+    const game::KeypointList keys = game::ReadAnimatedPictureFile(*text, dec.xmlPath, dec.objectIndex);
+    if (keys.size() < 2) {
+      eng::LogError("ha_author_scene: {}: decoration '{}' has no motion in object {} of {}", level, dec.name,
+                    dec.objectIndex, dec.xmlPath);
+      continue;
+    }
+    const float half = std::hypot(dec.size.x, dec.size.y) / 2;
+    const eng::Vec2 start{dec.at.x + dec.size.x / 2, dec.at.y + dec.size.y / 2};
+    for (const PlacedBox& item : items) {
+      float left = item.at.x, right = item.at.x, top = -item.at.y, bottom = -item.at.y;
+      for (const eng::Vec2 corner : {eng::Vec2{item.size.x, 0}, eng::Vec2{0, -item.size.y}, eng::Vec2{item.size.x, -item.size.y}}) {
+        const eng::Vec2 p = item.Point(corner);
+        left = std::min(left, p.x), right = std::max(right, p.x), top = std::min(top, -p.y), bottom = std::max(bottom, -p.y);
+      }
+      for (const auto& [centre, scale] : DecorationPath(keys, start)) {
+        const float r = half * scale;
+        if (centre.x + r > left && centre.x - r < right && centre.y + r > top && centre.y - r < bottom) {
+          eng::LogError("ha_author_scene: {}: decoration '{}' passes over item '{}' at x {} y {} (its centre at x "
+                        "{:.0f} y {:.0f}); keep its whole path clear of the items",
+                        level, dec.name, item.name, item.at.x, -item.at.y, centre.x, centre.y);
+          break;
+        }
+      }
+    }
+  }
+}
+
+// The decorations as scene objects under `layer`: a picture that takes no
+// taps and the controller that moves it.
+void WriteDecorations(pugi::xml_node layer, const std::vector<Decoration>& decorations, const std::string& nameXML) {
+  layer.append_child(pugi::node_comment)
+      .set_value(fmt::format(" {} decorations made from Art/Levels/{}.xml ", decorations.size(), nameXML).c_str());
+  for (const Decoration& dec : decorations) {
+    pugi::xml_node o = layer.append_child("object");
+    o.append_attribute("name").set_value(dec.name.c_str());
+    o.append_attribute("anchors").set_value("0 1 0 1");
+    o.append_attribute("pivot").set_value("0.5 0.5");
+    o.append_attribute("pos").set_value(
+        fmt::format("{} {}", dec.at.x + dec.size.x / 2, -(dec.at.y + dec.size.y / 2)).c_str());
+    o.append_attribute("size").set_value(fmt::format("{} {}", dec.size.x, dec.size.y).c_str());
+    pugi::xml_node image = o.append_child("component");
+    image.append_attribute("type").set_value("Image");
+    image.append_attribute("picture").set_value(dec.picture.c_str());
+    image.append_attribute("raycastTarget").set_value("false");
+    pugi::xml_node animated = o.append_child("component");
+    animated.append_attribute("type").set_value(game::AnimatedItemController::kTypeName);
+    animated.append_attribute("xmlPath").set_value(dec.xmlPath.c_str());
+    animated.append_attribute("objectIndex").set_value(dec.objectIndex);
+    animated.append_attribute("isLooped").set_value(dec.looped ? "true" : "false");
+  }
+}
+
 std::string JoinPaths(const std::vector<eng::Ref<eng::GameObject>>& items) {
   std::string out;
   for (const auto& item : items) {
@@ -623,10 +778,36 @@ std::optional<std::string> Author(const Options& o) {
   Opacity opacity(resources);
   CheckItemsStayInView(itemBoxes, over, opacity, level);
 
+  // The decorations, behind the items and clear of them.
+  std::vector<Decoration> decorations;
+  pugi::xml_node decorationNode;
+  if (levelNode && levelNode.child("decoration")) {
+    ReadDecorations(levelNode, gen->nameXML, level, resources, decorations);
+    for (pugi::xml_node n = canvasNode.parent().child("object"); n && n != canvasNode; n = n.next_sibling("object"))
+      if (std::string_view(n.attribute("name").as_string()) == "Decorations") decorationNode = n;
+    if (!decorationNode)
+      eng::LogError("ha_author_scene: {}: {} has decorations but no layer \"Decorations\" before the items' canvas '{}', "
+                    "where they would draw behind every item",
+                    skeletonFile.string(), level, canvasPath);
+    else if (decorationNode.child("object"))
+      eng::LogError("ha_author_scene: {}: the layer \"Decorations\" must be empty in the skeleton; the level "
+                    "description's decorations go there",
+                    skeletonFile.string());
+    CheckDecorationsClearItems(decorations, itemBoxes, resources, level);
+    for (const Decoration& dec : decorations) {
+      const auto code = codepoints.find(fs::path(dec.picture).filename().string());
+      const auto item = code == codepoints.end() ? itemByCodepoint.end() : itemByCodepoint.find(code->second);
+      if (item != itemByCodepoint.end())
+        eng::LogError("ha_author_scene: decoration '{}' shows {}, the same emoji ({}) as the item picture '{}'",
+                      dec.name, dec.picture, code->second, item->second);
+    }
+  }
+
   // The items under the canvas, the decoys under theirs, and the controller's lists.
   if (!Splice(scene, canvasNode, gen->items, "items", gen->nameXML)) return std::nullopt;
   if (decoyNode && !gen->decoys.empty() && !Splice(scene, decoyNode, gen->decoys, "decoys", gen->nameXML))
     return std::nullopt;
+  if (decorationNode && !decorations.empty()) WriteDecorations(decorationNode, decorations, gen->nameXML);
   auto set = [&](const char* field, const std::vector<eng::Ref<eng::GameObject>>& list) {
     controller.remove_attribute(field);
     controller.append_attribute(field).set_value(JoinPaths(list).c_str());

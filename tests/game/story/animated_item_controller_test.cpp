@@ -142,6 +142,26 @@ TEST_F(AnimatedPictureTest, TheSizeFollowsTheBackgroundZoomOnceAndAgainWhenTheSc
   EXPECT_NEAR(At().x, 100, 1e-3) << "the loop placed the picture at full zoom";
 }
 
+// A find scene's painting is not named "BackgroundArt" (it is its
+// LevelPanel): a decoration on it still moves in the painting's pixels,
+// at its zoom, instead of twice as far.
+TEST_F(AnimatedPictureTest, APictureOnAPaintingOfAnotherNameTakesThatPaintingsZoom) {
+  background->SetName("LevelPanel");
+  eng::GameObject* leaf = world().CreateObject("Leaf", background);
+  leaf->rect().SetSize({48, 48});
+  leaf->AddComponent<eng::UiImage>();
+  auto* a = leaf->AddComponent<AnimatedItemController>();
+  a->SetKeypoints(Animated("<object x='400' y='100'><k dt='0.1' x='600' y='300'/></object>"));
+  Frames(1);
+  EXPECT_EQ(a->kZoom(), 0.5f);
+  EXPECT_NEAR(leaf->rect().anchoredPosition().x, 200, 1e-3) << "picture pixel 400 of the half-size painting";
+  EXPECT_NEAR(leaf->rect().anchoredPosition().y, -50, 1e-3);
+  Frames(6);
+  EXPECT_NEAR(leaf->rect().anchoredPosition().x, 300, 1e-3);
+  EXPECT_NEAR(leaf->rect().anchoredPosition().y, -150, 1e-3);
+  EXPECT_EQ(leaf->rect().size(), eng::Vec2(48, 48)) << "the painting's fit sizes what lies on it";
+}
+
 class FakePanorama : public eng::Component, public PanoramaScrollApi {
   HA_COMPONENT(FakePanorama)
  public:

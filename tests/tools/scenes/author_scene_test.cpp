@@ -205,6 +205,75 @@ TEST_F(AuthorSceneTool, RefusesWhatTheSceneCouldNotShowAndWritesNothing) {
   }
 }
 
+// A decoration moves by itself: the step writes it into the skeleton's
+// "Decorations" layer, which must come before the items so that it draws
+// behind them, as a picture that takes no taps with the controller that
+// plays its animated picture file; and it refuses one whose path comes near
+// an item (the cone lies at x 10-40, y 20-50), one it cannot play and one
+// without a layer behind the items.
+TEST_F(AuthorSceneTool, DecorationsDrawBehindTheItemsTakeNoTapsAndKeepClearOfThem) {
+  const std::string layerFirst = R"(<object name="Decorations" anchors="0 0 1 1" size="0 0"/>
+      <object name="Items" anchors="0 0 1 1" size="0 0"/>)";
+  const std::string layerAfter = R"(<object name="Items" anchors="0 0 1 1" size="0 0"/>
+      <object name="Decorations" anchors="0 0 1 1" size="0 0"/>)";
+  struct Case {
+    const char* what;
+    std::string layers;  // the first children of the picture's panel
+    const char* path;    // the animation's moves (positions place the centre)
+    const char* file;    // the animation file the decoration names
+    const char* error;   // a part of the error line; null when it is written
+  };
+  const Case cases[] = {
+      {"a glide through the clear sky", layerFirst, "<k dt='2' x='600' y='40' rotate='20'/>", "moves.xml", nullptr},
+      {"a glide over the cone", layerFirst, "<k dt='2' x='30' y='40'/>", "moves.xml", "passes over item 'cone'"},
+      {"corners that reach the cone as it turns", layerFirst, "<k dt='1' x='52' y='35' rotate='90'/>", "moves.xml",
+       "passes over item 'cone'"},
+      {"an animation file that is missing", layerFirst, "<k dt='2' x='600' y='40'/>", "elsewhere.xml", "elsewhere"},
+      {"no layer behind the items", layerAfter, "<k dt='2' x='600' y='40'/>", "moves.xml", "before the items"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    fs::remove(out());
+    std::string skeleton = ReadFile(assets() / "Art/Scenes/glade.xml");
+    const std::string items = R"(<object name="Items" anchors="0 0 1 1" size="0 0"/>)";
+    skeleton.replace(skeleton.find(items), items.size(), c.layers);
+    WriteFile(assets() / "Art/Scenes/glade.xml", skeleton);
+    std::string level = ReadFile(assets() / "Art/Levels/glade.xml");
+    level.insert(level.rfind("</level>"), std::string(R"(<decoration name="moth"><image path="pebble.png"/><rect x="380" y="20" width="20"/>)") +
+                                              "<animation path=\"Images/glade/" + c.file + "\" object=\"0\"/></decoration>\n");
+    WriteFile(assets() / "Art/Levels/glade.xml", level);
+    WriteFile(assets() / "Images/glade/moves.xml",
+              std::string("<pictures><object x='390' y='30' alpha='1'>") + c.path + "</object></pictures>");
+    const fs::path errors = dir.path() / "errors.txt";
+    const int status = RunTool("--assets '" + assets().string() + "' --generated '" + generated().string() +
+                                   "' --scene glade --out '" + out().string() + "'",
+                               errors);
+    if (c.error) {
+      EXPECT_EQ(status, 1);
+      EXPECT_NE(ReadFile(errors).find(c.error), std::string::npos) << "expected a line about \"" << c.error
+                                                                    << "\", got: " << ReadFile(errors);
+      EXPECT_FALSE(fs::exists(out())) << "nothing is written";
+      continue;
+    }
+    ASSERT_EQ(status, 0) << ReadFile(errors);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(out().c_str()));
+    pugi::xml_node panel = doc.child("scene").find_child_by_attribute("object", "name", "Canvas").child("object");
+    pugi::xml_node moth = panel.find_child_by_attribute("object", "name", "Decorations").child("object");
+    ASSERT_STREQ(moth.attribute("name").as_string(), "moth");
+    EXPECT_STREQ(moth.attribute("pos").as_string(), "390 -30") << "its centre, from the picture's top-left";
+    EXPECT_STREQ(moth.attribute("size").as_string(), "20 20");
+    const pugi::xml_node image = moth.find_child_by_attribute("component", "type", "Image");
+    EXPECT_STREQ(image.attribute("picture").as_string(), "Images/glade/pebble");
+    EXPECT_STREQ(image.attribute("raycastTarget").as_string(), "false") << "taps pass through a decoration";
+    const pugi::xml_node animated = moth.find_child_by_attribute("component", "type", "AnimatedItemController");
+    EXPECT_STREQ(animated.attribute("xmlPath").as_string(), "Images/glade/moves");
+    EXPECT_STREQ(animated.attribute("objectIndex").as_string(), "0");
+    EXPECT_STREQ(animated.attribute("isLooped").as_string(), "true");
+  }
+}
+
 // The glade with the button panel along the bottom of a 1280 x 720 HUD, and
 // the rows of the picture it never hides on any screen (the tablet's).
 constexpr const char* kPanelSkeleton = R"(<scene>

@@ -26,6 +26,7 @@
 #include "game/scenes/find/back_catcher.h"
 #include "game/scenes/find/game_logic_find.h"
 #include "game/scenes/find/pick_item.h"
+#include "game/story/animated_item_controller.h"
 #include "tests/support/find_play.h"
 #include "tests/support/game_driver.h"
 #include "tests/support/run_game.h"
@@ -180,6 +181,30 @@ TEST_F(NorthAmericaScene, ItemsFillThePictureAndDecoysAndForegroundLetTapsThroug
           << shapes->GetChild(i)->ReferencePath() << " is clutter and must never be pickable";
     }
   }
+}
+
+// The leaf drifting over the western woods: behind the items, taking no
+// taps, and moving, in the painting's pixels at its zoom, from where its
+// animated picture file starts it.
+TEST_F(NorthAmericaScene, ItsDecorationDriftsBehindTheItemsAndLetsTapsThrough) {
+  GameObject* panel = items->parent();
+  GameObject* layer = panel->Find("Decorations");
+  ASSERT_NE(layer, nullptr);
+  EXPECT_LT(layer->GetSiblingIndex(), items->GetSiblingIndex()) << "decorations draw behind the items";
+  ASSERT_EQ(layer->childCount(), 1u);
+  GameObject* leaf = layer->GetChild(0);
+  const auto* image = leaf->GetComponent<eng::UiImage>();
+  ASSERT_NE(image, nullptr);
+  EXPECT_FALSE(image->raycastTarget);
+  EXPECT_TRUE(Exists(image->pictureName())) << image->pictureName();
+  auto* animated = leaf->GetComponent<game::AnimatedItemController>();
+  ASSERT_NE(animated, nullptr);
+  EXPECT_GE(animated->keypoints().size(), 3u) << "its animated picture file was read";
+  EXPECT_TRUE(animated->isLooped);
+  const eng::Vec2 before = leaf->rect().anchoredPosition();
+  Frames(120);
+  EXPECT_FLOAT_EQ(animated->kZoom(), panel->rect().rect().width / 2560) << "the painting's zoom";
+  EXPECT_NE(leaf->rect().anchoredPosition(), before) << "it moves by itself";
 }
 
 // Lines of a run's output at warning level or above.
