@@ -92,7 +92,7 @@ eng::Routine LoadSceneAnimationController::SkipDelay() {
   // A story with nothing to play has ended: the screen moves on now
   // rather than wait for an end no element will report.
   if (Elements().empty()) {
-    eng::LogWarning("story screen '{}' has no story element; it moves on", gameObject()->Path());
+    eng::LogDebug("story screen '{}' has no story element; it moves on", gameObject()->Path());
     CheckForEndOfAllAnimations();
   }
 }
@@ -169,7 +169,7 @@ eng::Routine LoadSceneAnimationController::OpenNextScene() {
   co_await eng::WaitSeconds(kOpenDelay);
   AppController* app = AppController::Instance();
   if (!app) {
-    eng::LogWarning("story screen '{}' has ended but there is no application controller to move on with",
+    eng::LogDebug("story screen '{}' has ended but there is no application controller to move on with",
                     gameObject()->Path());
     co_return;
   }
@@ -184,7 +184,7 @@ eng::Routine LoadSceneAnimationController::OpenNextScene() {
     } else {
       // A story screen opened with no location chosen (a start on this
       // screen): the map is where one is chosen, not the launch scene.
-      eng::LogWarning("story screen: LevelToLoad {} is no location; the map opens", target);
+      eng::LogDebug("story screen: LevelToLoad {} is no location; the map opens", target);
       app->MoveToLevel(SceneListLayout::kMainMenu.value, false);
     }
   } else if (active == 0) {

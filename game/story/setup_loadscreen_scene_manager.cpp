@@ -62,7 +62,7 @@ std::optional<std::string> LoadResourceText(const std::string& path) {
 // read stays usable.
 eng::XmlDocument ParseLogged(std::string_view text, const std::string& path) {
   eng::XmlDocument doc = eng::XmlDocument::Parse(text, path);
-  if (!doc.ok()) eng::LogError("In: {} error: {}", path, doc.error());
+  if (!doc.ok()) eng::LogWarning("In: {} error: {}", path, doc.error());
   return doc;
 }
 
@@ -138,7 +138,7 @@ std::string SetupLoadscreenSceneManager::ChooseScriptPath(int levelToLoad, int a
   // A location's story: map file -> level file -> story script.
   std::optional<std::string> mapText = LoadResourceText(kMapFile);
   if (!mapText) {
-    eng::LogWarning("story: no map file \"{}\"; the story of build index {} cannot be found", kMapFile,
+    eng::LogDebug("story: no map file \"{}\"; the story of build index {} cannot be found", kMapFile,
                     levelToLoad);
     return {};
   }
@@ -146,7 +146,7 @@ std::string SetupLoadscreenSceneManager::ChooseScriptPath(int levelToLoad, int a
   const std::vector<eng::XmlElement> locations = map.ElementsByTagName("location");
   const int place = levelToLoad - 2;
   if (place < 0 || place >= static_cast<int>(locations.size())) {
-    eng::LogWarning("story: {} has no <location> for build index {} ({} locations); no story is told", kMapFile,
+    eng::LogDebug("story: {} has no <location> for build index {} ({} locations); no story is told", kMapFile,
                     levelToLoad, locations.size());
     return {};
   }
@@ -157,7 +157,7 @@ std::string SetupLoadscreenSceneManager::ChooseScriptPath(int levelToLoad, int a
   else if (std::optional<std::string> file = location.Attribute("file"))
     levelPath = "Levels/" + WithoutAll(*file, ".xml");
   if (levelPath.empty()) {
-    eng::LogWarning("story: {}: <location> has neither \"script\" nor \"file\"; no story is told",
+    eng::LogDebug("story: {}: <location> has neither \"script\" nor \"file\"; no story is told",
                     location.Location());
     return {};
   }
@@ -165,7 +165,7 @@ std::string SetupLoadscreenSceneManager::ChooseScriptPath(int levelToLoad, int a
 
   std::optional<std::string> levelText = LoadResourceText(levelPath);
   if (!levelText) {
-    eng::LogWarning("story: no level file \"{}\" (named by {}); no story is told", levelPath, location.Location());
+    eng::LogDebug("story: no level file \"{}\" (named by {}); no story is told", levelPath, location.Location());
     return {};
   }
   eng::XmlDocument level = ParseLogged(*levelText, levelPath);
@@ -175,13 +175,13 @@ std::string SetupLoadscreenSceneManager::ChooseScriptPath(int levelToLoad, int a
   else if (eng::XmlElement nameElement = First(level, "name"))
     name = nameElement.InnerText();
   if (name.empty()) {
-    eng::LogWarning("story: {}: no <scene> \"name\" nor <name>; no story is told", levelPath);
+    eng::LogDebug("story: {}: no <scene> \"name\" nor <name>; no story is told", levelPath);
     return {};
   }
   eng::XmlElement preScript = First(level, "pre_script");
   std::optional<std::string> prePath = preScript ? preScript.Attribute("path") : std::nullopt;
   if (!prePath || prePath->empty()) {
-    eng::LogWarning("story: {}: {}; no story is told", preScript ? preScript.Location() : levelPath,
+    eng::LogDebug("story: {}: {}; no story is told", preScript ? preScript.Location() : levelPath,
                     preScript ? "<pre_script> has no \"path\"" : "no <pre_script>");
     return {};
   }
@@ -203,7 +203,7 @@ void SetupLoadscreenSceneManager::Start() {
       ChooseScriptPath(app ? app->LevelToLoad() : 0, scenes.activeSceneIndex(), scenes.sceneCountInBuildSettings());
   std::optional<std::string> text = LoadResourceText(path);
   if (!text) {
-    if (!path.empty()) eng::LogWarning("story: no story script \"{}\"; the story screen moves on", path);
+    if (!path.empty()) eng::LogDebug("story: no story script \"{}\"; the story screen moves on", path);
     // Started with nothing to play, the screen moves on once skippable.
     StartStory(controller);
     return;
@@ -236,13 +236,13 @@ int SetupLoadscreenSceneManager::LoadScript(std::string_view text, const std::st
       if (auto* scaler = parent ? parent->GetComponent<eng::CanvasScaler>() : nullptr)
         scaler->referenceResolution = {width, height};
       else
-        eng::LogWarning("story: the panel '{}' has no canvas scaler on its parent; {} is not scaled to the screen",
+        eng::LogDebug("story: the panel '{}' has no canvas scaler on its parent; {} is not scaled to the screen",
                         gameObject()->Path(), path);
     }
   }
   scriptSize_ = rect().size();
   if (scriptSize_.x <= 0 || scriptSize_.y <= 0) {
-    eng::LogWarning("story: {} gives no script size and the panel '{}' has none; the elements keep their sizes",
+    eng::LogDebug("story: {} gives no script size and the panel '{}' has none; the elements keep their sizes",
                     path, gameObject()->Path());
   }
 
@@ -254,7 +254,7 @@ int SetupLoadscreenSceneManager::LoadScript(std::string_view text, const std::st
     if (eng::GameObject* element = CreateNewImageAndText(node, *kind)) built.emplace_back(element);
   }
   if (built.empty())
-    eng::LogWarning("story: {} makes no story element ({} <object>); the story screen moves on", path,
+    eng::LogDebug("story: {} makes no story element ({} <object>); the story screen moves on", path,
                     objects.size());
 
   auto* controller = gameObject()->GetComponent<LoadSceneAnimationController>();
@@ -304,14 +304,14 @@ eng::GameObject* SetupLoadscreenSceneManager::CreateNewImageAndText(const eng::X
   const eng::TemplateRef& templ = TemplateFor(kind);
   eng::GameObject* object = templ ? eng::Instantiate(templ, gameObject()) : nullptr;
   if (!object) {
-    eng::LogWarning("story: {}: <object> cannot be built: no template \"{}\" for its kind {}; it is left out",
+    eng::LogDebug("story: {}: <object> cannot be built: no template \"{}\" for its kind {}; it is left out",
                     node.Location(), templ.path, static_cast<int>(kind));
     return nullptr;
   }
   object->rect().SetLocalRotation(0);
   auto* element = object->GetComponent<LoadscreenImageAndTextManager>();
   if (!element) {
-    eng::LogWarning("story: {}: template \"{}\" has no LoadscreenImageAndTextManager; the <object> is left out",
+    eng::LogDebug("story: {}: template \"{}\" has no LoadscreenImageAndTextManager; the <object> is left out",
                     node.Location(), templ.path);
     world()->DestroyImmediate(object);
     return nullptr;
@@ -324,7 +324,7 @@ eng::GameObject* SetupLoadscreenSceneManager::CreateNewImageAndText(const eng::X
   eng::Color color = eng::Color::Black();
   if (std::optional<std::string> colorText = node.Attribute("textcolor");
       colorText && !ParseStoryColor(FileStem(*colorText), color)) {
-    eng::LogWarning("{}: <object> attribute \"textcolor\" is \"{}\", no colour; the text is black", node.Location(),
+    eng::LogDebug("{}: <object> attribute \"textcolor\" is \"{}\", no colour; the text is black", node.Location(),
                     *colorText);
     color = eng::Color::Black();
   }
@@ -333,7 +333,7 @@ eng::GameObject* SetupLoadscreenSceneManager::CreateNewImageAndText(const eng::X
   auto* image = object->GetComponent<eng::UiImage>();
   auto showPicture = [&](const std::string& path) {
     if (!image) {
-      eng::LogWarning("story: {}: template \"{}\" has no image; \"{}\" is not shown", node.Location(), templ.path,
+      eng::LogDebug("story: {}: template \"{}\" has no image; \"{}\" is not shown", node.Location(), templ.path,
                       path);
       return;
     }
@@ -343,7 +343,7 @@ eng::GameObject* SetupLoadscreenSceneManager::CreateNewImageAndText(const eng::X
   };
   auto setText = [&](eng::Text* text) {
     if (!text) {
-      eng::LogWarning("story: {}: template \"{}\" has no text for \"{}\"", node.Location(), templ.path, key);
+      eng::LogDebug("story: {}: template \"{}\" has no text for \"{}\"", node.Location(), templ.path, key);
       return;
     }
     text->color = color;
@@ -390,7 +390,7 @@ eng::GameObject* SetupLoadscreenSceneManager::CreateNewImageAndText(const eng::X
         frames->objectIndex = 0;
         if (!frames->animationSpritesList.empty()) first = frames->animationSpritesList.front();
       } else {
-        eng::LogWarning("story: {}: no frames file \"{}\"; the animation shows no frames", node.Location(),
+        eng::LogDebug("story: {}: no frames file \"{}\"; the animation shows no frames", node.Location(),
                         framesPath);
       }
       if (image) {

@@ -21,32 +21,11 @@
 #include "game/core/interfaces.h"
 #include "game/register.h"
 #include "game/story/load_scene_animation_controller.h"
+#include "tests/support/fake_music.h"
 #include "tests/support/memory_assets.h"
 #include "tests/support/ui_fixture.h"
 
 namespace testing_support {
-
-// Fades are recorded as "in|out <source> <time> <delay>".
-class RecordingMusic : public eng::Component, public game::MusicManagerApi {
-  HA_COMPONENT(RecordingMusic)
- public:
-  std::vector<std::string> fades;
-  eng::AudioSource* BackgroundSource() override { return Source("Background"); }
-  eng::AudioSource* MenuSource() override { return Source("Menu"); }
-  void fadeIn(eng::AudioSource* s, float time, float delay) override {
-    fades.push_back(fmt::format("in {} {} {}", Name(s), time, delay));
-  }
-  void fadeOut(eng::AudioSource* s, float time, float delay) override {
-    fades.push_back(fmt::format("out {} {} {}", Name(s), time, delay));
-  }
-
- private:
-  eng::AudioSource* Source(const char* name) {
-    eng::GameObject* o = gameObject()->Find(name);
-    return o ? o->GetComponent<eng::AudioSource>() : nullptr;
-  }
-  static std::string Name(eng::AudioSource* s) { return s ? s->gameObject()->name() : "nothing"; }
-};
 
 class StoryScreenTest : public eng::testing::UiTest {
  protected:
@@ -56,7 +35,7 @@ class StoryScreenTest : public eng::testing::UiTest {
     UiTest::SetUp();
     eng::RegisterEngineComponents();
     game::RegisterGameComponents();
-    eng::ComponentRegistry::Get().Register<RecordingMusic>();
+    eng::ComponentRegistry::Get().Register<FakeMusic>();
     store.DeleteAll();
     eng::Services::SetPrefs(&store);
 
@@ -67,7 +46,7 @@ class StoryScreenTest : public eng::testing::UiTest {
     files["scenes/MainMenu"] = "<scene/>";
     for (int i = 2; i < kLoadScreen; ++i) files[fmt::format("scenes/loc{}", i)] = "<scene/>";
     files["scenes/Launch"] = R"(<scene><object name="Managers">
-        <component type="RecordingMusic"/><component type="AppController"/>
+        <component type="FakeMusic"/><component type="AppController"/>
         <object name="Background"><component type="AudioSource" output="music"/></object>
         <object name="Menu"><component type="AudioSource" output="music"/></object>
       </object>)" + StoryPanel() + "</scene>";
@@ -104,7 +83,7 @@ class StoryScreenTest : public eng::testing::UiTest {
   }
 
   game::AppController* app() { return game::AppController::Instance(); }
-  RecordingMusic* music() { return world().Find("Managers")->GetComponent<RecordingMusic>(); }
+  FakeMusic* music() { return world().Find("Managers")->GetComponent<FakeMusic>(); }
   eng::GameObject* panel() { return world().Find("StoryCanvas/AnimationPanel"); }
   game::LoadSceneAnimationController* screen() {
     eng::GameObject* p = panel();
