@@ -46,7 +46,7 @@ class StoryScreenTest : public eng::testing::UiTest {
     files["scenes/MainMenu"] = "<scene/>";
     for (int i = 2; i < kLoadScreen; ++i) files[fmt::format("scenes/loc{}", i)] = "<scene/>";
     files["scenes/Launch"] = R"(<scene><object name="Managers">
-        <component type="FakeMusic"/><component type="AppController"/>
+        <component type="FakeMusic"/><component type="AppController"/><component type="LanguageController"/>
         <object name="Background"><component type="AudioSource" output="music"/></object>
         <object name="Menu"><component type="AudioSource" output="music"/></object>
       </object>)" + StoryPanel() + "</scene>";
@@ -57,18 +57,19 @@ class StoryScreenTest : public eng::testing::UiTest {
     eng::Services::Reset();
   }
 
-  // The panel, its busy sign and its tap cue; `loader` adds the story
-  // script loader with the shipped templates.
+  // The panel, its busy sign and its tap cue.
   virtual std::string StoryPanel() const {
     return R"(<object name="StoryCanvas"><component type="CanvasScaler"/>
         <object name="AnimationPanel" anchors="0.5 0.5 0.5 0.5" pivot="0 1" size="1024 768">
-          <component type="LoadSceneAnimationController" activityIndicator="Busy" tapCue="Cue"/>)" +
-           PanelExtras() + R"(
+          <component type="LoadSceneAnimationController" activityIndicator="Busy" tapCue="Cue" )" +
+           ControllerFields() + "/>" + PanelExtras() + R"(
         </object></object>
       <object name="Busy" active="false"/>
       <object name="Cue" active="false"><component type="CanvasGroup" alpha="0"/></object>)";
   }
+  // More components on the panel, and more fields of its controller.
   virtual std::string PanelExtras() const { return ""; }
+  virtual std::string ControllerFields() const { return ""; }
 
   // Starts the game in the launch scene and runs its first frame.
   void Launch() {
