@@ -34,7 +34,7 @@ import sys
 import tempfile
 import time
 
-from headless_game import (Game, GameEnded, DeadlinePassed, NotOnScreen, ITEMS_LEFT,
+from headless_game import (Game, GameEnded, DeadlinePassed, NotOnScreen, ITEMS_LEFT, STORY_PANEL,
                            play_find_scene)
 
 # A small screen at 10 frames a second: the same play in a fraction of the
@@ -134,7 +134,12 @@ def step(game, rng):
     d = game.last
     name = d["scene"]["name"]
     if name in ("Launch", "LoadScreen"):
-        game.tap("Canvas/Continue")
+        # One tap (or a wait) on the story; the next step looks again.
+        panel = game.find(STORY_PANEL)
+        if panel and panel.get("story", {}).get("skippable"):
+            game.send(f"tap {d['screen']['width'] // 2} {d['screen']['height'] // 2}")
+        game.send("wait 0.5")
+        game.dump()
     elif game.find(ITEMS_LEFT) is not None and not game.active("HUD/ScoreDialog/Panel"):
         game.send("wait 0.5")
         play_find_scene(game)

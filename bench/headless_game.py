@@ -20,6 +20,9 @@ HINT_TIMER = "HUD/GuiPanel/Hint/timer"
 LASSO = "LevelCanvas/Scroll View/Viewport/LevelPanel/HintLasso"
 
 
+STORY_PANEL = "StoryCanvas/AnimationPanel"
+
+
 class GameEnded(RuntimeError):
     """The game closed its output (it quit or died)."""
 
@@ -104,6 +107,22 @@ class Game:
         d = self.dump()
         if scene and d["scene"]["name"] != scene:
             raise RuntimeError(f"tapping {path} led to {d['scene']['name']}, not {scene}")
+
+    def pass_story(self, scene, max_seconds=120.0, step=0.25):
+        """Taps through the story screen (the middle of the screen, whenever it
+        takes taps) until `scene` is active."""
+        t = 0.0
+        while t <= max_seconds:
+            d = self.dump()
+            if d["scene"]["name"] == scene:
+                return
+            panel = self.find(STORY_PANEL)
+            story = panel.get("story", {}) if panel else {}
+            if story.get("skippable") and not story.get("loading"):
+                self.send(f"tap {d['screen']['width'] // 2} {d['screen']['height'] // 2}")
+            self.send(f"wait {step}")
+            t += step
+        raise RuntimeError(f"the story did not lead to {scene}; on {self.last['scene']['name']}")
 
     def kill(self, sig):
         """Sends `sig` and waits; returns the wait status as Popen reports it."""

@@ -95,15 +95,15 @@ def run_walk(exe, device="phone"):
         """From the map to a location; a location not played last tells its story first."""
         game.tap(button)
         if game.last["scene"]["name"] == "LoadScreen":
-            game.tap("Canvas/Continue")
+            game.pass_story(location)
         if game.last["scene"]["name"] != location:
             raise RuntimeError(f"{button} led to {game.last['scene']['name']}, not {location}")
 
     with tempfile.TemporaryDirectory() as data:
         game = Game(exe, ["--device", device], data)
         game.send("frames 2")
-        game.tap("Canvas/Continue", scene="LoadScreen")
-        game.tap("Canvas/Continue", scene="northAmerica")
+        game.pass_story("LoadScreen")
+        game.pass_story("northAmerica")
         game.send("wait 1")
         play_find_scene(game)
         game.tap("HUD/ScoreDialog/Panel/Map", scene="MainMenu")
@@ -111,7 +111,7 @@ def run_walk(exe, device="phone"):
         open_location("Canvas/Locations/Level2Button", "southAmerica")
         for location in ("arctic", "europeWest", "europeEast"):
             game.tap("Canvas/Next", scene="LoadScreen")
-            game.tap("Canvas/Continue", scene=location)
+            game.pass_story(location)
         game.tap("Canvas/Map", scene="MainMenu")
         report("four more locations (placeholders), then the map")
         open_location("Canvas/Locations/Level1Button", "northAmerica")

@@ -28,7 +28,9 @@
 #include "game/scenes/hud/game_buttons_panel.h"
 #include "game/scenes/hud/game_buttons_scroll_bar.h"
 #include "game/story/animated_item_controller.h"
+#include "game/story/load_scene_animation_controller.h"
 #include "game/story/loadscreen_image_and_text_manager.h"
+#include "game/story/setup_loadscreen_scene_manager.h"
 #include "game/ui/dialog_panel_manager.h"
 #include "game/ui/panel_fade_animation_script.h"
 
@@ -82,6 +84,10 @@ void RegisterGameComponents() {
   // animated pictures of story screens and locations.
   r.Register<LoadscreenImageAndTextManager>();
   r.Register<AnimatedItemController>();
+  // The story screens: the controller that takes the taps and opens the
+  // next scene, and the loader of the story scripts.
+  r.Register<LoadSceneAnimationController>();
+  r.Register<SetupLoadscreenSceneManager>();
 
   // The end of a scene.
   r.Register<EndGame>();

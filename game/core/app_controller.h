@@ -153,6 +153,8 @@ class AppController : public eng::Component,
   void SetAchivLevelsWithoutHint(int value) { progress_.SetAchivLevelsWithoutHint(value); }
   int AchivLevelsWithoutBlackScreen() const { return progress_.AchivLevelsWithoutBlackScreen(); }
   void SetAchivLevelsWithoutBlackScreen(int value) { progress_.SetAchivLevelsWithoutBlackScreen(value); }
+  int SessionsFromLastPromo() const { return progress_.SessionsFromLastPromo(); }
+  void SetSessionsFromLastPromo(int value) { progress_.SetSessionsFromLastPromo(value); }
 
   // Per-location records by build index, and the scoring parameters by
   // location name (rules in progress.h).

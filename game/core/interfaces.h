@@ -266,12 +266,21 @@ class DifferenceHintApi {
 // it has played its last keypoint, and asks it to advance every element,
 // as a tap does, when a timed wait has run out (seen at the controller's
 // next update).
-// No implementer yet: the story screen controller.
+// Implemented by LoadSceneAnimationController.
 class StoryScreenApi {
  public:
   virtual ~StoryScreenApi() = default;
   virtual void CheckForEndOfAllAnimations() = 0;
   virtual void RequestMoveNext() = 0;
+};
+
+// The zoom tip of the first location, on the scene object "ZoomInfoPanel":
+// a story told inside a scene asks it to hold back until the story is over.
+// No implementer yet: the zoom tip.
+class ZoomTipApi {
+ public:
+  virtual ~ZoomTipApi() = default;
+  virtual void SetWaitBeforeSetup(bool wait) = 0;
 };
 
 // ---- The picture of a scene.

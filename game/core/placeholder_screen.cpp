@@ -21,17 +21,13 @@ bool Closed(BuildIndex location, int maxPlayed, bool allOpen) {
 
 void PlaceholderScreen::DeclareFields(eng::FieldList<PlaceholderScreen>& f) {
   f.AddEnum("role", &PlaceholderScreen::role,
-            {{"launch", PlaceholderRole::Launch},
-             {"menu", PlaceholderRole::Menu},
-             {"location", PlaceholderRole::Location},
-             {"story", PlaceholderRole::Story}})
+            {{"menu", PlaceholderRole::Menu}, {"location", PlaceholderRole::Location}})
       .Add("title", &PlaceholderScreen::title)
       .Add("status", &PlaceholderScreen::status);
 }
 
 void PlaceholderScreen::DeclareOperations(eng::OperationList<PlaceholderScreen>& op) {
-  op.Add("Continue", &PlaceholderScreen::Continue)
-      .Add("OpenLocation", &PlaceholderScreen::OpenLocation)
+  op.Add("OpenLocation", &PlaceholderScreen::OpenLocation)
       .Add("Replay", &PlaceholderScreen::Replay)
       .Add("Next", &PlaceholderScreen::Next)
       .Add("Map", &PlaceholderScreen::Map);
@@ -45,9 +41,6 @@ void PlaceholderScreen::Start() {
   AppController* app = AppController::Instance();
   eng::SceneManager& scenes = world()->scenes();
   switch (role) {
-    case PlaceholderRole::Launch:
-      SetStatus("The intro story comes here. Start opens the location played last.");
-      break;
     case PlaceholderRole::Menu: {
       // Show which locations are open, as the finished map does.
       int maxPlayed = app ? app->MaxPlayedLevel() : 1;
@@ -72,49 +65,7 @@ void PlaceholderScreen::Start() {
                             LevelNumberOf(BuildIndex(scenes.activeSceneIndex())).value,
                             LocationCatalogue::Current().size()));
       break;
-    case PlaceholderRole::Story: {
-      int target = app ? app->LevelToLoad() : 0;
-      bool finalStory = target == scenes.activeSceneIndex();
-      if (eng::Text* t = title.get())
-        t->SetText(finalStory ? std::string("The end of the journey")
-                              : "The road to " + AppController::GetLevelNameByIndex(
-                                                         LevelNumberOf(BuildIndex(target)).value));
-      SetStatus("The story screen comes here.");
-      break;
-    }
   }
-}
-
-void PlaceholderScreen::Continue() {
-  AppController* app = AppController::Instance();
-  if (!app) {
-    eng::LogWarning("PlaceholderScreen: no application controller; nothing to move with");
-    return;
-  }
-  eng::SceneManager& scenes = world()->scenes();
-  int active = scenes.activeSceneIndex();
-  if (role == PlaceholderRole::Launch) {
-    // As the intro story ends: the location played last, the first at a first start.
-    if (app->LastPlayedLevel() <= 1) app->SetLastPlayedLevel(2);
-    app->MoveToLevel(app->LastPlayedLevel(), false);
-    return;
-  }
-  // The story screen: L is where the move aims, A where we are. A start on
-  // this screen has chosen no location: the map is where one is chosen.
-  int target = app->LevelToLoad();
-  if (target < SceneListLayout::kFirstLocation.value) {
-    app->MoveToLevel(SceneListLayout::kMainMenu.value, false);
-  } else if (target != active) {
-    if (!loading_) StartRoutine(LoadDirectly(target));
-  } else {
-    app->MoveToLevel(1, false);  // after the final story, the map
-  }
-}
-
-eng::Routine PlaceholderScreen::LoadDirectly(int buildIndex) {
-  loading_ = true;
-  auto op = world()->scenes().LoadSceneAsync(buildIndex);
-  while (!op->isDone()) co_await eng::NextFrame();
 }
 
 void PlaceholderScreen::OpenLocation(int n) {

@@ -1,9 +1,9 @@
 // A plain, honest screen for a scene whose own content is not built yet.
 //
 // It names the scene and offers the moves the finished scene will make,
-// through the application controller, so the whole road from the launch
-// scene over the map and the story screen to each location and back can be
-// walked in the window and by the headless runner.
+// through the application controller, so the whole road from the map to
+// each location and back can be walked in the window and by the headless
+// runner.
 #pragma once
 
 #include "engine/core/component.h"
@@ -17,7 +17,7 @@ class Text;
 
 namespace game {
 
-enum class PlaceholderRole { Launch, Menu, Location, Story };
+enum class PlaceholderRole { Menu, Location };
 
 class PlaceholderScreen : public eng::Component {
   HA_COMPONENT(PlaceholderScreen)
@@ -29,9 +29,6 @@ class PlaceholderScreen : public eng::Component {
   static void DeclareFields(eng::FieldList<PlaceholderScreen>& f);
   static void DeclareOperations(eng::OperationList<PlaceholderScreen>& op);
 
-  // Launch: open the location played last; story: open the location whose
-  // story this is, or the map after the final story.
-  void Continue();
   // Map: open location `n` (1 is the first), unless it is still closed.
   void OpenLocation(int n);
   // Location: the end-of-scene choices.
@@ -44,8 +41,6 @@ class PlaceholderScreen : public eng::Component {
 
  private:
   void SetStatus(const std::string& text);
-  eng::Routine LoadDirectly(int buildIndex);
-  bool loading_ = false;
 };
 
 }  // namespace game

@@ -102,6 +102,9 @@ std::chrono::system_clock::time_point Progress::Now() {
 int Progress::SessionCount() const { return pref::SessionsCount.Get(); }
 void Progress::SetSessionCount(int value) { pref::SessionsCount.Set(value); }
 
+int Progress::SessionsFromLastPromo() const { return pref::SessionsFromLastPromo.Get(); }
+void Progress::SetSessionsFromLastPromo(int value) { pref::SessionsFromLastPromo.Set(value); }
+
 int Progress::LastPlayedLevel() {
   if (lastPlayedLevel_ <= 1) lastPlayedLevel_ = pref::LastPlayedLevel.Get();
   return lastPlayedLevel_;

@@ -165,6 +165,9 @@ class Progress {
   void SetAchivLevelsWithoutHint(int value);
   int AchivLevelsWithoutBlackScreen() const;
   void SetAchivLevelsWithoutBlackScreen(int value);
+  // Story screens shown since the cross-promotion panel last showed.
+  int SessionsFromLastPromo() const;
+  void SetSessionsFromLastPromo(int value);
 
   // Per-location records by build index. Stars never go down; reaching 3
   // stars counts once towards AchivMaxStarsLevels.

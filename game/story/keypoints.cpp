@@ -15,17 +15,6 @@ namespace {
 // A hand-written timed wait marked "#" instead of a number gives up after this.
 constexpr float kMarkedWaitSeconds = 30;
 
-// The attribute as a number, or nullopt when absent or unreadable (one line).
-std::optional<float> ReadFloat(const eng::XmlElement& e, std::string_view attribute) {
-  std::optional<std::string> text = e.Attribute(attribute);
-  if (!text) return std::nullopt;
-  float value = 0;
-  if (eng::ParseFloat(*text, value)) return value;
-  eng::LogWarning("{}: <{}> attribute \"{}\" is \"{}\", not a number; read as absent", e.Location(), e.Name(),
-                  attribute, *text);
-  return std::nullopt;
-}
-
 // The running sum of timed durations and the count of "time" keypoints of
 // one object, which the "time" of each keypoint is measured against.
 struct Timeline {
@@ -35,7 +24,7 @@ struct Timeline {
 
 // Duration, kind and order from "dt" or "time".
 void ReadTiming(const eng::XmlElement& e, Timeline& line, Keypoint& k) {
-  if (std::optional<float> dt = ReadFloat(e, "dt")) {
+  if (std::optional<float> dt = ReadFloatAttribute(e, "dt")) {
     k.deltaTime = *dt;
     k.isFixed = true;
     line.sum += *dt;
@@ -76,19 +65,19 @@ void ReadTiming(const eng::XmlElement& e, Timeline& line, Keypoint& k) {
 // The x (y) target: the relative one when given, else the absolute one.
 std::optional<float> ReadTarget(const eng::XmlElement& e, std::string_view relative, std::string_view absolute,
                                 int& isRelative) {
-  if (std::optional<float> d = ReadFloat(e, relative)) {
+  if (std::optional<float> d = ReadFloatAttribute(e, relative)) {
     isRelative = 1;
     return d;
   }
-  return ReadFloat(e, absolute);
+  return ReadFloatAttribute(e, absolute);
 }
 
 Keypoint ReadChildKeypoint(const eng::XmlElement& e, Timeline& line, bool yUp, bool withRotation) {
   Keypoint k;
   ReadTiming(e, line, k);
-  k.scale = ReadFloat(e, "scale").value_or(-1);
-  k.alpha = ReadFloat(e, "alpha").value_or(-1);
-  if (withRotation) k.rotate = ReadFloat(e, "rotate").value_or(0);
+  k.scale = ReadFloatAttribute(e, "scale").value_or(-1);
+  k.alpha = ReadFloatAttribute(e, "alpha").value_or(-1);
+  if (withRotation) k.rotate = ReadFloatAttribute(e, "rotate").value_or(0);
   std::optional<float> x = ReadTarget(e, "dx", "x", k.isDeltaDistanceX);
   std::optional<float> y = ReadTarget(e, "dy", "y", k.isDeltaDistanceY);
   k.hasX = x.has_value();
@@ -104,6 +93,26 @@ void WarnIfEmpty(const eng::XmlElement& object, const KeypointList& list) {
 }
 
 }  // namespace
+
+std::optional<float> ReadFloatAttribute(const eng::XmlElement& e, std::string_view attribute) {
+  std::optional<std::string> text = e.Attribute(attribute);
+  if (!text) return std::nullopt;
+  float value = 0;
+  if (eng::ParseFloat(*text, value)) return value;
+  eng::LogWarning("{}: <{}> attribute \"{}\" is \"{}\", not a number; read as absent", e.Location(), e.Name(),
+                  attribute, *text);
+  return std::nullopt;
+}
+
+std::optional<int> ReadIntAttribute(const eng::XmlElement& e, std::string_view attribute) {
+  std::optional<std::string> text = e.Attribute(attribute);
+  if (!text) return std::nullopt;
+  int value = 0;
+  if (eng::ParseInt(*text, value)) return value;
+  eng::LogWarning("{}: <{}> attribute \"{}\" is \"{}\", not a whole number; read as absent", e.Location(),
+                  e.Name(), attribute, *text);
+  return std::nullopt;
+}
 
 int StepCount(float seconds, float perSecond) {
   // In float, as authored: 0.1 s at 60 a second is 6 steps, not 7.
@@ -133,11 +142,11 @@ KeypointList ReadAnimatedKeypoints(const eng::XmlElement& object) {
   KeypointList list;
   Keypoint first;
   first.isFixed = true;
-  first.scale = ReadFloat(object, "scale").value_or(-1);
-  first.alpha = ReadFloat(object, "alpha").value_or(-1);
-  first.rotate = ReadFloat(object, "rotate").value_or(0);
-  std::optional<float> x = ReadFloat(object, "x");
-  std::optional<float> y = ReadFloat(object, "y");
+  first.scale = ReadFloatAttribute(object, "scale").value_or(-1);
+  first.alpha = ReadFloatAttribute(object, "alpha").value_or(-1);
+  first.rotate = ReadFloatAttribute(object, "rotate").value_or(0);
+  std::optional<float> x = ReadFloatAttribute(object, "x");
+  std::optional<float> y = ReadFloatAttribute(object, "y");
   first.hasX = x.has_value();
   first.hasY = y.has_value();
   if (first.Moves()) first.pos = {x.value_or(-1), y.value_or(-1), 0};

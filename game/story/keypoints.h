@@ -13,6 +13,7 @@
 // stored, negated value is -1) or to x -1.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,12 @@ struct Keypoint {
   bool Moves() const { return hasX || hasY; }
   bool operator==(const Keypoint&) const = default;
 };
+
+// The attribute as a number (whole number), or nullopt when absent or
+// unreadable; an unreadable one writes one line naming the file, the line,
+// the element and the attribute.
+std::optional<float> ReadFloatAttribute(const eng::XmlElement& e, std::string_view attribute);
+std::optional<int> ReadIntAttribute(const eng::XmlElement& e, std::string_view attribute);
 
 // The steps of a keypoint of `seconds` at `perSecond` steps a second:
 // rounded up, and kept within [0, 2^30] so that no duration overflows.

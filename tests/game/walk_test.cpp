@@ -7,6 +7,7 @@
 
 #include "tests/support/find_play.h"
 #include "tests/support/game_driver.h"
+#include "tests/support/story_play.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -37,9 +38,9 @@ TEST_F(Walk, TheRoadFromLaunchOverTheStoryScreenToTwoLocationsAndTheMap) {
   EXPECT_EQ(d["scene"]["name"], "Launch");
   ASSERT_NE(eng::testing::FindObject(d, "AppController"), nullptr) << "the controller object lives at the root";
 
-  // A first start opens the first location through its story.
-  TapAndSettle(game, "Canvas/Continue", "LoadScreen");
-  TapAndSettle(game, "Canvas/Continue", "northAmerica");
+  // A first start tells the intro, then opens the first location through its story.
+  ASSERT_TRUE(eng::testing::PassStory(game, "LoadScreen")) << "the intro leads to the first location's story";
+  ASSERT_TRUE(eng::testing::PassStory(game, "northAmerica")) << "the story leads to its location";
   EXPECT_EQ(game.last()["prefs"]["LastPlayedLevel"], 2);
   EXPECT_EQ(game.last()["prefs"]["LastPlayedGameLevel"], 2);
   EXPECT_EQ(game.last()["prefs"]["MaxPlayedLevel"], 2);
@@ -56,7 +57,7 @@ TEST_F(Walk, TheRoadFromLaunchOverTheStoryScreenToTwoLocationsAndTheMap) {
   game.Send("wait 1");
   EXPECT_EQ(eng::testing::PlayFindScene(game), 7) << "the second play asks for the second fixed list";
   TapAndSettle(game, "HUD/ScoreDialog/Panel/Next", "LoadScreen");
-  TapAndSettle(game, "Canvas/Continue", "southAmerica");
+  ASSERT_TRUE(eng::testing::PassStory(game, "southAmerica"));
   TapAndSettle(game, "Canvas/Map", "MainMenu");
 
   const auto& prefs = game.last()["prefs"];
@@ -107,8 +108,8 @@ int PlayingSources(const nlohmann::json& dump) {
   return n;
 }
 
-// A start on the story screen has chosen no location: its button opens the
-// map, and the launch scene, whose controller and music live on, is not
+// A start on the story screen has chosen no location: at its end the map
+// opens, and the launch scene, whose controller and music live on, is not
 // made a second time.
 TEST(OneSceneAlone, TheStoryScreenWithNoLocationChosenOpensTheMapWithOneController) {
   testing_support::TempDir dir;
@@ -116,7 +117,7 @@ TEST(OneSceneAlone, TheStoryScreenWithNoLocationChosenOpensTheMapWithOneControll
   game.Send("frames 3");
   nlohmann::json d = game.Dump();
   ASSERT_EQ(d["scene"]["name"], "LoadScreen");
-  ASSERT_TRUE(game.TapObject("Canvas/Continue"));
+  ASSERT_TRUE(eng::testing::PassStory(game, "MainMenu"));
   game.Send("wait 1");
   d = game.Dump();
   ASSERT_FALSE(d.is_discarded());

@@ -377,6 +377,7 @@ TEST_F(ShippedTable, EveryStoryScreenHasItsBeatsAndEveryLocationItsName) {
   for (const CsvRecord& rec : ParseCsv(csv).records) {
     const std::string& key = rec.cells[0];
     if (key.rfind("story_", 0) != 0) continue;
+    if (key == "story_tap_to_continue") continue;  // the story screens' own cue, no beat
     std::smatch m;
     ASSERT_TRUE(std::regex_match(key, m, beatKey)) << "line " << rec.line << ": '" << key << "'";
     beats[m[1]].insert(std::stoi(m[2]));

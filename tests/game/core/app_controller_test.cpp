@@ -34,6 +34,7 @@
 #include "game/scenes/find/gui_parameters.h"
 #include "tests/support/fake_ads.h"
 #include "tests/support/fake_device.h"
+#include "tests/support/fake_music.h"
 #include "tests/support/map_file.h"
 #include "tests/support/memory_assets.h"
 #include "tests/support/temp_dir.h"
@@ -46,30 +47,7 @@ namespace {
 
 using testing_support::FakeAds;
 
-// Its sources are the AudioSource components on the children "Background"
-// and "Menu"; fades are recorded as "in|out <source> <time> <delay>".
-class FakeMusic : public eng::Component, public MusicManagerApi {
-  HA_COMPONENT(FakeMusic)
- public:
-  std::vector<std::string> fades;
-  eng::AudioSource* BackgroundSource() override { return Source("Background"); }
-  eng::AudioSource* MenuSource() override { return Source("Menu"); }
-  void fadeIn(eng::AudioSource* s, float time, float delay) override {
-    fades.push_back(fmt::format("in {} {} {}", Name(s), time, delay));
-  }
-  void fadeOut(eng::AudioSource* s, float time, float delay) override {
-    fades.push_back(fmt::format("out {} {} {}", Name(s), time, delay));
-  }
-  int menuButtons = 0;
-  void PlayMenuButton() override { ++menuButtons; }
-
- private:
-  eng::AudioSource* Source(const char* name) {
-    eng::GameObject* o = gameObject()->Find(name);
-    return o ? o->GetComponent<eng::AudioSource>() : nullptr;
-  }
-  static std::string Name(eng::AudioSource* s) { return s ? s->gameObject()->name() : "nothing"; }
-};
+using testing_support::FakeMusic;
 
 class FakeMetrics : public eng::Component, public ScreenMetricsApi {
   HA_COMPONENT(FakeMetrics)

@@ -16,6 +16,7 @@
 #include "engine/ui/text.h"
 #include "game/core/language_controller.h"
 #include "game/core/placeholder_screen.h"
+#include "game/story/load_scene_animation_controller.h"
 #include "game/register.h"
 #include "tests/support/temp_dir.h"
 
@@ -94,12 +95,9 @@ TEST_F(StartupTest, ALocationThatCannotBeReadReturnsThePlayerToTheMapWithAMessag
     const char* scene;                       // --scene
     std::function<void(eng::World&)> move;  // what the player does first
   };
-  auto tapContinue = [](eng::World& w) {
-    w.Find("Canvas")->GetComponent<PlaceholderScreen>()->Continue();
-  };
   const Case cases[] = {
       {"named at the start", "northAmerica", [](eng::World&) {}},
-      {"through the launch and the story screen", "", tapContinue},
+      {"through the launch and the story screen", "", [](eng::World&) {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -113,11 +111,13 @@ TEST_F(StartupTest, ALocationThatCannotBeReadReturnsThePlayerToTheMapWithAMessag
     };
     frames(2);
     c.move(world);
-    frames(20);
-    if (world.scenes().activeSceneName() == "LoadScreen") {
-      tapContinue(world);
-      frames(60);
+    // The stories are tapped through as they allow (a tap each frame).
+    for (int i = 0; i < 2000 && world.scenes().activeSceneName() != "MainMenu"; ++i) {
+      if (auto* story = world.FindObjectOfType<LoadSceneAnimationController>(); story && story->isSkipable)
+        story->RequestMoveNext();
+      frames(1);
     }
+    frames(20);
     ASSERT_EQ(world.scenes().activeSceneName(), "MainMenu") << log.Joined();
     EXPECT_TRUE(log.Contains("scenes/northAmerica.xml:1: cannot read the file", eng::LogLevel::Error)) << log.Joined();
     EXPECT_TRUE(log.Contains("'northAmerica' cannot be opened; back to the map", eng::LogLevel::Error))
