@@ -28,7 +28,9 @@
 #include "game/scenes/hud/game_buttons_panel.h"
 #include "game/scenes/hud/game_buttons_scroll_bar.h"
 #include "game/story/animated_item_controller.h"
+#include "game/story/load_screen_controller.h"
 #include "game/story/loadscreen_image_and_text_manager.h"
+#include "game/story/premenu_manager.h"
 #include "game/ui/dialog_panel_manager.h"
 #include "game/ui/panel_fade_animation_script.h"
 
@@ -82,6 +84,9 @@ void RegisterGameComponents() {
   // animated pictures of story screens and locations.
   r.Register<LoadscreenImageAndTextManager>();
   r.Register<AnimatedItemController>();
+  // The two simpler screens: the newspaper load screen and the launch screen.
+  r.Register<LoadScreenController>();
+  r.Register<PremenuManager>();
 
   // The end of a scene.
   r.Register<EndGame>();
