@@ -151,6 +151,7 @@ TEST_F(PremenuTest, QuittingStopsTheRoutinesWithItsLine) {
 // cue in the player's language, and a tap that opens the first location.
 TEST_F(PremenuTest, TheShippedLaunchScreenWorksAsTheFirstScene) {
   files["scenes/Launch"] = testing_support::ShippedAsset("scenes/premenu.xml");
+  files["templates/app_managers"] = testing_support::ShippedAsset("templates/app_managers.xml");
   Launch();
   ASSERT_NE(world().Find("Canvas")->GetComponent<PremenuManager>(), nullptr);
   Seconds(2.1);
