@@ -29,7 +29,9 @@
 #include "game/scenes/hud/game_buttons_scroll_bar.h"
 #include "game/story/animated_item_controller.h"
 #include "game/story/load_scene_animation_controller.h"
+#include "game/story/load_screen_controller.h"
 #include "game/story/loadscreen_image_and_text_manager.h"
+#include "game/story/premenu_manager.h"
 #include "game/story/setup_loadscreen_scene_manager.h"
 #include "game/ui/dialog_panel_manager.h"
 #include "game/ui/panel_fade_animation_script.h"
@@ -88,6 +90,9 @@ void RegisterGameComponents() {
   // next scene, and the loader of the story scripts.
   r.Register<LoadSceneAnimationController>();
   r.Register<SetupLoadscreenSceneManager>();
+  // The two simpler screens: the newspaper load screen and the launch screen.
+  r.Register<LoadScreenController>();
+  r.Register<PremenuManager>();
 
   // The end of a scene.
   r.Register<EndGame>();
