@@ -4,9 +4,10 @@
 Each round starts build/<preset>/hidden-atlas on the same data folder (no
 --fresh), plays as a player would (the launch and story screens, the map,
 northAmerica found to its score dialog, the placeholder locations' "Next"
-and "Map") and is killed with SIGKILL at a random moment after its first
-dump; one round in four is killed while the game is still starting and
-opening its store. Between rounds the tool reads a copy of
+and "Map") and is killed with SIGKILL at a random moment: one round in four
+while the game is still starting and opening its store, one in four while it
+tells its stories after its first dump, and the others once the stories are
+behind it, where the game saves most. Between rounds the tool reads a copy of
 the store with SQLite itself, and every round checks what the game read
 back on its start.
 
@@ -129,16 +130,27 @@ def read_store_copy(data_dir, scratch):
         return None, str(e)
 
 
+def on_story(game):
+    """Whether the last dump shows a story screen."""
+    return game.last["scene"]["name"] in ("Launch", "LoadScreen")
+
+
 def step(game, rng):
     """One thing a player does on the screen the last dump shows."""
     d = game.last
     name = d["scene"]["name"]
     if name in ("Launch", "LoadScreen"):
-        # One tap (or a wait) on the story; the next step looks again.
+        # A few quick taps (or a wait) on the story, as an impatient player
+        # gives them: each jumps to the next wait point, so a round that plays
+        # for a couple of seconds gets past the stories to where the game saves.
+        # The next step looks again.
         panel = game.find(STORY_PANEL)
         if panel and panel.get("story", {}).get("skippable"):
-            game.send(f"tap {d['screen']['width'] // 2} {d['screen']['height'] // 2}")
-        game.send("wait 0.5")
+            for _ in range(3):
+                game.send(f"tap {d['screen']['width'] // 2} {d['screen']['height'] // 2}")
+                game.send("wait 0.15")
+        else:
+            game.send("wait 0.5")
         game.dump()
     elif game.find(ITEMS_LEFT) is not None and not game.active("HUD/ScoreDialog/Panel"):
         game.send("wait 0.5")
@@ -198,9 +210,13 @@ def main():
     startup = 0.5
     for kill in range(args.kills):
         where = f"kill {kill + 1}"
-        # One round in four is killed while the game starts and opens its store;
-        # the others play for a while after their first dump.
+        # One round in four is killed while the game starts and opens its store,
+        # one in four during the stories that every start tells, the others
+        # while they play on past the stories (a start tells the intro again,
+        # so on a slow build such a round would seldom get beyond it).
         in_start = kill % 4 == 0
+        in_story = kill % 4 == 1
+        past_stories = False
         with open(log_path, "wb") as log:
             game = Game(exe, GAME_ARGS + ["--data-dir", data], stderr=log)
         launched = time.monotonic()
@@ -214,8 +230,11 @@ def main():
                     startup = 0.8 * startup + 0.2 * (time.monotonic() - launched)
                     reopen_check(game, f"{where}, on the start before it")
                     first = False
-                    if not in_start:
+                    if in_story:
                         game.deadline = time.monotonic() + rng.uniform(0, args.longest)
+                if not in_start and not in_story and not past_stories and not on_story(game):
+                    past_stories = True
+                    game.deadline = time.monotonic() + rng.uniform(0, args.longest)
                 ledger.observe(game.last["prefs"])
                 try:
                     step(game, rng)
@@ -224,6 +243,8 @@ def main():
         except DeadlinePassed:
             if first and not in_start:
                 ended_alone.append(f"{where}: no dump within {STARTUP_LIMIT} s of the start")
+            elif not in_start and not in_story and not past_stories:
+                ended_alone.append(f"{where}: still on the stories {STARTUP_LIMIT} s after the start")
         except GameEnded:
             ended_alone.append(f"{where}: the game stopped on its own")
         code = game.kill(signal.SIGKILL)

@@ -52,7 +52,7 @@ std::string NotASound(const std::string& bytes) {
 }
 
 // What LoadSprite and LoadPixels try after the path, in order.
-const std::vector<std::string> kSpriteExtensions = {".png", ".svg", ""};
+const std::vector<std::string> kSpriteExtensions = {".png", ".jpg", ".svg", ""};
 // Sized rasters kept a picture: the size in use and the one before it.
 constexpr size_t kSvgSizesKept = 2;
 

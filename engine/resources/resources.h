@@ -2,7 +2,8 @@
 //
 // A resource path has no extension and is relative to a list of root
 // directories searched in order (the source assets, then the files the build
-// generates): "UI/button" finds "UI/button.png" or "UI/button.svg". A path
+// generates): "UI/button" finds "UI/button.png", "UI/button.jpg" or
+// "UI/button.svg", in that order. A path
 // that is missing everywhere returns nullptr/nullopt and writes one debug
 // line naming it and the roots, once per path and kind, so a missing file
 // asked for every frame does not flood the log. Paths that try to leave the
@@ -75,7 +76,7 @@ class Resources : public FontSource, public SoundLibrary {
 
   // Text of path.xml, .txt, .json, .csv or the exact path.
   std::optional<std::string> LoadText(std::string_view path);
-  // Sprite of path.png or .svg (natural size) or the exact path, covering the
+  // Sprite of path.png, .jpg or .svg (natural size) or the exact path, covering the
   // whole image. A sidecar "<path>.border" holding "left bottom right top"
   // (texture pixels) sets its nine-slice border.
   std::shared_ptr<Sprite> LoadSprite(std::string_view path);

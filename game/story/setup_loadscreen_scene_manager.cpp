@@ -226,7 +226,10 @@ int SetupLoadscreenSceneManager::LoadScript(std::string_view text, const std::st
   if (eng::XmlElement script = First(doc, "script")) {
     const float width = ReadFloatAttribute(script, "width").value_or(0);
     const float height = ReadFloatAttribute(script, "height").value_or(0);
-    if (width != 0 && height != 0) {
+    if (width < 0 || height < 0) {
+      eng::LogDebug("story: {}: <script> size {} x {} is not a size; the panel keeps its own", script.Location(),
+                    width, height);
+    } else if (width != 0 && height != 0) {
       // Centred on the canvas: anchored at its middle by the top-left corner.
       rect().SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
       rect().SetPivot({0, 1});
@@ -250,7 +253,12 @@ int SetupLoadscreenSceneManager::LoadScript(std::string_view text, const std::st
   const std::vector<eng::XmlElement> objects = doc.ElementsByTagName("object");
   for (const eng::XmlElement& node : objects) {
     std::optional<StoryElementKind> kind = KindOf(node);
-    if (!kind) continue;  // an object with nothing to show is no element
+    if (!kind) {
+      // Most often a misspelt attribute: say so, or the element just goes missing.
+      eng::LogDebug("story: {}: <object> has no \"image\", \"text\" or \"animation\"; it is left out",
+                    node.Location());
+      continue;
+    }
     if (eng::GameObject* element = CreateNewImageAndText(node, *kind)) built.emplace_back(element);
   }
   if (built.empty())
@@ -407,7 +415,11 @@ eng::GameObject* SetupLoadscreenSceneManager::CreateNewImageAndText(const eng::X
 
   // Over its script rectangle, stretching with the panel.
   eng::RectTransform& r = object->rect();
-  if (width != 0 && height != 0) r.SetSizeDelta({width, height});
+  if (width < 0 || height < 0)
+    eng::LogDebug("story: {}: <object> size {} x {} is not a size; it keeps its picture's", node.Location(), width,
+                  height);
+  else if (width != 0 && height != 0)
+    r.SetSizeDelta({width, height});
   const eng::Vec2 size = r.size();
   r.SetPivot({0.5f, 0.5f});
   const float panelWidth = scriptSize_.x, panelHeight = scriptSize_.y;

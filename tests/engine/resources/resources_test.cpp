@@ -279,6 +279,21 @@ TEST_F(ResourcesTest, SvgRasterisesAtEachAskedSizeWithItsBorderScaled) {
   EXPECT_FALSE(res.LoadSprite("UI/panel")->fromSvg) << "a PNG sprite is not from an SVG";
 }
 
+// A photograph is a JPEG; asked for without its extension, as every picture
+// is, it is found and decoded (4 red pixels, then 4 blue ones, in a row).
+TEST_F(ResourcesTest, APictureWithoutExtensionFindsAJpeg) {
+  auto photo = res.LoadSprite("Photos/postcard");
+  ASSERT_TRUE(photo) << "expected Photos/postcard.jpg to be found";
+  const Texture& t = *photo->texture;
+  ASSERT_EQ(t.size(), (PixelSize{8, 4}));
+  const Color left = t.PixelAt(1, 2), right = t.PixelAt(6, 2);
+  EXPECT_GT(left.r, 0.9f) << "left half red, came " << left.r << " " << left.g << " " << left.b;
+  EXPECT_LT(left.b, 0.1f) << "left half red, came " << left.r << " " << left.g << " " << left.b;
+  EXPECT_GT(right.b, 0.9f) << "right half blue, came " << right.r << " " << right.g << " " << right.b;
+  EXPECT_LT(right.r, 0.1f) << "right half blue, came " << right.r << " " << right.g << " " << right.b;
+  EXPECT_FALSE(photo->fromSvg);
+}
+
 TEST_F(ResourcesTest, FontsAndSoundsLoadAndCache) {
   res.SetRoots(Resources::DefaultRoots());
   auto font = res.LoadFont("Fonts/NotoSans-Regular", 24);

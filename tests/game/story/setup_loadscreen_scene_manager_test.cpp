@@ -244,6 +244,59 @@ TEST_F(StoryLoaderTest, EachObjectBecomesTheElementOfItsKind) {
   EXPECT_TRUE(screen()->started()) << "the loader started the story";
 }
 
+// A fault inside a script costs the part at fault, with one line naming it;
+// the rest of the story is told.
+TEST_F(StoryLoaderTest, AFaultyPartOfAScriptIsOneLineAndTheRestIsTold) {
+  struct Case {
+    const char* what;
+    std::string script;
+    const char* line;
+    size_t elements;
+    eng::Vec2 panelSize;
+  };
+  const std::string boat = "<object image='Images/Pics/boat' x='0' y='0' width='20' height='10'><k/></object>";
+  const Case cases[] = {
+      {"a misspelt picture attribute", "<story><script width='100' height='50'/><object imgae='Images/Pics/boat'>"
+       "<k/></object>" + boat + "</story>",
+       "<object> has no \"image\", \"text\" or \"animation\"; it is left out", 1, {100, 50}},
+      {"a negative script size", "<story><script width='-1280' height='720'/>" + boat + "</story>",
+       "<script> size -1280 x 720 is not a size; the panel keeps its own", 1, {1024, 768}},
+      {"a negative object size", "<story><script width='100' height='50'/>"
+       "<object image='Images/Pics/boat' width='-20' height='10'><k/></object>" + boat + "</story>",
+       "<object> size -20 x 10 is not a size; it keeps its picture's", 2, {100, 50}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    log.Clear();
+    TellStoryOfA(c.script);
+    EXPECT_TRUE(log.Contains(c.line)) << "expected a line with '" << c.line << "', got:\n" << log.Joined();
+    EXPECT_EQ(screen()->activeElements.size(), c.elements);
+    EXPECT_EQ(panel()->rect().sizeDelta(), c.panelSize) << "the panel's size";
+    for (size_t i = 0; i < screen()->activeElements.size(); ++i) {
+      const eng::Vec2 size = Element(i)->rect().size();
+      EXPECT_TRUE(size.x > 0 && size.y > 0) << "element " << i << " came " << size.x << " x " << size.y;
+    }
+  }
+}
+
+// A photograph is a JPEG: named with its extension, as a designer may, it
+// is found and shown.
+TEST_F(StoryLoaderTest, AJpegPictureIsShown) {
+  Write("Images/Pics/postcard.jpg", testing_support::ReadFile(std::string(HA_TEST_DATA_DIR) +
+                                                                  "/resources/Photos/postcard.jpg"));
+  log.Clear();
+  TellStoryOfA("<story><script width='100' height='50'/>"
+               "<object image='Images/Pics/postcard.jpg' x='0' y='0'><k/></object></story>");
+  ASSERT_EQ(screen()->activeElements.size(), 1u);
+  auto* image = Element(0)->GetComponent<eng::UiImage>();
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->pictureName(), "Images/Pics/postcard");
+  ASSERT_NE(image->sprite(), nullptr) << "expected the JPEG to load, got:\n" << log.Joined();
+  ExpectNear(Element(0)->rect().size(), {8, 4}, "the photograph's pixel size");
+}
+
 TEST_F(StoryLoaderTest, KindsFollowTheAttributes) {
   struct Case {
     const char* object;
