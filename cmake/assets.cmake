@@ -77,7 +77,6 @@ set(HA_ITEM_LISTS
   ${CMAKE_SOURCE_DIR}/assets/picture-lists/ui.csv Images/UI
   ${CMAKE_SOURCE_DIR}/assets/picture-lists/levels/northAmerica.csv Images/northAmerica
   ${CMAKE_SOURCE_DIR}/assets/picture-lists/stories/common.csv Images/Stories/common
-  ${CMAKE_SOURCE_DIR}/assets/picture-lists/stories/aurora.csv Images/Stories/Aurora
   ${CMAKE_SOURCE_DIR}/assets/picture-lists/stories/clock.csv Images/Stories/Clock
   ${CMAKE_SOURCE_DIR}/assets/picture-lists/stories/moon.csv Images/Stories/Moon)
 set(HA_ITEM_FILES)

@@ -1,5 +1,6 @@
 #include "engine/ui/canvas_scaler.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/base/log.h"
@@ -14,6 +15,10 @@ void CanvasScaler::DeclareFields(FieldList<CanvasScaler>& f) {
             {{"constantPixelSize", ScaleMode::ConstantPixelSize},
              {"scaleWithScreenSize", ScaleMode::ScaleWithScreenSize},
              {"constantPhysicalSize", ScaleMode::ConstantPhysicalSize}})
+      .AddEnum("screenMatchMode", &CanvasScaler::screenMatchMode,
+               {{"matchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight},
+                {"expand", ScreenMatchMode::Expand},
+                {"shrink", ScreenMatchMode::Shrink}})
       .Add("scaleFactor", &CanvasScaler::scaleFactor)
       .Add("referenceResolution", &CanvasScaler::referenceResolution)
       .Add("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)
@@ -32,7 +37,17 @@ float CanvasScaler::ScaleFor(float width, float height, float dpi) const {
       if (referenceResolution.x > 0 && referenceResolution.y > 0 && width > 0 && height > 0) {
         const float byWidth = std::log2(width / referenceResolution.x);
         const float byHeight = std::log2(height / referenceResolution.y);
-        scale = std::exp2(Lerp(byWidth, byHeight, Clamp01(matchWidthOrHeight)));
+        switch (screenMatchMode) {
+          case ScreenMatchMode::MatchWidthOrHeight:
+            scale = std::exp2(Lerp(byWidth, byHeight, Clamp01(matchWidthOrHeight)));
+            break;
+          case ScreenMatchMode::Expand:
+            scale = std::exp2(std::min(byWidth, byHeight));
+            break;
+          case ScreenMatchMode::Shrink:
+            scale = std::exp2(std::max(byWidth, byHeight));
+            break;
+        }
       }
       break;
     case ScaleMode::ConstantPhysicalSize: {

@@ -8,6 +8,10 @@
 //                         log space so that doubling one side and halving
 //                         the other cancels out at match 0.5:
 //                           2 ^ lerp(log2(w / refW), log2(h / refH), match);
+//                         or, by `screenMatchMode`, the smaller of the two
+//                         ratios (expand: the whole reference layout fits
+//                         on the screen, nothing is cut off) or the larger
+//                         (shrink: the layout covers the screen);
 //   constantPhysicalSize  a layout unit is 1 / referenceDpi inch on the
 //                         device (Screen::dpi(), or fallbackDpi when the
 //                         platform does not know).
@@ -26,6 +30,7 @@
 namespace eng {
 
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize, ConstantPhysicalSize };
+enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 
 class CanvasScaler : public Component {
   HA_COMPONENT(CanvasScaler)
@@ -33,7 +38,8 @@ class CanvasScaler : public Component {
   ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
   float scaleFactor = 1;
   Vec2 referenceResolution{1280, 720};
-  float matchWidthOrHeight = 0;  // 0 = width, 1 = height
+  ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
+  float matchWidthOrHeight = 0;  // 0 = width, 1 = height; for MatchWidthOrHeight only
   float referenceDpi = 160;      // layout units per inch for constantPhysicalSize
   float fallbackDpi = 160;       // used when the screen's DPI is unknown (0)
 

@@ -56,6 +56,7 @@ TEST_F(CanvasScalerTest, EachModeGivesItsScaleOnEveryScreen) {
   scaler->scaleFactor = 1.5f;
   for (const Case& c : cases) {
     scaler->uiScaleMode = c.mode;
+    scaler->screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     scaler->matchWidthOrHeight = c.match;
     Screen::Set(c.w, c.h, c.dpi);
     Frames(1);
@@ -104,6 +105,39 @@ TEST_F(CanvasScalerTest, WithoutARootCanvasItWarnsOnce) {
   EXPECT_TRUE(log.Contains("'Canvas/Nested'", LogLevel::Warning)) << log.Joined();
 }
 
+// Expand fits the whole reference layout on the screen (a 16:9 story on a
+// 4:3 tablet keeps its sides, on a wide phone its top and bottom); shrink
+// covers the screen with it. The match value plays no part in either.
+TEST_F(CanvasScalerTest, ExpandFitsTheLayoutOnTheScreenAndShrinkCoversIt) {
+  struct Case {
+    ScreenMatchMode mode;
+    int w, h;
+    float want;
+  };
+  const Case cases[] = {
+      {ScreenMatchMode::Expand, 1280, 720, 1},     {ScreenMatchMode::Shrink, 1280, 720, 1},
+      {ScreenMatchMode::Expand, 2048, 1536, 1.6f}, {ScreenMatchMode::Shrink, 2048, 1536, 2.133333f},
+      {ScreenMatchMode::Expand, 2400, 1080, 1.5f}, {ScreenMatchMode::Shrink, 2400, 1080, 1.875f},
+      {ScreenMatchMode::Expand, 720, 1280, 0.5625f},
+  };
+  scaler->uiScaleMode = ScaleMode::ScaleWithScreenSize;
+  for (const Case& c : cases) {
+    scaler->screenMatchMode = c.mode;
+    scaler->matchWidthOrHeight = 0.7f;
+    Screen::Set(c.w, c.h, 96);
+    Frames(1);
+    const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h) + " mode " + std::to_string(int(c.mode));
+    EXPECT_NEAR(canvas->scaleFactor(), c.want, 1e-4f) << what;
+    const Rect layout = canvas->rect().rect();
+    if (c.mode == ScreenMatchMode::Expand)
+      EXPECT_TRUE(layout.width >= 1280 - 0.01f && layout.height >= 720 - 0.01f)
+          << what << ": the layout holds the reference, came " << layout.width << "x" << layout.height;
+    else
+      EXPECT_TRUE(layout.width <= 1280 + 0.01f && layout.height <= 720 + 0.01f)
+          << what << ": the reference covers the layout, came " << layout.width << "x" << layout.height;
+  }
+}
+
 TEST_F(CanvasScalerTest, SceneFieldsIncludingTheShortMatchName) {
   RegisterDrawComponents();
   EXPECT_EQ(SetFieldText(*scaler, "uiScaleMode", "scaleWithScreenSize"), "");
@@ -113,6 +147,9 @@ TEST_F(CanvasScalerTest, SceneFieldsIncludingTheShortMatchName) {
   EXPECT_EQ(scaler->referenceResolution, Vec2(1920, 1080));
   EXPECT_FLOAT_EQ(scaler->matchWidthOrHeight, 0.5f);
   EXPECT_NE(SetFieldText(*scaler, "uiScaleMode", "stretch"), "");
+  EXPECT_EQ(SetFieldText(*scaler, "screenMatchMode", "expand"), "");
+  EXPECT_EQ(scaler->screenMatchMode, ScreenMatchMode::Expand);
+  EXPECT_NE(SetFieldText(*scaler, "screenMatchMode", "fit"), "");
 }
 
 }  // namespace
