@@ -1,10 +1,12 @@
-// The story screen as the player meets it before a location: how long
-// "LoadScreen" takes with a long story (six beats, each with a background,
-// two pictures and a caption on a note: 24 elements) until its first frame
-// is drawn, the goal being under 200 ms; and what one frame of the playing
-// story costs without drawing (the controller's update and the elements'
-// routines), with every one of the 24 elements fading and moving at once:
-// the most a frame of a story asks.
+// The story screen as the player meets it: how long "LoadScreen" takes
+// until its first frame is drawn with the longest story it tells, the
+// shipped ending (six beats, 32 elements), the goal being under 200 ms; the
+// same for a heavier made-up story (six beats, each with a location's full
+// 2560 x 1440 painting, two pictures and a caption on a note: 24 elements);
+// and what one frame of a playing story costs without drawing (the
+// controller's update and the elements' routines), with every one of the
+// made-up story's 24 elements fading and moving at once: the most a frame
+// of a story asks.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -13,6 +15,7 @@
 
 #include "engine/app/application.h"
 #include "engine/base/log.h"
+#include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/register.h"
@@ -59,11 +62,15 @@ void Register() {
   eng::SetMinLogLevel(eng::LogLevel::Error);
 }
 
+enum class Story { Ending, MadeUp, MadeUpMoving };
+
 // The game started as a player starts it, its resources over `dir`'s
-// story first; LevelToLoad then names the first location.
-std::unique_ptr<eng::Application> StartGame(const testing_support::TempDir& dir, bool moving = false) {
-  testing_support::WriteFile(dir / ("assets/Images/Stories/" + std::string(kLocation) + "/story.xml"),
-                             LongStory(moving));
+// made-up story first; LevelToLoad then names the first location, or for
+// the ending the last index.
+std::unique_ptr<eng::Application> StartGame(const testing_support::TempDir& dir, Story story) {
+  if (story != Story::Ending)
+    testing_support::WriteFile(dir / ("assets/Images/Stories/" + std::string(kLocation) + "/story.xml"),
+                               LongStory(story == Story::MadeUpMoving));
   eng::Options o;
   o.headless = true;
   o.device = "phone";
@@ -78,16 +85,18 @@ std::unique_ptr<eng::Application> StartGame(const testing_support::TempDir& dir,
   };
   if (!app->Start()) return nullptr;
   app->Frame(1.0 / 60);
-  if (game::AppController* controller = game::AppController::Instance()) controller->levelToLoad = 2;
+  if (game::AppController* controller = game::AppController::Instance())
+    controller->levelToLoad =
+        story == Story::Ending ? app->world().scenes().sceneCountInBuildSettings() - 1 : 2;
   return app;
 }
 
-void LoadStoryToFirstFrame(benchmark::State& state) {
+void LoadStoryToFirstFrame(benchmark::State& state, Story story) {
   Register();
   const testing_support::TempDir tmp;
   for (auto _ : state) {
     state.PauseTiming();
-    auto app = StartGame(tmp);
+    auto app = StartGame(tmp, story);
     if (!app) {
       state.SkipWithError("the game did not start");
       break;
@@ -100,16 +109,24 @@ void LoadStoryToFirstFrame(benchmark::State& state) {
     }
     app->Frame(1.0 / 60);
     state.PauseTiming();
+    const eng::GameObject* panel = app->world().Find("StoryCanvas/AnimationPanel");
+    if (!panel || panel->childCount() < 20) {
+      state.SkipWithError("the story screen built no story");
+      break;
+    }
     app->Shutdown();
     state.ResumeTiming();
   }
 }
-BENCHMARK(LoadStoryToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(LoadStoryToFirstFrame, TheEnding, Story::Ending)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(LoadStoryToFirstFrame, MadeUpWithFullPaintings, Story::MadeUp)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 void PlayingStoryFrame(benchmark::State& state) {
   Register();
   const testing_support::TempDir tmp;
-  auto app = StartGame(tmp, /*moving=*/true);
+  auto app = StartGame(tmp, Story::MadeUpMoving);
   if (!app || !app->OpenScene("LoadScreen")) {
     state.SkipWithError("the story screen did not load");
     return;
