@@ -27,6 +27,7 @@
 #include "game/scenes/find/zoom_canvas.h"
 #include "game/scenes/hud/game_buttons_panel.h"
 #include "game/scenes/hud/game_buttons_scroll_bar.h"
+#include "game/story/animal_shelf.h"
 #include "game/story/animated_item_controller.h"
 #include "game/story/load_scene_animation_controller.h"
 #include "game/story/load_screen_controller.h"
@@ -93,6 +94,10 @@ void RegisterGameComponents() {
   // The two simpler screens: the newspaper load screen and the launch screen.
   r.Register<LoadScreenController>();
   r.Register<PremenuManager>();
+  // The animal collection: the shelf's places, the articles and the panel.
+  r.Register<StandItemManager>();
+  r.Register<AnimalArticleManager>();
+  r.Register<AnimalShelf>();
 
   // The end of a scene.
   r.Register<EndGame>();
