@@ -141,6 +141,12 @@ std::optional<int> LocationCatalogue::ItemsToFindIn(std::string_view name) {
   return row ? std::optional(row->itemsToFind) : std::nullopt;
 }
 
+std::vector<std::string> LocationCatalogue::GalleryAnimalsOf(std::string_view name) {
+  const LocationRow* row = RowNamed(name);
+  if (!row) return {};
+  return {row->galleryAnimals.begin(), row->galleryAnimals.end()};
+}
+
 std::vector<std::string> LocationCatalogue::TableLocations() {
   std::vector<std::string> names;
   for (const LocationRow& row : LocationTable()) names.emplace_back(row.name);

@@ -103,6 +103,9 @@ class LocationCatalogue {
   // Items a find scene asks for in the location `name`; nullopt for a name
   // without a table row.
   static std::optional<int> ItemsToFindIn(std::string_view name);
+  // The gallery animals (picture names) found in the location `name`, in
+  // table order; empty for a name without a row.
+  static std::vector<std::string> GalleryAnimalsOf(std::string_view name);
   // Every location name the table has a row for, in table order.
   static std::vector<std::string> TableLocations();
 

@@ -6,6 +6,7 @@
 #include "engine/services/device.h"
 #include "engine/services/localisation.h"
 #include "engine/services/services.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/core/language_controller.h"
 #include "game/core/progress.h"
@@ -34,6 +35,10 @@ void StandItemManager::Describe(nlohmann::json& entry) const { entry["found"] = 
 bool StandItemManager::Found() const { return !key.empty() && pref::GalleryItemFound(key).Present(); }
 
 void StandItemManager::Start() {
+  // Pictures load when first drawn, and a place scrolled out of view may
+  // never draw; loading them now reports a missing one (one line each,
+  // naming the place and the picture) every time the shelf opens.
+  for (eng::UiImage* image : gameObject()->GetComponentsInChildren<eng::UiImage>(true)) image->sprite();
   if (!Found()) return;
   if (eng::GameObject* item = unlockItem.get())
     item->SetActive(true);
@@ -129,7 +134,12 @@ void AnimalShelf::OpenArticle(const std::string& key) {
     eng::LogDebug("LUMO AnimalShelf : '{}' has no articles; '{}' shows none", gameObject()->Path(), key);
     return;
   }
-  if (!pref::GalleryItemFound(key).Present()) return;  // a silhouette opens nothing
+  // What the shelf shows decides, not the store: an animal found while the
+  // shelf runs is still a silhouette, and a silhouette opens nothing.
+  bool shown = false;
+  for (StandItemManager* place : gameObject()->GetComponentsInChildren<StandItemManager>(true))
+    if (place->key == key && place->unlockItem && place->unlockItem->activeSelf()) shown = true;
+  if (!shown) return;
   eng::GameObject* article = nullptr;
   for (size_t i = 0; i < holder->childCount(); ++i) {
     eng::GameObject* child = holder->GetChild(i);

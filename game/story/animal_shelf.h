@@ -91,7 +91,7 @@ class AnimalShelf : public eng::Component {
   // Fades the panel out, then deactivates it.
   void Close();
   // Shows the article of the animal `key` in place of the shelf; an animal
-  // not found yet, or without an article, shows none.
+  // the shelf shows as a silhouette, or one without an article, shows none.
   void OpenArticle(const std::string& key);
   // Back from the article to the shelf.
   void CloseArticle();
