@@ -194,6 +194,29 @@ TEST_F(AnimalShelfTest, CloseFadesThePanelOutAndOpenBringsItBack) {
   EXPECT_FALSE(fade->opening() || fade->hiding()) << "grown back in";
 }
 
+TEST_F(AnimalShelfTest, PlacedInactiveAsOnTheMapTheShelfWaitsForOpenAndThenShowsWhatWasFound) {
+  files["scenes/MainMenu"] = R"(<scene><object name="Canvas">
+      <use template="templates/animal_shelf" active="false"/></object></scene>)";
+  Find("walrus");
+  Launch();
+  ASSERT_TRUE(world().scenes().LoadSceneNow(1));
+  Frames(3);
+  eng::GameObject* canvas = world().Find("Canvas");
+  ASSERT_EQ(canvas->childCount(), 1u);
+  eng::GameObject* panel = canvas->GetChild(0);
+  EXPECT_FALSE(panel->activeSelf()) << "it stays closed until asked";
+  AnimalShelf* shelf = panel->GetComponent<AnimalShelf>();
+  shelf->Open();
+  Seconds(1);
+  EXPECT_TRUE(panel->activeSelf());
+  EXPECT_TRUE(Shows("walrus"));
+  EXPECT_FALSE(Shows("kiwi"));
+  auto* fade = panel->GetComponent<PanelFadeAnimationScript>();
+  EXPECT_FALSE(fade->opening()) << "grown in";
+  ASSERT_NE(fade->content(), nullptr);
+  EXPECT_FLOAT_EQ(fade->content()->rect().localScale().x, 1.0f) << "at full size";
+}
+
 // A shelf of one place and one article, with the keys and pictures given.
 std::string SmallShelf(const std::string& picture, const std::string& textKey, const std::string& urlKey) {
   return R"(<scene><object name="Shelf">
@@ -328,6 +351,7 @@ TEST(AnimalShelfContent, EveryGalleryAnimalHasAPlacePicturesAndItsTextsInEveryLa
     const std::string picture = PictureOf(key);
     EXPECT_NE(shelf.find("key=\"" + key + "\""), std::string::npos) << "a place on the shelf";
     EXPECT_NE(shelf.find("name=\"Article_" + key + "\""), std::string::npos) << "an article";
+    EXPECT_NE(shelf.find("AnimalShelf.OpenArticle(" + key + ")"), std::string::npos) << "that its place opens";
     for (const std::string& file : {picture, picture + "_contour"})
       EXPECT_TRUE(std::filesystem::exists(std::string(HA_GENERATED_ASSET_DIR) + "/Images/Gallery/" + file + ".svg"))
           << "the art pipeline made Images/Gallery/" << file;
