@@ -94,11 +94,14 @@ while(HA_ITEM_LISTS_LEFT)
   endif()
   string(REPLACE "\n" ";" HA_LIST_FILES "${HA_LIST_FILES}")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${HA_LIST})
+  # A recipe's add=NAME draws overlays/NAME.svg beside the list over the emoji.
+  get_filename_component(HA_LIST_SOURCE_DIR ${HA_LIST} DIRECTORY)
+  file(GLOB HA_LIST_OVERLAYS CONFIGURE_DEPENDS ${HA_LIST_SOURCE_DIR}/overlays/*.svg)
   add_custom_command(
     OUTPUT ${HA_LIST_FILES}
     COMMAND ${Python3_EXECUTABLE} ${HA_ITEM_SCRIPT} --items ${HA_LIST} --source ${HA_EMOJI_SVG_DIR}
             --out ${HA_LIST_OUT}
-    DEPENDS ${HA_ITEM_SCRIPT} ${HA_LIST} ${HA_ART_NPM_STAMP}
+    DEPENDS ${HA_ITEM_SCRIPT} ${HA_LIST} ${HA_ART_NPM_STAMP} ${HA_LIST_OVERLAYS}
     COMMENT "Making the pictures of ${HA_LIST_DIR}")
   list(APPEND HA_ITEM_FILES ${HA_LIST_FILES})
 endwhile()

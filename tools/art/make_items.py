@@ -30,7 +30,10 @@ glow are then derived from the variant):
               head of the eagle emoji a golden brown);
   flip        mirrored left to right;
   row=N/M     M copies side by side, the first N as they are and the rest in
-              a pale grey (a score of N stars out of M).
+              a pale grey (a score of N stars out of M);
+  add=NAME    our own shapes drawn over the emoji, from overlays/NAME.svg
+              beside the list (in the emoji's 36x36 box): what no colour
+              change can give, like the walrus's tusks on the seal.
 
 Steps run in the order written. SVG stays sharp at every zoom, so nothing is
 rasterised here. Standard library only; the output depends on the inputs
@@ -65,7 +68,7 @@ PAINT_ATTRIBUTES = ("fill", "stroke", "stop-color", "color", "flood-color", "lig
 
 
 RECIPE_STEP = re.compile(r"hue=-?[0-9]+(\.[0-9]+)?|shade=[0-9]+(\.[0-9]+)?|flip|row=[0-9]+/[0-9]+|"
-                         r"recolour=[0-9a-fA-F]{6}:[0-9a-fA-F]{6}")
+                         r"recolour=[0-9a-fA-F]{6}:[0-9a-fA-F]{6}|add=[a-z][a-z0-9_]*")
 
 
 def read_recipe(text):
@@ -96,7 +99,7 @@ def read_items(path):
             steps = read_recipe(row[2]) if len(row) == 3 else []
             if steps is None:
                 sys.exit(f"{path}:{number}: recipe '{row[2]}' has a step other than hue=DEG, shade=F, "
-                         "recolour=RRGGBB:RRGGBB, flip, row=N/M")
+                         "recolour=RRGGBB:RRGGBB, flip, row=N/M, add=NAME")
             if row[0] in seen:
                 sys.exit(f"{path}:{number}: item '{row[0]}' is listed twice")
             seen.add(row[0])
@@ -240,7 +243,18 @@ def row(root, earned, total):
         root.set("width", number(float(re.sub(r"[a-z%]+$", "", root.get("width"))) * total))
 
 
-def apply_recipe(root, steps):
+def add_overlay(root, path):
+    """Appends the drawing of our SVG at `path` to the picture, on top."""
+    try:
+        overlay = ET.parse(path).getroot()
+    except (OSError, ET.ParseError) as error:
+        sys.exit(f"overlay {path} cannot be read as SVG ({error})")
+    for child in overlay:
+        if child.tag != f"{{{SVG_NS}}}defs":
+            root.append(child)
+
+
+def apply_recipe(root, steps, overlays="overlays"):
     for step in steps:
         if step.startswith("hue="):
             map_colours(root, turn_hue(float(step[4:])))
@@ -254,6 +268,8 @@ def apply_recipe(root, steps):
         elif step.startswith("row="):
             earned, total = (int(n) for n in step[4:].split("/"))
             row(root, earned, total)
+        elif step.startswith("add="):
+            add_overlay(root, os.path.join(overlays, step[4:] + ".svg"))
 
 
 def view_box(root):
@@ -358,7 +374,7 @@ def main():
         copy = os.path.join(args.out, name + ".svg")
         if steps:
             variant = ET.ElementTree(ET.fromstring(original))
-            apply_recipe(variant.getroot(), steps)
+            apply_recipe(variant.getroot(), steps, os.path.join(os.path.dirname(args.items), "overlays"))
             write(variant, copy)
             original = ET.tostring(variant.getroot(), encoding="utf-8")
         else:

@@ -41,6 +41,7 @@ const std::vector<PictureList> kLists = {
     {kList, "Items"},
     {fs::path(HA_SOURCE_DIR) / "assets" / "picture-lists" / "ui.csv", "UI"},
     {fs::path(HA_SOURCE_DIR) / "assets" / "picture-lists" / "levels" / "northAmerica.csv", "northAmerica"},
+    {fs::path(HA_SOURCE_DIR) / "assets" / "picture-lists" / "gallery.csv", "Gallery"},
 };
 const fs::path kScript = fs::path(HA_SOURCE_DIR) / "tools" / "art" / "make_items.py";
 // The silhouette's light face and the dark line that edges it.
@@ -239,7 +240,11 @@ TEST(ItemPictures, RecipesTurnTheEmojiIntoVariantsAndTheirSilhouettesStayFlat) {
         "name,codepoint,recipe\n"
         "plain,1f600\nturned,1f600,hue=120\ndark,1f600,shade=0.5\nmirrored,1f600,flip\n"
         "both,1f600,hue=-120 flip\nscore,1f600,row=1/3\nnone_lit,1f600,row=0/2\n"
-        "recoloured,1f600,recolour=00FF00:0000ff\n");
+        "recoloured,1f600,recolour=00FF00:0000ff\nadded,1f600,add=corner\n");
+  // Our own shape for add=: a blue square in the empty upper right.
+  WriteFile(dir.path() / "overlays" / "corner.svg",
+            R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 64 64">)svg"
+            R"svg(<rect x="32" y="0" width="32" height="32" fill="#0000ff"/></svg>)svg");
   ASSERT_EQ(RunScript(dir.path() / "items.csv", dir.path() / "src", dir.path() / "out"), 0);
   EXPECT_EQ(ReadFile(dir.path() / "out" / "plain.svg"), kHalfSvg) << "no recipe: a plain copy";
 
@@ -259,6 +264,8 @@ TEST(ItemPictures, RecipesTurnTheEmojiIntoVariantsAndTheirSilhouettesStayFlat) {
       {"none_lit", 128, {{{10, 10}, grey}, {{74, 50}, grey}}},
       // Only the one colour changes, written in either case.
       {"recoloured", 64, {{{10, 10}, "#ff0000"}, {{10, 50}, "#0000ff"}, {{50, 50}, ""}}},
+      // The overlay lies on top; the emoji stays as it was.
+      {"added", 64, {{{50, 10}, "#0000ff"}, {{10, 10}, "#ff0000"}, {{10, 50}, "#00ff00"}, {{50, 50}, ""}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -275,7 +282,8 @@ TEST(ItemPictures, RecipesTurnTheEmojiIntoVariantsAndTheirSilhouettesStayFlat) {
 
 TEST(ItemPictures, ARecipeTheScriptDoesNotKnowStopsIt) {
   for (const char* recipe : {"hue=", "hue=red", "spin=3", "row=4/3", "row=1/0", "shade=-1", "flip,hue=3",
-                             "recolour=fff:000", "recolour=ff0000", "recolour=ff0000:blue"}) {
+                             "recolour=fff:000", "recolour=ff0000", "recolour=ff0000:blue", "add=",
+                             "add=../secret", "add=nowhere"}) {
     SCOPED_TRACE(recipe);
     testing_support::TempDir dir;
     WriteFile(dir.path() / "src" / "1f600.svg", kHalfSvg);
