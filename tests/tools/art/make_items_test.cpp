@@ -40,6 +40,7 @@ struct PictureList {
 const std::vector<PictureList> kLists = {
     {kList, "Items"},
     {fs::path(HA_SOURCE_DIR) / "assets" / "picture-lists" / "ui.csv", "UI"},
+    {fs::path(HA_SOURCE_DIR) / "assets" / "picture-lists" / "gallery.csv", "Gallery"},
     {fs::path(HA_SOURCE_DIR) / "assets" / "picture-lists" / "levels" / "northAmerica.csv", "northAmerica"},
 };
 const fs::path kScript = fs::path(HA_SOURCE_DIR) / "tools" / "art" / "make_items.py";
