@@ -10,32 +10,21 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/support/run_game.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/headless_scene.h"
 
 namespace {
 
 using eng::testing::FindObject;
+using eng::testing::kSmallestReadableEm;
 using eng::testing::ReadJson;
-using eng::testing::RunGame;
 using eng::testing::RunResult;
 
-// 2.5 mm at the phone's 320 dpi, in screen pixels per em.
-constexpr double kSmallestReadableEm = 2.5 / 25.4 * 320;
 constexpr const char* kPanel = "Canvas/GameGallery/Panel";
 
-class GameGalleryScene : public ::testing::Test {
+class GameGalleryScene : public testing_support::HeadlessSceneTest {
  protected:
-  testing_support::TempDir dir;
-  std::string Path(const std::string& name) { return (dir.path() / name).string(); }
-  RunResult Play(const std::string& lang, const std::string& script, const std::string& device = "phone") {
-    std::ofstream(Path("script.txt")) << script;
-    return RunGame("--headless --device " + device + " --fresh --scene scenes/game_gallery_try --lang " + lang +
-                   " --data-dir " + Path("data") + " --script " + Path("script.txt"));
-  }
-  static bool OnScreen(const nlohmann::json& rect) {
-    return rect[0].get<double>() >= 0 && rect[1].get<double>() >= 0 &&
-           rect[0].get<double>() + rect[2].get<double>() <= 1280 && rect[1].get<double>() + rect[3].get<double>() <= 720;
+  RunResult Open(const std::string& options, const std::string& script) {
+    return Play("scenes/game_gallery_try", options, script);
   }
   // The picture of the shown entry whose middle is nearest the screen's middle.
   static std::string CentredPicture(const nlohmann::json& dump) {
@@ -55,8 +44,9 @@ class GameGalleryScene : public ::testing::Test {
 
 TEST_F(GameGalleryScene, ThePanelsTextsAreReadableInEveryLanguageAndADragBringsTheNextGame) {
   for (const char* lang : {"en", "de", "fr", "es", "ru", "ja", "zh-CHS"}) {
-    RunResult r = Play(lang, "wait 1\ndump " + Path("open.json") + "\ndrag 640 360 340 360 0.5\nwait 1.5\ndump " +
-                                 Path("dragged.json") + "\n");
+    RunResult r = Open(std::string("--lang ") + lang, "wait 1\ndump " + Path("open.json") +
+                                                          "\ndrag 640 360 340 360 0.5\nwait 1.5\ndump " +
+                                                          Path("dragged.json") + "\n");
     ASSERT_EQ(r.exitCode, 0) << lang << "\n" << r.output;
     const nlohmann::json open = ReadJson(Path("open.json")), dragged = ReadJson(Path("dragged.json"));
     ASSERT_FALSE(open.is_discarded() || dragged.is_discarded()) << lang << "\n" << r.output;
@@ -70,7 +60,7 @@ TEST_F(GameGalleryScene, ThePanelsTextsAreReadableInEveryLanguageAndADragBringsT
       ASSERT_TRUE(o->contains("textPx")) << lang << " " << part;
       EXPECT_GE((*o)["textPx"].get<double>(), kSmallestReadableEm)
           << lang << " " << part << ": letters of at least 2.5 mm, got " << (*o)["textPx"];
-      EXPECT_TRUE(OnScreen((*o)["rect"])) << lang << " " << part << " " << (*o)["rect"];
+      EXPECT_TRUE(Inside((*o)["rect"], 0, 0, 1280, 720)) << lang << " " << part << " " << (*o)["rect"];
     }
     const nlohmann::json* before = FindObject(open, std::string(kPanel) + "/Title");
     const nlohmann::json* after = FindObject(dragged, std::string(kPanel) + "/Title");
@@ -89,15 +79,13 @@ TEST_F(GameGalleryScene, ThePanelsTextsAreReadableInEveryLanguageAndADragBringsT
 }
 
 TEST_F(GameGalleryScene, OnATabletThePanelFitsTheScreen) {
-  RunResult r = Play("en", "wait 1\ndump " + Path("open.json") + "\n", "tablet");
+  RunResult r = Open("--device tablet", "wait 1\ndump " + Path("open.json") + "\n");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const nlohmann::json open = ReadJson(Path("open.json"));
   const nlohmann::json* panel = FindObject(open, kPanel);
   ASSERT_TRUE(panel) << r.output;
   const auto& p = (*panel)["rect"];
-  EXPECT_TRUE(p[0].get<double>() >= 0 && p[1].get<double>() >= 0 && p[0].get<double>() + p[2].get<double>() <= 2048 &&
-              p[1].get<double>() + p[3].get<double>() <= 1536)
-      << "the whole panel on the 2048 x 1536 screen, got " << p;
+  EXPECT_TRUE(Inside(p, 0, 0, 2048, 1536)) << "the whole panel on the 2048 x 1536 screen, got " << p;
 }
 
 }  // namespace
