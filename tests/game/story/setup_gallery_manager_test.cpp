@@ -73,7 +73,7 @@ TEST_F(SetupGalleryTest, TheEntriesComeAFrameAfterTheStartEachBehindTheOnesBefor
 
 // Without a carousel the entries are a plain list that shows each game's name.
 constexpr const char* kListGallery = R"(<object name="List">
-      <component type="SetupGalleryManager" galleryGames="./one; ./two; ./missing; ./three"/>
+      <component type="SetupGalleryManager" galleryGames="./one; ./two; ./three; ./missing"/>
       <object name="Header"/>
       <object name="one" active="false"><object name="Name"><component type="Text" fontSize="30"/></object></object>
       <object name="two" active="false"><object name="Name"><component type="Text" fontSize="30"/></object></object>
@@ -105,17 +105,20 @@ TEST_F(SetupGalleryTest, APlainListNamesEachGameKeepsTheOrderAndTakesSmallerLett
   SetUp();
   remote = "com.maker.three,";
   Open(kListGallery, true);
-  EXPECT_EQ(world().Find("Canvas/List/three/Name")->GetComponent<eng::Text>()->fontSize, 23) << "31 x 0.75 = 23.25";
+  eng::GameObject* three = world().Find("Canvas/List/three/Name");
+  ASSERT_NE(three, nullptr) << "the third game is shown";
+  EXPECT_EQ(three->GetComponent<eng::Text>()->fontSize, 23) << "31 x 0.75 = 23.25";
 }
 
 TEST_F(SetupGalleryTest, AnEntryThePanelLacksIsPassedOverWithOneLine) {
-  settings.LoadFromText(R"({"galleryEntries": ["com.maker.one", "com.maker.two", "com.maker.gone", "com.maker.three"],
-      "galleryNames": ["name_one", "name_two", "name_gone", "name_three"]})", "settings.json");
+  settings.LoadFromText(R"({"galleryEntries": ["com.maker.one", "com.maker.two", "com.maker.three", "com.maker.gone"],
+      "galleryNames": ["name_one", "name_two", "name_three", "name_gone"]})", "settings.json");
   remote = "com.maker.gone,com.maker.three,";
   Open(kListGallery);
   EXPECT_TRUE(world().Find("Canvas/List/three")) << "the others are shown";
+  EXPECT_EQ(world().Find("Canvas/List/three/Name")->GetComponent<eng::Text>()->text(), "Third Game");
   EXPECT_EQ(log.Count(eng::LogLevel::Warning), 1u) << log.Joined();
-  EXPECT_TRUE(log.Contains("no entry 2 for 'com.maker.gone'")) << log.Joined();
+  EXPECT_TRUE(log.Contains("no entry 3 for 'com.maker.gone'")) << log.Joined();
 }
 
 }  // namespace
