@@ -75,8 +75,9 @@ set(HA_ITEM_SCRIPT ${CMAKE_SOURCE_DIR}/tools/art/make_items.py)
 set(HA_ITEM_LISTS
   ${CMAKE_SOURCE_DIR}/assets/picture-lists/items.csv Images/Items
   ${CMAKE_SOURCE_DIR}/assets/picture-lists/ui.csv Images/UI
-  ${CMAKE_SOURCE_DIR}/assets/picture-lists/levels/northAmerica.csv Images/northAmerica
   ${CMAKE_SOURCE_DIR}/assets/picture-lists/gallery.csv Images/Gallery
+  ${CMAKE_SOURCE_DIR}/assets/picture-lists/levels/northAmerica.csv Images/northAmerica
+  ${CMAKE_SOURCE_DIR}/assets/picture-lists/games.csv Images/Games
   ${CMAKE_SOURCE_DIR}/assets/picture-lists/stories/common.csv Images/Stories/common
   ${CMAKE_SOURCE_DIR}/assets/picture-lists/stories/clock.csv Images/Stories/Clock
   ${CMAKE_SOURCE_DIR}/assets/picture-lists/stories/moon.csv Images/Stories/Moon)

@@ -29,10 +29,13 @@
 #include "game/scenes/hud/game_buttons_scroll_bar.h"
 #include "game/story/animal_shelf.h"
 #include "game/story/animated_item_controller.h"
+#include "game/story/cover_flow_scroll.h"
 #include "game/story/load_scene_animation_controller.h"
 #include "game/story/load_screen_controller.h"
 #include "game/story/loadscreen_image_and_text_manager.h"
+#include "game/story/new_cross_promo_top_text_changer.h"
 #include "game/story/premenu_manager.h"
+#include "game/story/setup_gallery_manager.h"
 #include "game/story/setup_loadscreen_scene_manager.h"
 #include "game/ui/dialog_panel_manager.h"
 #include "game/ui/panel_fade_animation_script.h"
@@ -98,6 +101,10 @@ void RegisterGameComponents() {
   r.Register<StandItemManager>();
   r.Register<AnimalArticleManager>();
   r.Register<AnimalShelf>();
+  // The carousel, and the game gallery that fills it and names the game in front.
+  r.Register<CoverFlowScroll>();
+  r.Register<SetupGalleryManager>();
+  r.Register<NewCrossPromoTopTextChanger>();
 
   // The end of a scene.
   r.Register<EndGame>();

@@ -72,7 +72,11 @@ float RectTransform::eulerAnglesZ() const {
 
 const Affine& RectTransform::localToWorld() const {
   if (cachedVersion_ != layoutVersion_) {
-    Affine local = Affine::TRS(localPosition(), rotation_, scale_.xy());
+    // Seen without perspective, the tilt only narrows the object's own x
+    // axis; edge-on (cos within float noise of 0) it has no width at all.
+    float narrow = tilt_ == 0 ? 1.0f : std::cos(tilt_ * kDeg2Rad);
+    if (std::fabs(narrow) < 1e-6f) narrow = 0;
+    Affine local = Affine::TRS(localPosition(), rotation_, {scale_.x * narrow, scale_.y});
     RectTransform* p = parent();
     cachedWorld_ = p ? p->localToWorld() * local : local;
     cachedVersion_ = layoutVersion_;
@@ -111,6 +115,7 @@ void RectTransform::DriveAsCanvasRoot(Vec2 size, float scale, Vec3 position) {
   anchoredPosition_ = position.xy();
   z_ = position.z;
   rotation_ = 0;
+  tilt_ = 0;
   scale_ = {scale, scale, 1};
   Touch();
 }

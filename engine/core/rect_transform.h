@@ -3,8 +3,11 @@
 // Each object's rectangle is placed by anchors (fractions of the parent's
 // rectangle), a pivot (the fraction of its own rectangle its position
 // refers to) and either offsets from the anchors or an anchored position and
-// a size difference. Local position, rotation (degrees about z) and scale
-// then give the world transform. Root objects of a canvas are driven by the
+// a size difference. Local position, rotation (degrees about z), tilt
+// (degrees about the object's own vertical axis) and scale then give the
+// world transform. The tilt is seen without perspective: a turn about the
+// vertical axis narrows the object to cos(tilt) of its width, both ways
+// alike, and at 90 degrees it is edge-on (nothing to draw or tap). Root objects of a canvas are driven by the
 // canvas so that their world units are screen pixels (divided by the scale
 // factor).
 //
@@ -66,6 +69,10 @@ class RectTransform {
   // Rotation about z in degrees, read back in [0, 360).
   float eulerAnglesZ() const;
   void SetLocalRotation(float degrees) { rotation_ = degrees; Touch(); }
+  // Turn about the object's own vertical axis in degrees (a card turning
+  // away); applied before the rotation about z.
+  float localTilt() const { return tilt_; }
+  void SetLocalTilt(float degrees) { tilt_ = degrees; Touch(); }
   Vec3 localScale() const { return scale_; }
   void SetLocalScale(Vec3 s) { scale_ = s; Touch(); }
   float z() const { return z_; }
@@ -99,6 +106,7 @@ class RectTransform {
   Vec2 anchoredPosition_{}, sizeDelta_{100, 100};
   float z_ = 0;
   float rotation_ = 0;
+  float tilt_ = 0;
   Vec3 scale_{1, 1, 1};
   bool driven_ = false;
 

@@ -205,6 +205,8 @@ class Builder {
         if ((ok = ParseFloat(value, f))) rt.SetLocalPosition({rt.localPosition().xy(), f});
       } else if (key == "rotation") {
         if ((ok = ParseFloat(value, f))) rt.SetLocalRotation(f);
+      } else if (key == "tilt") {
+        if ((ok = ParseFloat(value, f))) rt.SetLocalTilt(f);
       } else if (key == "scale") {
         // One number scales both axes; two leave z at 1.
         if (ParseFloat(value, f)) {

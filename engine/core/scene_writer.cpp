@@ -67,6 +67,7 @@ void WriteObject(std::string& out, const GameObject& o, int indent) {
   Attribute(out, "size", FormatVec2(rt.sizeDelta()));
   if (rt.localPosition().z != 0) Attribute(out, "z", FormatFloat(rt.localPosition().z));
   if (rt.localRotation() != 0) Attribute(out, "rotation", FormatFloat(rt.localRotation()));
+  if (rt.localTilt() != 0) Attribute(out, "tilt", FormatFloat(rt.localTilt()));
   const Vec3 scale = rt.localScale();
   if (scale != Vec3(1, 1, 1)) {
     // The loader reads one number as both axes and two as x and y with z 1.

@@ -13,6 +13,10 @@
 
 namespace eng::testing {
 
+// 2.5 mm at the phone profile's 320 dpi, in screen pixels per em: the
+// smallest letters a player should be asked to read.
+constexpr double kSmallestReadableEm = 2.5 / 25.4 * 320;
+
 struct RunResult {
   int exitCode;
   std::string output;  // standard output and error together

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/camera.h"
 #include "engine/core/screen.h"
 #include "tests/support/world_fixture.h"
@@ -95,6 +97,46 @@ TEST_F(RectMath, WorldTransformComposesRotationScaleAndFollowsParentChanges) {
   EXPECT_NEAR(child->rect().position().y, 50, 1e-3);
   child->rect().SetLocalRotation(-30);
   EXPECT_NEAR(child->rect().eulerAnglesZ(), 330, 1e-3) << "angles read back in [0, 360)";
+}
+
+TEST_F(RectMath, ATiltAboutTheVerticalAxisNarrowsTheObjectAroundItsPivotBothWaysAlike) {
+  // The child is 100 x 40 with its pivot in the middle, at the parent's centre.
+  child->rect().SetSizeDelta({100, 40});
+  struct Case {
+    const char* what;
+    float tilt, rotation;
+    Vec3 scale;
+    float wantWidth, wantHeight;
+  };
+  const Case cases[] = {
+      {"upright", 0, 0, {1, 1, 1}, 100, 40},
+      {"turned away by 60 degrees: half as wide", 60, 0, {1, 1, 1}, 50, 40},
+      {"turned the other way: the same width", -60, 0, {1, 1, 1}, 50, 40},
+      {"tilt and scale multiply", 75.52249f, 0, {0.5f, 0.5f, 1}, 12.5f, 20},
+      {"the tilt is about the object's own axis, before its rotation", 60, 90, {1, 1, 1}, 40, 50},
+      {"edge-on", 90, 0, {1, 1, 1}, 0, 40},
+  };
+  for (const Case& c : cases) {
+    child->rect().SetLocalTilt(c.tilt);
+    child->rect().SetLocalRotation(c.rotation);
+    child->rect().SetLocalScale(c.scale);
+    EXPECT_FLOAT_EQ(child->rect().localTilt(), c.tilt) << c.what << ": the angle reads back as set";
+    Vec3 corners[4];
+    child->rect().GetWorldCorners(corners);
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const Vec3& p : corners) {
+      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+      y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    EXPECT_NEAR(x1 - x0, c.wantWidth, 1e-3) << c.what;
+    EXPECT_NEAR(y1 - y0, c.wantHeight, 1e-3) << c.what;
+    EXPECT_NEAR((x0 + x1) / 2, 0, 1e-3) << c.what << ": it narrows around its pivot";
+    EXPECT_EQ(RectUtil::RectangleContainsScreenPoint(child->rect(), {0, 0}, nullptr), c.wantWidth > 0)
+        << c.what << ": an edge-on object takes no taps";
+  }
+  child->rect().SetLocalTilt(30);
+  child->rect().DriveAsCanvasRoot({1280, 720}, 1, {640, 360, 0});
+  EXPECT_EQ(child->rect().localTilt(), 0) << "a canvas root stands square to the screen";
 }
 
 TEST_F(RectMath, ScreenPointsConvertThroughACameraOrNone) {

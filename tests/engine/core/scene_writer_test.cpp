@@ -63,7 +63,7 @@ constexpr const char* kScene = R"(<scene>
       <object name="leaf" pos="1 2" scale="1 3">
         <object name="vein" size="4 5"/>
       </object>
-      <object name="leaf" pos="7 8" scale="1 2 3"/>
+      <object name="leaf" pos="7 8" scale="1 2 3" tilt="-75"/>
     </object>
   </object>
   <object name="Other"/>
@@ -106,20 +106,22 @@ TEST_F(SceneWriterTest, WhatIsWrittenReadsBackAsTheSameObjectsFieldsAndReference
     GameObject* object;
     Vec2 pos, size;
     float rotation;
+    float tilt;
     Vec3 scale;
     float z;
   };
   const RectCase rects[] = {
-      {leaf0, {10, -20}, {30, 40}, 12.5f, {1, 1, 1}, 0},
-      {cup, {5, 6}, {100, 100}, 0, {2, 2, 1}, 3},
-      {leaf1, {1, 2}, {100, 100}, 0, {1, 3, 1}, 0},
-      {leaf2, {7, 8}, {100, 100}, 0, {1, 2, 3}, 0},
+      {leaf0, {10, -20}, {30, 40}, 12.5f, 0, {1, 1, 1}, 0},
+      {cup, {5, 6}, {100, 100}, 0, 0, {2, 2, 1}, 3},
+      {leaf1, {1, 2}, {100, 100}, 0, 0, {1, 3, 1}, 0},
+      {leaf2, {7, 8}, {100, 100}, 0, -75, {1, 2, 3}, 0},
   };
   for (const RectCase& c : rects) {
     SCOPED_TRACE(c.object->ReferencePath());
     EXPECT_EQ(c.object->rect().anchoredPosition(), c.pos);
     EXPECT_EQ(c.object->rect().sizeDelta(), c.size);
     EXPECT_FLOAT_EQ(c.object->rect().localRotation(), c.rotation);
+    EXPECT_FLOAT_EQ(c.object->rect().localTilt(), c.tilt);
     EXPECT_EQ(c.object->rect().localScale(), c.scale);
     EXPECT_FLOAT_EQ(c.object->rect().localPosition().z, c.z);
   }

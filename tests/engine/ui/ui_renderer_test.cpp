@@ -134,6 +134,22 @@ TEST_F(UiRendererTest, LaterSiblingsAndChildrenCoverEarlierOnes) {
   EXPECT_TRUE(Near(Shot().At(10, 10), kWhite)) << "one sorted higher on top";
 }
 
+TEST_F(UiRendererTest, ATiltedElementIsDrawnNarrowedAroundItsPivot) {
+  UiImage* card = Flat("Card", {60, 40, 80, 60}, kRed);
+  card->rect().SetPivot({0.5f, 0.5f});
+  card->rect().SetAnchoredPosition({100, 70});
+  struct Case {
+    float tilt;
+    Rect want;
+  };
+  for (const Case& c : {Case{0, {60, 40, 80, 60}}, Case{60, {80, 40, 40, 60}}, Case{-60, {80, 40, 40, 60}}}) {
+    card->rect().SetLocalTilt(c.tilt);
+    const Rect lit = LitBox(Shot());
+    EXPECT_EQ(lit, c.want) << "tilt " << c.tilt << ": expected " << c.want.x << " " << c.want.width << " across, got "
+                           << lit.x << " " << lit.width;
+  }
+}
+
 TEST_F(UiRendererTest, InactiveObjectsDisabledGraphicsAndCanvasesDrawNothing) {
   UiImage* parent = Flat("Parent", {0, 0, 50, 50}, kRed);
   Flat("Child", {10, 10, 20, 20}, kBlue, parent->gameObject());

@@ -13,35 +13,17 @@
 #include <SDL2/SDL_image.h>
 #include <nlohmann/json.hpp>
 
-#include "tests/support/run_game.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/headless_scene.h"
 
 namespace {
 
 using eng::testing::FindObject;
+using eng::testing::kSmallestReadableEm;
 using eng::testing::ReadJson;
-using eng::testing::RunGame;
 using eng::testing::RunResult;
 
-// 2.5 mm at the phone's 320 dpi, in screen pixels per em.
-constexpr double kSmallestReadableEm = 2.5 / 25.4 * 320;
 
-class ScreenScenes : public ::testing::Test {
- protected:
-  testing_support::TempDir dir;
-  std::string Path(const std::string& name) { return (dir.path() / name).string(); }
-  RunResult Play(const std::string& scene, const std::string& options, const std::string& script) {
-    std::ofstream(Path("script.txt")) << script;
-    return RunGame("--headless --device phone --fresh --scene " + scene + " " + options + " --data-dir " +
-                   Path("data") + " --script " + Path("script.txt"));
-  }
-  // Whether the object's rect lies inside `outer` (x, y, width, height).
-  static bool Inside(const nlohmann::json& rect, double x, double y, double w, double h) {
-    return rect[0].get<double>() >= x && rect[1].get<double>() >= y &&
-           rect[0].get<double>() + rect[2].get<double>() <= x + w &&
-           rect[1].get<double>() + rect[3].get<double>() <= y + h;
-  }
-};
+class ScreenScenes : public testing_support::HeadlessSceneTest {};
 
 // Relative luminance (0..1) of the pixels of `rect` in the screenshot, sorted.
 std::vector<double> Luminances(const std::string& png, const nlohmann::json& rect) {

@@ -40,8 +40,9 @@ struct PictureList {
 const std::vector<PictureList> kLists = {
     {kList, "Items"},
     {fs::path(HA_SOURCE_DIR) / "assets" / "picture-lists" / "ui.csv", "UI"},
-    {fs::path(HA_SOURCE_DIR) / "assets" / "picture-lists" / "levels" / "northAmerica.csv", "northAmerica"},
     {fs::path(HA_SOURCE_DIR) / "assets" / "picture-lists" / "gallery.csv", "Gallery"},
+    {fs::path(HA_SOURCE_DIR) / "assets" / "picture-lists" / "levels" / "northAmerica.csv", "northAmerica"},
+    {fs::path(HA_SOURCE_DIR) / "assets" / "picture-lists" / "games.csv", "Games"},
 };
 const fs::path kScript = fs::path(HA_SOURCE_DIR) / "tools" / "art" / "make_items.py";
 // The silhouette's light face and the dark line that edges it.
