@@ -31,7 +31,9 @@
 #include "game/story/load_scene_animation_controller.h"
 #include "game/story/load_screen_controller.h"
 #include "game/story/loadscreen_image_and_text_manager.h"
+#include "game/story/menu_buttons.h"
 #include "game/story/premenu_manager.h"
+#include "game/story/select_level.h"
 #include "game/story/setup_loadscreen_scene_manager.h"
 #include "game/ui/dialog_panel_manager.h"
 #include "game/ui/panel_fade_animation_script.h"
@@ -93,6 +95,9 @@ void RegisterGameComponents() {
   // The two simpler screens: the newspaper load screen and the launch screen.
   r.Register<LoadScreenController>();
   r.Register<PremenuManager>();
+  // The map: the location buttons and the menu's own buttons.
+  r.Register<SelectLevel>();
+  r.Register<MenuButtons>();
 
   // The end of a scene.
   r.Register<EndGame>();
