@@ -60,6 +60,10 @@ class MapSceneTest : public ScreenListTest {
   void SetUp() override {
     ScreenListTest::SetUp();
     eng::ComponentRegistry::Get().Register<MapMusic>();
+    // Tables of cases set the fixture up afresh for each case.
+    device.openedLinks.clear();
+    device.openLinkResult = true;
+    device.quitRequests = 0;
     {
       eng::LogCapture quiet;
       table.LoadTable(std::string(kTexts) +
