@@ -19,12 +19,11 @@
 namespace {
 
 using eng::testing::FindObject;
+using eng::testing::kSmallestReadableEm;
 using eng::testing::ReadJson;
 using eng::testing::RunGame;
 using eng::testing::RunResult;
 
-// 2.5 mm at the phone's 320 dpi, in screen pixels per em.
-constexpr double kSmallestReadableEm = 2.5 / 25.4 * 320;
 
 class ScreenScenes : public ::testing::Test {
  protected:
