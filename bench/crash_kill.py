@@ -35,7 +35,7 @@ import sys
 import tempfile
 import time
 
-from headless_game import (Game, GameEnded, DeadlinePassed, NotOnScreen, ITEMS_LEFT, STORY_PANEL,
+from headless_game import (Game, GameEnded, DeadlinePassed, NotOnScreen, ITEMS_LEFT, STORY_PANEL, map_button,
                            play_find_scene)
 
 # A small screen at 10 frames a second: the same play in a fraction of the
@@ -161,8 +161,15 @@ def step(game, rng):
     elif name == "MainMenu":
         top = max(1, min(d["prefs"].get("MaxPlayedLevel", 2) - 1, 15))
         level = 1 if rng.random() < 0.6 else rng.randint(1, top)
-        button = f"Canvas/Locations/Level{level}Button"
-        game.tap(button if game.active(button) else "Canvas/Locations/Level1Button")
+        # A closed location shows a message instead: close it and choose
+        # the first, which is always open.
+        if game.active("DialogCanvas/Dialog/Panel/OK"):
+            game.tap("DialogCanvas/Dialog/Panel/OK", settle=1)
+            level = 1
+        if not game.bring_into_view(map_button(level)):
+            level = 1
+            game.bring_into_view(map_button(level))
+        game.tap(map_button(level))
     elif game.active("Canvas/Next") and rng.random() < 0.7:
         game.tap("Canvas/Next")
     elif game.active("Canvas/Map"):

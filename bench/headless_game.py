@@ -21,6 +21,12 @@ LASSO = "LevelCanvas/Scroll View/Viewport/LevelPanel/HintLasso"
 
 
 STORY_PANEL = "StoryCanvas/AnimationPanel"
+# The map's location buttons, N = 1 .. 13, in the row that scrolls sideways.
+MAP_ROW = "Canvas/SelectLevelScrollView"
+
+
+def map_button(n):
+    return f"{MAP_ROW}/Content/Level{n}Button"
 
 
 class GameEnded(RuntimeError):
@@ -107,6 +113,26 @@ class Game:
         d = self.dump()
         if scene and d["scene"]["name"] != scene:
             raise RuntimeError(f"tapping {path} led to {d['scene']['name']}, not {scene}")
+
+    def bring_into_view(self, path, tries=12):
+        """Drags the map's row of locations until the object at `path` lies
+        wholly on the screen; False when it does not come."""
+        for _ in range(tries):
+            d = self.dump()
+            o, row = self.find(path), self.find(MAP_ROW)
+            if not o or not row:
+                return False
+            x, _, w, _ = o["rect"]
+            width = d["screen"]["width"]
+            if x >= 0 and x + w <= width:
+                return True
+            rx, ry, rw, rh = row["rect"]
+            y = ry + rh / 2
+            shift = max(-width * 0.4, min(width * 0.4, width / 2 - (x + w / 2)))
+            # A slow drag, then time for the row to come to rest.
+            self.send(f"drag {width / 2} {y} {width / 2 + shift} {y} 1")
+            self.send("wait 1.5")
+        return False
 
     def pass_story(self, scene, max_seconds=120.0, step=0.25):
         """Taps through the story screen (the middle of the screen, whenever it

@@ -26,7 +26,7 @@ import subprocess
 import sys
 import tempfile
 
-from headless_game import Game as _Game, play_find_scene as _play
+from headless_game import Game as _Game, map_button, play_find_scene as _play
 
 
 class Game(_Game):
@@ -93,6 +93,7 @@ def run_walk(exe, device="phone"):
 
     def open_location(button, location):
         """From the map to a location; a location not played last tells its story first."""
+        game.bring_into_view(button)
         game.tap(button)
         if game.last["scene"]["name"] == "LoadScreen":
             game.pass_story(location)
@@ -108,13 +109,13 @@ def run_walk(exe, device="phone"):
         play_find_scene(game)
         game.tap("HUD/ScoreDialog/Panel/Map", scene="MainMenu")
         report("northAmerica played, then the map")
-        open_location("Canvas/Locations/Level2Button", "southAmerica")
+        open_location(map_button(2), "southAmerica")
         for location in ("arctic", "europeWest", "europeEast"):
             game.tap("Canvas/Next", scene="LoadScreen")
             game.pass_story(location)
         game.tap("Canvas/Map", scene="MainMenu")
         report("four more locations (placeholders), then the map")
-        open_location("Canvas/Locations/Level1Button", "northAmerica")
+        open_location(map_button(1), "northAmerica")
         game.send("wait 1")
         play_find_scene(game)
         game.tap("HUD/ScoreDialog/Panel/Map", scene="MainMenu")

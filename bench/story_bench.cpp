@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/scene_load.h"
 #include "engine/app/application.h"
 #include "engine/base/log.h"
 #include "engine/core/game_object.h"
@@ -94,29 +95,12 @@ std::unique_ptr<eng::Application> StartGame(const testing_support::TempDir& dir,
 void LoadStoryToFirstFrame(benchmark::State& state, Story story) {
   Register();
   const testing_support::TempDir tmp;
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto app = StartGame(tmp, story);
-    if (!app) {
-      state.SkipWithError("the game did not start");
-      break;
-    }
-    app->drawFrames = true;
-    state.ResumeTiming();
-    if (!app->OpenScene("LoadScreen")) {
-      state.SkipWithError("the story screen did not load");
-      break;
-    }
-    app->Frame(1.0 / 60);
-    state.PauseTiming();
-    const eng::GameObject* panel = app->world().Find("StoryCanvas/AnimationPanel");
-    if (!panel || panel->childCount() < 20) {
-      state.SkipWithError("the story screen built no story");
-      break;
-    }
-    app->Shutdown();
-    state.ResumeTiming();
-  }
+  bench_support::TimeSceneToFirstFrame(
+      state, [&] { return StartGame(tmp, story); }, "LoadScreen",
+      [](eng::World& world) -> std::string {
+        const eng::GameObject* panel = world.Find("StoryCanvas/AnimationPanel");
+        return panel && panel->childCount() >= 20 ? "" : "the story screen built no story";
+      });
 }
 BENCHMARK_CAPTURE(LoadStoryToFirstFrame, TheEnding, Story::Ending)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(LoadStoryToFirstFrame, MadeUpWithFullPaintings, Story::MadeUp)

@@ -68,7 +68,7 @@ add_custom_command(
   COMMENT "Installing the item pictures' npm package")
 set(HA_ITEM_SCRIPT ${CMAKE_SOURCE_DIR}/tools/art/make_items.py)
 # One picture list per folder: the shared items, the user-interface pictures
-# made from emoji (the score stars), and one list per location whose scene
+# made from emoji (the score stars), the map's (its regions and buttons), and one list per location whose scene
 # is built from a level description (its items, like-item variants, decoys
 # and foreground shapes, in Images/<location>/ where the scene's item
 # pictures and silhouettes are looked up).
@@ -76,6 +76,7 @@ set(HA_ITEM_LISTS
   ${CMAKE_SOURCE_DIR}/assets/picture-lists/items.csv Images/Items
   ${CMAKE_SOURCE_DIR}/assets/picture-lists/ui.csv Images/UI
   ${CMAKE_SOURCE_DIR}/assets/picture-lists/gallery.csv Images/Gallery
+  ${CMAKE_SOURCE_DIR}/assets/picture-lists/map.csv Images/Map
   ${CMAKE_SOURCE_DIR}/assets/picture-lists/levels/northAmerica.csv Images/northAmerica
   ${CMAKE_SOURCE_DIR}/assets/picture-lists/games.csv Images/Games
   ${CMAKE_SOURCE_DIR}/assets/picture-lists/stories/common.csv Images/Stories/common

@@ -33,8 +33,10 @@
 #include "game/story/load_scene_animation_controller.h"
 #include "game/story/load_screen_controller.h"
 #include "game/story/loadscreen_image_and_text_manager.h"
+#include "game/story/menu_buttons.h"
 #include "game/story/new_cross_promo_top_text_changer.h"
 #include "game/story/premenu_manager.h"
+#include "game/story/select_level.h"
 #include "game/story/setup_gallery_manager.h"
 #include "game/story/setup_loadscreen_scene_manager.h"
 #include "game/ui/dialog_panel_manager.h"
@@ -105,6 +107,9 @@ void RegisterGameComponents() {
   r.Register<CoverFlowScroll>();
   r.Register<SetupGalleryManager>();
   r.Register<NewCrossPromoTopTextChanger>();
+  // The map: the location buttons and the menu's own buttons.
+  r.Register<SelectLevel>();
+  r.Register<MenuButtons>();
 
   // The end of a scene.
   r.Register<EndGame>();

@@ -369,6 +369,11 @@ void AppController::OnSceneWasLoaded(eng::Scene& scene) {
   }
 
   if (name == "MainMenu") {
+    // A stored value no play can write (a damaged or edited store): the
+    // buttons still follow the rule, so the first location always opens.
+    if (const int maxPlayed = MaxPlayedLevel(); maxPlayed < 1 || maxPlayed > count - 1)
+      eng::LogDebug("LUMO AppController : MaxPlayedLevel {} is outside 1..{}; {}", maxPlayed, count - 1,
+                    maxPlayed < 1 ? "only the first location is open" : "every location is open");
     // The map opens scrolled to the location played last.
     if (eng::GameObject* view = world()->Find("SelectLevelScrollView"))
       if (auto* scroll = view->GetComponent<eng::ScrollRect>())

@@ -1,6 +1,7 @@
-// A plain, honest screen for a scene whose own content is not built yet.
+// A plain, honest screen for a location whose own content is not built
+// yet.
 //
-// It names the scene and offers the moves the finished scene will make,
+// It names the location and offers the moves the finished scene will make,
 // through the application controller, so the whole road from the map to
 // each location and back can be walked in the window and by the headless
 // runner.
@@ -17,7 +18,7 @@ class Text;
 
 namespace game {
 
-enum class PlaceholderRole { Menu, Location };
+enum class PlaceholderRole { Location };
 
 class PlaceholderScreen : public eng::Component {
   HA_COMPONENT(PlaceholderScreen)
@@ -29,9 +30,7 @@ class PlaceholderScreen : public eng::Component {
   static void DeclareFields(eng::FieldList<PlaceholderScreen>& f);
   static void DeclareOperations(eng::OperationList<PlaceholderScreen>& op);
 
-  // Map: open location `n` (1 is the first), unless it is still closed.
-  void OpenLocation(int n);
-  // Location: the end-of-scene choices.
+  // The end-of-scene choices.
   void Replay();
   void Next();
   void Map();

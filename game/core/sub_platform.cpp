@@ -37,4 +37,20 @@ AndroidSubPlatform CurrentSubPlatform() {
   return AndroidSubPlatform::GooglePlay;
 }
 
+std::string StoreAppLink(AndroidSubPlatform flavour, std::string_view packageId) {
+  const std::string id(packageId);
+  switch (flavour) {
+    case AndroidSubPlatform::GooglePlay: return "market://details?id=" + id;
+    case AndroidSubPlatform::SamsungGalaxyApps: return "https://apps.samsung.com/appquery/appDetail.as?appId=" + id;
+    case AndroidSubPlatform::Amazon:
+    case AndroidSubPlatform::AmazonUnderground: return "https://www.amazon.com/gp/mas/dl/android?p=" + id;
+  }
+  return {};
+}
+
+std::string MoreGamesLinkKey(AndroidSubPlatform flavour) {
+  const bool amazon = flavour == AndroidSubPlatform::Amazon || flavour == AndroidSubPlatform::AmazonUnderground;
+  return std::string("moreGamesLinks.") + (amazon ? "Amazon" : SubPlatformName(flavour));
+}
+
 }  // namespace game

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace game {
@@ -19,5 +20,16 @@ std::optional<AndroidSubPlatform> ParseSubPlatform(std::string_view name);
 // The build's flavour from the settings' "subPlatform". Missing or unknown:
 // one warning line (unknown only) and GooglePlay, the store most builds are for.
 AndroidSubPlatform CurrentSubPlatform();
+
+// The store's page of the application `packageId` for a flavour: a Google
+// Play market link (query key id), a Samsung Galaxy Apps product page, or
+// for both Amazon flavours an Amazon app page (query key p). Web pages where
+// a store has no scheme the link opener accepts; empty for a value outside
+// the enumeration.
+std::string StoreAppLink(AndroidSubPlatform flavour, std::string_view packageId);
+// The settings key of the page that lists our other games in a flavour's
+// store: "moreGamesLinks." followed by GooglePlay, SamsungGalaxyApps or
+// Amazon (both Amazon flavours share one).
+std::string MoreGamesLinkKey(AndroidSubPlatform flavour);
 
 }  // namespace game

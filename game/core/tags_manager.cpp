@@ -23,18 +23,13 @@ std::string Join(const std::vector<std::string>& items, const char* separator) {
   return out;
 }
 
-struct StoreFlavour {
-  const char* rateLinkPrefix;
-  const char* adUnits;  // the settings group holding the flavour's low and high ad units
-};
+// The settings group holding a flavour's low and high ad units.
 
 // Flavours are tested in the order the stores were added to the game.
-std::optional<StoreFlavour> FlavourOf(AndroidSubPlatform sub) {
-  if (sub == AndroidSubPlatform::GooglePlay) return StoreFlavour{"market://details?id=", "adUnits.GooglePlay"};
-  if (sub == AndroidSubPlatform::SamsungGalaxyApps)
-    return StoreFlavour{"samsungapps://ProductDetail/", "adUnits.SamsungGalaxyApps"};
-  if (sub == AndroidSubPlatform::Amazon || sub == AndroidSubPlatform::AmazonUnderground)
-    return StoreFlavour{"amzn://apps/android?p=", "adUnits.Amazon"};
+std::optional<std::string> AdUnitsOf(AndroidSubPlatform sub) {
+  if (sub == AndroidSubPlatform::GooglePlay) return "adUnits.GooglePlay";
+  if (sub == AndroidSubPlatform::SamsungGalaxyApps) return "adUnits.SamsungGalaxyApps";
+  if (sub == AndroidSubPlatform::Amazon || sub == AndroidSubPlatform::AmazonUnderground) return "adUnits.Amazon";
   return std::nullopt;
 }
 
@@ -59,11 +54,11 @@ void TAGsManager::AddDefaultValues() {
   d[feature_HintTimeout] = "30";
   d[feature_ADsTestDeviceIDs] = Join(settings.GetStringList("adsTestDeviceIds"), ",");
   if (device.Platform() == eng::PlatformKind::Android) {
-    if (auto flavour = FlavourOf(CurrentSubPlatform())) {
-      std::string group = flavour->adUnits;
-      d[feature_AdsAndroidID] = settings.GetString(group + ".low");
-      d[feature_AdsAndroidHighID] = settings.GetString(group + ".high");
-      d[feature_RateURL] = flavour->rateLinkPrefix + device.PackageId();
+    const AndroidSubPlatform flavour = CurrentSubPlatform();
+    if (auto group = AdUnitsOf(flavour)) {
+      d[feature_AdsAndroidID] = settings.GetString(*group + ".low");
+      d[feature_AdsAndroidHighID] = settings.GetString(*group + ".high");
+      d[feature_RateURL] = StoreAppLink(flavour, device.PackageId());
     }
   } else if (device.Platform() == eng::PlatformKind::Desktop && device.OsName() == "macOS") {
     d[feature_RateURL] = settings.GetString("macStoreLink");

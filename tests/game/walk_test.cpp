@@ -14,6 +14,9 @@ namespace {
 
 using eng::testing::GameDriver;
 
+// The map's row of location buttons.
+constexpr const char* kMapRow = "Canvas/SelectLevelScrollView/Content/";
+
 class Walk : public ::testing::Test {
  protected:
   testing_support::TempDir dir;
@@ -50,10 +53,16 @@ TEST_F(Walk, TheRoadFromLaunchOverTheStoryScreenToTwoLocationsAndTheMap) {
   EXPECT_EQ(eng::testing::PlayFindScene(game), 7);
   TapAndSettle(game, "HUD/ScoreDialog/Panel/Map", "MainMenu");
   EXPECT_EQ(game.last()["prefs"]["MaxPlayedLevel"], 3) << "finishing a location opens the next";
-  // A location beyond the open ones does not move.
-  TapAndSettle(game, "Canvas/Locations/Level3Button", "MainMenu");
+  // A location beyond the open ones does not move: it says why, and OK
+  // closes the message.
+  TapAndSettle(game, std::string(kMapRow) + "Level3Button", "MainMenu");
+  ASSERT_NE(eng::testing::FindObject(game.last(), "DialogCanvas/Dialog/Panel/OK"), nullptr)
+      << "the locked location's message";
+  TapAndSettle(game, "DialogCanvas/Dialog/Panel/OK", "MainMenu");
+  game.Send("wait 1");
+  game.Dump();
   // The location played last opens again directly, without its story.
-  TapAndSettle(game, "Canvas/Locations/Level1Button", "northAmerica");
+  TapAndSettle(game, std::string(kMapRow) + "Level1Button", "northAmerica");
   game.Send("wait 1");
   EXPECT_EQ(eng::testing::PlayFindScene(game), 7) << "the second play asks for the second fixed list";
   TapAndSettle(game, "HUD/ScoreDialog/Panel/Next", "LoadScreen");

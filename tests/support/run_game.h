@@ -13,9 +13,9 @@
 
 namespace eng::testing {
 
-// 2.5 mm at the phone profile's 320 dpi, in screen pixels per em: the
-// smallest letters a player should be asked to read.
-constexpr double kSmallestReadableEm = 2.5 / 25.4 * 320;
+// 2.5 mm at the phone's 320 dpi, in screen pixels per em: the smallest
+// letters a player reads on the phone (a dump's "textPx").
+inline constexpr double kSmallestReadableEm = 2.5 / 25.4 * 320;
 
 struct RunResult {
   int exitCode;

@@ -15,8 +15,8 @@
 #include "engine/ui/register.h"
 #include "engine/ui/text.h"
 #include "game/core/language_controller.h"
-#include "game/core/placeholder_screen.h"
 #include "game/story/load_scene_animation_controller.h"
+#include "game/story/select_level.h"
 #include "game/register.h"
 #include "tests/support/temp_dir.h"
 
@@ -122,9 +122,8 @@ TEST_F(StartupTest, ALocationThatCannotBeReadReturnsThePlayerToTheMapWithAMessag
     EXPECT_TRUE(log.Contains("scenes/northAmerica.xml:1: cannot read the file", eng::LogLevel::Error)) << log.Joined();
     EXPECT_TRUE(log.Contains("'northAmerica' cannot be opened; back to the map", eng::LogLevel::Error))
         << log.Joined();
-    eng::Text* status = world.Find("Canvas/Status")->GetComponent<eng::Text>();
-    EXPECT_EQ(status->text(), "northAmerica could not be opened. Please choose another location.");
-    // The map also says so in the message dialog, in the player's language.
+    EXPECT_TRUE(log.Contains("northAmerica could not be opened", eng::LogLevel::Debug)) << log.Joined();
+    // The map says so in the message dialog, in the player's language.
     eng::GameObject* dialog = world.Find("DialogCanvas/Dialog");
     ASSERT_NE(dialog, nullptr) << log.Joined();
     LanguageController* language = LanguageController::Instance();
@@ -140,7 +139,7 @@ TEST_F(StartupTest, ALocationThatCannotBeReadReturnsThePlayerToTheMapWithAMessag
     };
     EXPECT_TRUE(playing("AppController/MenuSource")) << "the map's tune";
     EXPECT_FALSE(playing("AppController/BackgroundSource")) << "and no other";
-    EXPECT_EQ(world.FindObjectsOfType<PlaceholderScreen>().size(), 1u);
+    EXPECT_EQ(world.FindObjectsOfType<SelectLevel>().size(), 13u) << "one map, with its thirteen locations";
     app.Shutdown();
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/log.h"
+#include "engine/services/device.h"
 #include "engine/services/settings.h"
 
 namespace game {
@@ -55,6 +56,32 @@ TEST(SubPlatform, NamesAndNumbersAreTheOnesTheControllerStores) {
   }
   EXPECT_STREQ(SubPlatformName(static_cast<AndroidSubPlatform>(9)), "?");
   EXPECT_EQ(ParseSubPlatform(""), std::nullopt);
+}
+
+// Every store's page of the game is a link the device opens (a store
+// scheme of its own would be refused), and the Amazon flavours share theirs.
+TEST(SubPlatform, EachStoreLinksToTheGamesPageWithALinkTheDeviceOpens) {
+  struct Case {
+    AndroidSubPlatform flavour;
+    const char* link;
+    const char* moreGamesKey;
+  };
+  const Case cases[] = {
+      {AndroidSubPlatform::GooglePlay, "market://details?id=com.hiddenatlas.game", "moreGamesLinks.GooglePlay"},
+      {AndroidSubPlatform::SamsungGalaxyApps, "https://apps.samsung.com/appquery/appDetail.as?appId=com.hiddenatlas.game",
+       "moreGamesLinks.SamsungGalaxyApps"},
+      {AndroidSubPlatform::Amazon, "https://www.amazon.com/gp/mas/dl/android?p=com.hiddenatlas.game",
+       "moreGamesLinks.Amazon"},
+      {AndroidSubPlatform::AmazonUnderground, "https://www.amazon.com/gp/mas/dl/android?p=com.hiddenatlas.game",
+       "moreGamesLinks.Amazon"},
+  };
+  for (const auto& c : cases) {
+    const std::string link = StoreAppLink(c.flavour, "com.hiddenatlas.game");
+    EXPECT_EQ(link, c.link) << SubPlatformName(c.flavour);
+    EXPECT_EQ(eng::LinkRefusal(link), "") << SubPlatformName(c.flavour) << ": " << link;
+    EXPECT_EQ(MoreGamesLinkKey(c.flavour), c.moreGamesKey) << SubPlatformName(c.flavour);
+  }
+  EXPECT_EQ(StoreAppLink(static_cast<AndroidSubPlatform>(9), "com.hiddenatlas.game"), "");
 }
 
 }  // namespace

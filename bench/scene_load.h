@@ -1,0 +1,48 @@
+// Timing a scene from the start of its load to its first drawn frame, as
+// the player waits for it: each iteration starts a fresh game untimed, then
+// times opening the scene and drawing one frame, and checks untimed that
+// the frame shows what the scene is to build.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/app/application.h"
+#include "engine/core/world.h"
+
+namespace bench_support {
+
+// `start` makes a started game (nullptr when it could not start); `built`
+// names what the first frame lacks, or answers empty when all is there.
+inline void TimeSceneToFirstFrame(benchmark::State& state,
+                                  const std::function<std::unique_ptr<eng::Application>()>& start,
+                                  const std::string& scene,
+                                  const std::function<std::string(eng::World&)>& built) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto app = start();
+    if (!app) {
+      state.SkipWithError("the game did not start");
+      break;
+    }
+    app->drawFrames = true;
+    state.ResumeTiming();
+    if (!app->OpenScene(scene)) {
+      state.SkipWithError((scene + " did not load").c_str());
+      break;
+    }
+    app->Frame(1.0 / 60);
+    state.PauseTiming();
+    if (const std::string lack = built(app->world()); !lack.empty()) {
+      state.SkipWithError(lack.c_str());
+      break;
+    }
+    app->Shutdown();
+    state.ResumeTiming();
+  }
+}
+
+}  // namespace bench_support
