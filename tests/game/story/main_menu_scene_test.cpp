@@ -112,7 +112,7 @@ TEST_F(MainMenuScene, TheMenuTheMapAndTheRowOfLocationsFitThePhoneAndTheTablet) 
     const std::string first = ButtonPath(1);
     for (const std::string& path : std::vector<std::string>{"Canvas/MenuBar/SoundButton", "Canvas/MenuBar/MusicButton", "Canvas/MenuBar/RateButton",
                              "Canvas/MenuBar/MoreGamesButton", "Canvas/MenuBar/SocialButton",
-                             "Canvas/MenuBar/AnimalShelfSlot", "Canvas/MenuBar/GallerySlot", "Canvas/MenuBar/Title",
+                             "Canvas/MenuBar/AnimalShelfButton", "Canvas/MenuBar/GalleryButton", "Canvas/MenuBar/Title",
                              "Canvas/WorldMap", "Canvas/SelectLevelScrollView", first}) {
       const nlohmann::json* o = FindObject(d, path);
       ASSERT_TRUE(o) << device << " " << path;
@@ -141,6 +141,62 @@ TEST_F(MainMenuScene, TheFirstLocationOpensAndAClosedOneShowsTheMessageAndStays)
   d = game.Dump();
   EXPECT_EQ(d["scene"]["name"], "LoadScreen") << "the first location's story";
   EXPECT_TRUE(eng::testing::PassStory(game, "northAmerica"));
+  EXPECT_EQ(game.Finish(), 0);
+}
+
+// The menu bar's two panels: the animal collection shows what was found in
+// an earlier visit and opens its article; the game gallery opens over the
+// map; each closes again and leaves the map to take taps, and the map's own
+// row of locations is the one scrolled while the gallery is closed.
+TEST_F(MainMenuScene, TheShelfAndTheGalleryOpenFromTheMenuBarAndCloseAgain) {
+  std::filesystem::create_directories(Path("data"));
+  {
+    eng::SqlitePreferenceStore store(Path("data") + "/prefs.sqlite");
+    store.SetInt("grizzly_item", 1);
+    store.Save();
+  }
+  eng::testing::GameDriver game("--device phone --fps 20 --scene MainMenu --data-dir " + Path("data"));
+  game.Send("wait 1");
+  nlohmann::json d = game.Dump();
+  for (const char* panel : {"Canvas/AnimalShelf", "Canvas/GameGallery"}) {
+    const nlohmann::json* o = FindObject(d, panel);
+    ASSERT_TRUE(o) << panel << " is placed on the map";
+    EXPECT_FALSE((*o)["active"].get<bool>()) << panel << " is closed when the map opens";
+  }
+
+  const std::string grizzly = "Canvas/AnimalShelf/Panel/Viewport/Content/northAmerica/Slot_grizzly/Found";
+  ASSERT_TRUE(game.TapObject("Canvas/MenuBar/AnimalShelfButton"));
+  game.Send("wait 1");
+  d = game.Dump();
+  ASSERT_TRUE((*FindObject(d, "Canvas/AnimalShelf"))["active"].get<bool>()) << "the shelf opens";
+  const nlohmann::json* found = FindObject(d, grizzly);
+  ASSERT_TRUE(found) << "no " << grizzly;
+  EXPECT_TRUE((*found)["active"].get<bool>()) << "the grizzly found before shows its picture";
+  ASSERT_TRUE(game.TapObject(grizzly));
+  game.Send("wait 0.5");
+  d = game.Dump();
+  const nlohmann::json* article = FindObject(d, "Canvas/AnimalShelf/Panel/ArticleView/List/Article_grizzly");
+  ASSERT_TRUE(article);
+  EXPECT_TRUE((*article)["active"].get<bool>()) << "its article opens";
+  ASSERT_TRUE(game.TapObject("Canvas/AnimalShelf/Panel/Close"));
+  game.Send("wait 1.5");
+  d = game.Dump();
+  EXPECT_FALSE((*FindObject(d, "Canvas/AnimalShelf"))["active"].get<bool>()) << "the shelf closes";
+
+  ASSERT_TRUE(game.TapObject("Canvas/MenuBar/GalleryButton"));
+  game.Send("wait 1");
+  d = game.Dump();
+  ASSERT_TRUE((*FindObject(d, "Canvas/GameGallery"))["active"].get<bool>()) << "the gallery opens";
+  ASSERT_TRUE(game.TapObject("Canvas/GameGallery/Panel/Close"));
+  game.Send("wait 1.5");
+  d = game.Dump();
+  EXPECT_FALSE((*FindObject(d, "Canvas/GameGallery"))["active"].get<bool>())
+      << "the gallery closes, and its dimmed screen with it";
+
+  ASSERT_TRUE(game.TapObject(ButtonPath(2)));
+  game.Send("wait 1");
+  d = game.Dump();
+  EXPECT_NE(FindObject(d, "DialogCanvas/Dialog/Panel/OK"), nullptr) << "the map takes taps again";
   EXPECT_EQ(game.Finish(), 0);
 }
 
