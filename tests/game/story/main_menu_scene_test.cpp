@@ -232,3 +232,37 @@ TEST_F(MainMenuScene, TheMapOpensAtTheLocationPlayedLast) {
 }
 
 }  // namespace
+
+// The row of locations follows the wheel (three notches about a card) and
+// the finger, and stops at its ends.
+TEST_F(MainMenuScene, TheRowScrollsWithTheWheelAndTheFingerAndStopsAtItsEnds) {
+  // Each step's dump goes to its own file: row1.json, row2.json, ...
+  struct Step {
+    const char* what;
+    const char* commands;
+    double minShift, maxShift;  // how far Level1Button moved left of where it started
+  };
+  const Step steps[] = {
+      {"three wheel notches towards the right", "move 640 600\nwheel -3\nwait 1\n", 250, 340},
+      {"three notches back", "wheel 3\nwait 1\n", 0, 0},
+      {"more notches back, at the left end", "wheel 9\nwait 1\n", 0, 0},
+      {"a finger's drag to the left", "drag 1000 600 400 600 0.5\nwait 2\n", 400, 4000},
+      {"a hundred notches, at the right end", "wheel -100\nwait 1\n", 3836 - 1280 - 20, 3836 - 1280 + 20},
+  };
+  std::string script = "wait 1\ndump " + Path("row0.json") + "\n";
+  for (size_t i = 0; i < std::size(steps); ++i)
+    script += std::string(steps[i].commands) + "dump " + Path("row" + std::to_string(i + 1) + ".json") + "\n";
+  RunResult r = Play("--device phone", script);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  auto left = [&](size_t i) {
+    nlohmann::json d = ReadJson(Path("row" + std::to_string(i) + ".json"));
+    const nlohmann::json* b = FindObject(d, ButtonPath(1));
+    return b ? (*b)["rect"][0].get<double>() : 1e9;
+  };
+  const double start = left(0);
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    const double shift = start - left(i + 1);
+    EXPECT_GE(shift, steps[i].minShift - 1) << steps[i].what;
+    EXPECT_LE(shift, steps[i].maxShift + 1) << steps[i].what;
+  }
+}
