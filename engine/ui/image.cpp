@@ -59,9 +59,16 @@ void UiImage::DeclareFields(FieldList<UiImage>& f) {
        },
        [](const UiImage& i) { return i.pictureName(); })
       .AddEnum("type", &UiImage::type,
-               {{"simple", ImageType::Simple}, {"sliced", ImageType::Sliced}})
+               {{"simple", ImageType::Simple}, {"sliced", ImageType::Sliced}, {"filled", ImageType::Filled}})
       .Add("preserveAspect", &UiImage::preserveAspect)
-      .Add("drawWithoutPicture", &UiImage::drawWithoutPicture);
+      .Add("drawWithoutPicture", &UiImage::drawWithoutPicture)
+      .AddEnum("fillMethod", &UiImage::fillMethod,
+               {{"horizontal", FillMethod::Horizontal},
+                {"vertical", FillMethod::Vertical},
+                {"radial360", FillMethod::Radial360}})
+      .Add("fillOrigin", &UiImage::fillOrigin)
+      .Add("fillAmount", &UiImage::fillAmount)
+      .Add("fillClockwise", &UiImage::fillClockwise);
 }
 
 const std::shared_ptr<Sprite>& UiImage::sprite() const {

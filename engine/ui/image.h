@@ -36,7 +36,10 @@
 
 namespace eng {
 
-enum class ImageType { Simple, Sliced };
+enum class ImageType { Simple, Sliced, Filled };
+// How a filled image shows its `fillAmount`: a horizontal or vertical part
+// of the picture from its origin edge, or a sector swept about its centre.
+enum class FillMethod { Horizontal, Vertical, Radial360 };
 
 class UiImage : public Graphic {
  public:
@@ -47,6 +50,15 @@ class UiImage : public Graphic {
   bool preserveAspect = false;
   // Fill the rectangle with `color` when there is no picture to show.
   bool drawWithoutPicture = false;
+  // A filled image (type Filled) shows only the part `fillAmount` (0 none,
+  // 1 all) of its picture, cut as `fillMethod` says. `fillOrigin` is the edge
+  // the part grows from: horizontal 0 left, 1 right; vertical 0 bottom,
+  // 1 top; radial 0 bottom, 1 right, 2 top, 3 left. A radial fill sweeps
+  // clockwise from its origin when `fillClockwise`, else anticlockwise.
+  FillMethod fillMethod = FillMethod::Horizontal;
+  int fillOrigin = 0;
+  float fillAmount = 1;
+  bool fillClockwise = true;
 
   static void DeclareFields(FieldList<UiImage>& f);
 
