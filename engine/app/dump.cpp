@@ -44,6 +44,10 @@ nlohmann::json DumpWorld(const World& world, const PreferenceStore* prefs) {
     if (o.tag() != "Untagged") e["tag"] = o.tag();
     Rect r = RectUtil::ScreenRect(o.rect(), CameraFor(o));
     e["rect"] = {Round2(r.x), Round2(screenH - (r.y + r.height)), Round2(r.width), Round2(r.height)};
+    // Turns only where there are any, so a script can read a board of
+    // turned tiles without every other object carrying a zero.
+    if (const float z = Round2(o.rect().eulerAnglesZ()); z != 0 && z != 360) e["rotation"] = z;
+    if (const float tilt = Round2(o.rect().localTilt()); tilt != 0) e["tilt"] = tilt;
     json types = json::array();
     for (size_t i = 0; i < o.componentCount(); ++i) {
       Component* c = o.GetComponentAt(i);

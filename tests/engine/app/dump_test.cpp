@@ -65,6 +65,39 @@ TEST_F(DumpTest, ObjectsCarryTopLeftRectanglesComponentsAndDescriptionsAndPrefsK
   EXPECT_EQ(d["prefs"]["Name"], "Ann");
 }
 
+// A turned object shows its turn in degrees, read back in [0, 360) as the
+// scene's rotation; an object not turned carries no rotation at all.
+TEST_F(DumpTest, TurnedObjectsShowTheirRotationAndTiltInDegrees) {
+  Screen::Set(640, 360, 96);
+  struct Case {
+    const char* name;
+    float rotation, tilt;
+    nlohmann::json wantRotation, wantTilt;  // null: left out
+  };
+  const Case cases[] = {
+      {"Upright", 0, 0, nullptr, nullptr},
+      {"Quarter", 90, 0, 90, nullptr},
+      {"Backwards", -120, 0, 240, nullptr},
+      {"FullTurn", 360, 0, nullptr, nullptr},
+      {"Tilted", 0, 35.5f, nullptr, 35.5},
+  };
+  for (const Case& c : cases) {
+    GameObject* o = world().CreateObject(c.name);
+    o->rect().SetLocalRotation(c.rotation);
+    o->rect().SetLocalTilt(c.tilt);
+  }
+  nlohmann::json d = DumpWorld(world(), nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    nlohmann::json entry;
+    for (const auto& o : d["objects"])
+      if (o["path"] == c.name) entry = o;
+    ASSERT_FALSE(entry.is_null());
+    EXPECT_EQ(entry.value("rotation", nlohmann::json()), c.wantRotation) << entry.dump();
+    EXPECT_EQ(entry.value("tilt", nlohmann::json()), c.wantTilt) << entry.dump();
+  }
+}
+
 // A stored value or a translation with a byte that is not UTF-8 must not end
 // the run: the dump's text has U+FFFD in its place and stays valid JSON.
 TEST_F(DumpTest, TextThatIsNotUtf8ComesOutWithReplacementCharacters) {
