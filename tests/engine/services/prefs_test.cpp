@@ -487,7 +487,7 @@ TEST_F(SqlitePrefs, ReadOnlyAccessShowsWhatTheFileHoldsAndNeverWritesIt) {
     EXPECT_EQ(capture.Count(LogLevel::Error), 0u) << "the caller said already that nothing is kept: "
                                                   << capture.Joined();
     EXPECT_EQ(fs::exists(path()), !c.fileBytes.empty()) << "no file is created";
-    if (!c.fileBytes.empty()) EXPECT_EQ(ReadFile(path()), c.fileBytes) << "the file is not touched";
+    if (!c.fileBytes.empty()) { EXPECT_EQ(ReadFile(path()), c.fileBytes) << "the file is not touched"; }
     EXPECT_TRUE(AsideNames().empty()) << "nothing is moved aside";
     EXPECT_EQ(dir_.Names().size(), c.fileBytes.empty() ? 0u : 1u) << "no journal or temporary file";
   }

@@ -814,10 +814,10 @@ TEST_F(AppControllerTest, IgnoreClickingReachesTheSceneControllerAndIsHarmlessWi
   Enter(2);
   auto* find = world().Find("GameController")->GetComponent<FakeFindScene>();
   find->ignoring = false;
-  eng::LogCapture log;
+  eng::LogCapture fresh;  // only what the call below writes
   AppController::IgnoreClicking(true);
   EXPECT_TRUE(find->ignoring) << "a dialog opening switches counting off";
-  EXPECT_TRUE(log.Contains("Ignore Clicking Find: true")) << log.Joined();
+  EXPECT_TRUE(fresh.Contains("Ignore Clicking Find: true")) << fresh.Joined();
   AppController::IgnoreClicking(false);
   EXPECT_FALSE(find->ignoring) << "and closing it switches counting back on";
 }

@@ -250,7 +250,7 @@ TEST(LevelsData, EveryLocationHasItsRowAndUnknownNamesGiveMinusOnes) {
     EXPECT_EQ(p.BaseScore, 10000) << name;
     EXPECT_EQ(p.ItemScore, -1) << name;
     EXPECT_EQ(p.BaseTime, 200) << name;
-    if (i < std::size(itemsToFind)) EXPECT_EQ(p.ItemsToFind, itemsToFind[i]) << name;
+    if (i < std::size(itemsToFind)) { EXPECT_EQ(p.ItemsToFind, itemsToFind[i]) << name; }
   }
 
   eng::LogCapture log;

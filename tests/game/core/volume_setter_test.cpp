@@ -91,7 +91,7 @@ TEST_F(VolumeControlsTest, TheSwitchTurnsSilenceToFullAndAnythingElseToSilence) 
     EXPECT_FLOAT_EQ(music ? controller->MusicVolume() : controller->SoundVolume(), c.after);
     EXPECT_FLOAT_EQ(music ? controller->SoundVolume() : controller->MusicVolume(), 0.7f) << "the other stays";
     EXPECT_EQ(mark->activeSelf(), c.mark) << "the mark follows the new volume";
-    if (music) EXPECT_FLOAT_EQ(background->volume(), c.after) << "the music source took the new volume";
+    if (music) { EXPECT_FLOAT_EQ(background->volume(), c.after) << "the music source took the new volume"; }
     world().DestroyImmediate(button);
   }
   LogCapture log;

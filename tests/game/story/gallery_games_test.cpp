@@ -60,7 +60,7 @@ TEST(GalleryLineup, TheRemoteValueListsEachGameOnceInItsOrder) {
     const GalleryLineup l = GalleryLineup::FromRemoteValue(c.value, Games());
     if (c.value != garbage + ",") EXPECT_EQ(Slots(l), c.slots) << c.what;
     else EXPECT_EQ(l.slots.size(), 1u) << c.what;
-    if (c.problems.empty()) EXPECT_EQ(l.problems, "") << c.what << ": nothing was wrong";
+    if (c.problems.empty()) { EXPECT_EQ(l.problems, "") << c.what << ": nothing was wrong"; }
     for (const char* part : c.problems)
       EXPECT_NE(l.problems.find(part), std::string::npos) << c.what << ": expected '" << part << "' in\n" << l.problems;
     EXPECT_LT(l.problems.size(), 400u) << c.what << ": one short line";

@@ -55,7 +55,7 @@ TEST_F(SetupGalleryTest, TheRemoteValueChoosesTheCarouselsEntriesAndTheirOrder) 
       EXPECT_EQ(Entry(name)->activeSelf(), shown.find(name) != std::string::npos) << c.what << ": " << name;
     const size_t lines = c.warning ? 1 : 0;
     EXPECT_EQ(log.Count(eng::LogLevel::Warning), lines) << c.what << "\n" << log.Joined();
-    if (c.warning) EXPECT_TRUE(log.Contains(c.warning)) << c.what << ": expected '" << c.warning << "' in\n" << log.Joined();
+    if (c.warning) { EXPECT_TRUE(log.Contains(c.warning)) << c.what << ": expected '" << c.warning << "' in\n" << log.Joined(); }
   }
 }
 

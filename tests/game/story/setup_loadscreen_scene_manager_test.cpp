@@ -332,7 +332,7 @@ TEST_F(StoryLoaderTest, TextColoursAreHexOrNamesAndAnythingElseIsBlack) {
   for (const Case& c : cases) {
     eng::Color color{};
     EXPECT_EQ(ParseStoryColor(c.text, color), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(color, c.color) << c.text;
+    if (c.ok) { EXPECT_EQ(color, c.color) << c.text; }
   }
 }
 

@@ -55,7 +55,7 @@ class BackCatcherTest : public testing::TapTest {
     LogCapture log;
     catcher->ProcessForFindScene({120, 120}, 10);
     EXPECT_EQ(clicks, want) << log.Joined();
-    if (want.empty()) EXPECT_TRUE(log.Contains("CATCHER : no items to check")) << log.Joined();
+    if (want.empty()) { EXPECT_TRUE(log.Contains("CATCHER : no items to check")) << log.Joined(); }
   }
   void SetScale(float scale) {
     scaler->scaleFactor = scale;

@@ -196,8 +196,8 @@ TEST_F(EndScreenTest, TheReplayPromptCountsTheItemsFoundAndStillToFind) {
     EXPECT_EQ(Progress::GetPlayedItemsCountForLevel(2), c.foundBefore + 1) << "this play's items are saved";
     EXPECT_EQ(Message()->activeSelf(), c.promptShown);
     EXPECT_EQ(AllFound()->activeSelf(), c.pictureShown);
-    if (c.text) EXPECT_EQ(MessageText(), c.text);
-    if (c.pictureShown) EXPECT_EQ(AllFound()->GetComponent<eng::UiImage>()->pictureName(), "UI/allFound");
+    if (c.text) { EXPECT_EQ(MessageText(), c.text); }
+    if (c.pictureShown) { EXPECT_EQ(AllFound()->GetComponent<eng::UiImage>()->pictureName(), "UI/allFound"); }
   }
 }
 

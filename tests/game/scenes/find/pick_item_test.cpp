@@ -206,7 +206,7 @@ TEST_F(PickItemTest, GalleryAnimalsAreRecordedOnlyInTheirOwnLocation) {
     const bool recorded = *c.key != 0;
     const std::string key = recorded ? c.key : std::string(c.picture) + "_item";
     EXPECT_EQ(store.HasKey(key), recorded) << key;
-    if (recorded) EXPECT_EQ((IntPref{key, 0}.Get()), 1) << key;
+    if (recorded) { EXPECT_EQ((IntPref{key, 0}.Get()), 1) << key; }
     EXPECT_EQ(app()->FoundStandItem(), recorded ? 1 : 0);
   }
 }
