@@ -141,7 +141,18 @@ add_custom_command(
   DEPENDS ha_paint_background
   COMMENT "Painting the story backgrounds")
 
-add_custom_target(ha_art ALL DEPENDS ${HA_ITEM_FILES} ${HA_BACKGROUND_FILES} ${HA_STORY_BACKGROUND_FILES})
+# The map's round pictures of each location, cut from its landscape.
+set(HA_REGION_DIR ${HA_GENERATED_ASSET_DIR}/Images/Map/Regions)
+list(TRANSFORM HA_BACKGROUNDS PREPEND ${HA_REGION_DIR}/ OUTPUT_VARIABLE HA_REGION_FILES)
+list(TRANSFORM HA_REGION_FILES APPEND .png)
+add_custom_command(
+  OUTPUT ${HA_REGION_FILES}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${HA_REGION_DIR}
+  COMMAND ha_paint_background --out ${HA_REGION_DIR} --round 208 ${HA_BACKGROUNDS}
+  DEPENDS ha_paint_background
+  COMMENT "Painting the map's round location pictures")
+add_custom_target(ha_art ALL DEPENDS ${HA_ITEM_FILES} ${HA_BACKGROUND_FILES} ${HA_STORY_BACKGROUND_FILES}
+  ${HA_REGION_FILES})
 add_dependencies(ha_assets ha_art)
 
 # Scenes built from a level description by the authoring tool: it loads the

@@ -10,7 +10,12 @@
 // rasterising an SVG of this size when a scene opens), written with the
 // engine's SavePng.
 //
-//   ha_paint_background --out DIR [--width W --height H] [location...]
+// With --round D it writes instead a round picture D pixels across of each
+// location (the map's buttons show them): the whole landscape painted D
+// high, its middle cut to a circle with a soft edge and a light rim, clear
+// outside.
+//
+//   ha_paint_background --out DIR [--width W --height H | --round D] [location...]
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -318,24 +323,52 @@ eng::Image Paint(const Location& l, int width, int height) {
   return image;
 }
 
+// The middle of `full` cut to a circle `size` pixels across (its height at
+// most), with a light rim and clear, soft-edged outside.
+eng::Image RoundCut(const eng::Image& full, int size) {
+  const Rgb rim = Hex(0xf4e4bc);
+  const float radius = size / 2.f, rimWidth = std::max(2.f, size / 40.f);
+  const int left = (full.width - size) / 2, top = (full.height - size) / 2;
+  eng::Image round(size, size);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float r = std::hypot(x + 0.5f - radius, y + 0.5f - radius);
+      const float inside = std::clamp(radius - r, 0.f, 1.f);  // one pixel of soft edge
+      if (inside <= 0) continue;
+      const uint8_t* src = &full.rgba[(static_cast<size_t>(y + top) * full.width + x + left) * 4];
+      const float onRim = std::clamp(r - (radius - rimWidth) + 0.5f, 0.f, 1.f);
+      uint8_t* px = &round.rgba[(static_cast<size_t>(y) * size + x) * 4];
+      px[0] = static_cast<uint8_t>(src[0] + (rim.r * 255 - src[0]) * onRim);
+      px[1] = static_cast<uint8_t>(src[1] + (rim.g * 255 - src[1]) * onRim);
+      px[2] = static_cast<uint8_t>(src[2] + (rim.b * 255 - src[2]) * onRim);
+      px[3] = static_cast<uint8_t>(255 * inside);
+    }
+  return round;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string out;
-  int width = 2560, height = 1440;
+  int width = 2560, height = 1440, round = 0;
   std::vector<std::string> wanted;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "--out" && i + 1 < argc) out = argv[++i];
     else if (arg == "--width" && i + 1 < argc) width = std::atoi(argv[++i]);
     else if (arg == "--height" && i + 1 < argc) height = std::atoi(argv[++i]);
+    else if (arg == "--round" && i + 1 < argc) round = std::atoi(argv[++i]);
     else if (arg == "--list") {
       for (const Location& l : kLocations) std::printf("%s\n", l.name);
       return 0;
     } else wanted.emplace_back(arg);
   }
+  if (round != 0) {
+    height = round;
+    width = round * 16 / 9;
+  }
   if (out.empty() || width < 16 || height < 16) {
-    std::fprintf(stderr, "usage: ha_paint_background --out DIR [--width W --height H] [location...]\n");
+    std::fprintf(stderr, "usage: ha_paint_background --out DIR [--width W --height H | --round D] [location...]\n");
     return 2;
   }
   std::vector<const Location*> jobs;
@@ -350,7 +383,9 @@ int main(int argc, char** argv) {
   std::vector<std::thread> threads;
   for (size_t i = 0; i < jobs.size(); ++i)
     threads.emplace_back([&, i] {
-      ok[i] = eng::SavePng(Paint(*jobs[i], width, height), out + "/" + jobs[i]->name + ".png");
+      eng::Image picture = Paint(*jobs[i], width, height);
+      if (round != 0) picture = RoundCut(picture, round);
+      ok[i] = eng::SavePng(picture, out + "/" + jobs[i]->name + ".png");
     });
   for (std::thread& t : threads) t.join();
   return std::all_of(ok.begin(), ok.end(), [](char c) { return c != 0; }) ? 0 : 1;

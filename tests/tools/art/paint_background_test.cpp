@@ -81,12 +81,39 @@ TEST(Backgrounds, EveryLocationHasAScrollingBackgroundUnlikeTheOthers) {
       EXPECT_GT(Distance(prints[i], prints[j]), 4.0) << locations[i] << " looks like " << locations[j];
 }
 
+// The map's round pictures: a disc of the landscape with a light rim, clear
+// outside, one per location, each unlike the others.
+TEST(Backgrounds, EveryLocationHasARoundPictureForTheMap) {
+  const fs::path regions = fs::path(HA_GENERATED_ASSET_DIR) / "Images" / "Map" / "Regions";
+  std::vector<std::array<std::array<double, 3>, 16>> prints;
+  const std::vector<std::string> locations = MapLocations();
+  for (const std::string& name : locations) {
+    SCOPED_TRACE(name);
+    std::optional<eng::Image> image = eng::DecodeImageFile((regions / (name + ".png")).string());
+    ASSERT_TRUE(image) << "the build did not paint it";
+    ASSERT_EQ(image->width, image->height) << "square";
+    const int size = image->width, mid = size / 2;
+    auto alpha = [&](int x, int y) { return image->rgba[(static_cast<size_t>(y) * size + x) * 4 + 3]; };
+    for (auto [x, y] : {std::pair{0, 0}, {size - 1, 0}, {0, size - 1}, {size - 1, size - 1}})
+      EXPECT_EQ(alpha(x, y), 0) << "corner " << x << "," << y << " is outside the disc";
+    for (auto [x, y] : {std::pair{mid, mid}, {2, mid}, {size - 3, mid}, {mid, 2}, {mid, size - 3}})
+      EXPECT_EQ(alpha(x, y), 255) << x << "," << y << " is inside the disc";
+    const uint8_t* rim = &image->rgba[(static_cast<size_t>(mid) * size + 1) * 4];
+    EXPECT_GT(rim[0] + rim[1] + rim[2], 3 * 200) << "a light rim at the disc's edge";
+    prints.push_back(Fingerprint(*image));
+  }
+  for (size_t i = 0; i < prints.size(); ++i)
+    for (size_t j = i + 1; j < prints.size(); ++j)
+      EXPECT_GT(Distance(prints[i], prints[j]), 4.0) << locations[i] << " looks like " << locations[j];
+}
+
 TEST(Backgrounds, ThePainterRefusesWhatItDoesNotKnow) {
   testing_support::TempDir dir;
   const std::string out = " --out '" + dir.path().string() + "'";
   EXPECT_NE(Paint(out + " atlantis"), 0) << "an unknown location";
   EXPECT_NE(Paint("arctic"), 0) << "no output folder";
   EXPECT_NE(Paint(out + " --width 4 arctic"), 0) << "a picture too small";
+  EXPECT_NE(Paint(out + " --round 8 arctic"), 0) << "a round picture too small";
   EXPECT_FALSE(fs::exists(dir.path() / "arctic.png")) << "nothing painted on a refused call";
 }
 
