@@ -314,7 +314,9 @@ const Outline* UiImage::DrawingOutline() const {
 std::shared_ptr<Texture> UiImage::SilhouetteOf(const std::shared_ptr<Sprite>& natural,
                                                Renderer& renderer) {
   const Texture* source = natural->texture.get();
-  if (silhouette_ && silhouetteSource_.lock() == natural->texture) return silhouette_;
+  // Asked before for this texture: the copy, or null when it could not be
+  // made (the picture's file is not read again every frame).
+  if (silhouetteSource_.lock() == natural->texture) return silhouette_;
   silhouette_.reset();
   silhouetteSource_ = natural->texture;
   SilhouetteEntry& entry = Silhouettes()[{source, &renderer}];
@@ -338,6 +340,7 @@ std::shared_ptr<Texture> UiImage::SilhouetteOf(const std::shared_ptr<Sprite>& na
   for (size_t i = 0; i + 3 < white.rgba.size(); i += 4)
     white.rgba[i] = white.rgba[i + 1] = white.rgba[i + 2] = 255;
   silhouette_ = renderer.CreateTexture(white, false);
+  if (!silhouette_) return nullptr;  // the renderer has written why
   entry = {natural->texture, silhouette_};
   // Forget copies nobody draws any more, so the table stays as small as the scene.
   std::erase_if(Silhouettes(), [](const auto& e) { return e.second.silhouette.expired(); });

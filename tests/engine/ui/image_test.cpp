@@ -664,6 +664,15 @@ TEST_F(ImageTest, OutlineShapeIsMadeOncePerPictureAndColoursAreFree) {
   a->SetPicture("half");
   Shot();
   EXPECT_EQ(a->outlineShape(), shape) << "the same picture again keeps its shape";
+
+  LogCapture log;
+  a->SetSprite(Sprite::FromTexture(platform.renderer().CreateTexture(HalfClear(), false)));
+  Shot();
+  const eng::Image shot = Shot();
+  EXPECT_EQ(a->outlineShape(), nullptr) << "a sprite whose pixels cannot be read has no shape";
+  EXPECT_EQ(log.Count(LogLevel::Debug), 1u) << "said once, not every frame: " << log.Joined();
+  EXPECT_TRUE(Near(shot.At(25, 20), kRed)) << "the picture itself still draws";
+  EXPECT_TRUE(Near(shot.At(18, 20), kBlack)) << "without a ring";
 }
 
 TEST_F(ImageTest, SceneFieldsSetThePictureAndTheDumpNamesIt) {
