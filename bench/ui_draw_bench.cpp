@@ -81,9 +81,9 @@ eng::Image Disc() {
 }
 
 // range(0): 0 a radial fill moving every frame, 1 an outline pulsing every
-// frame; range(1) pictures of 120 units.
+// frame, 2 the plain pictures to compare with; range(1) pictures of 120 units.
 void BM_UiDrawFilledOrOutlined(benchmark::State& state) {
-  const bool outlined = state.range(0) == 1;
+  const bool outlined = state.range(0) == 1, plain = state.range(0) == 2;
   const int count = static_cast<int>(state.range(1));
   eng::HeadlessPlatform platform;
   if (!StartHeadless(state, platform)) return;
@@ -107,7 +107,7 @@ void BM_UiDrawFilledOrOutlined(benchmark::State& state) {
         auto* outline = o->AddComponent<eng::Outline>();
         outline->effectDistance = 4;
         outlines.push_back(outline);
-      } else {
+      } else if (!plain) {
         img->type = eng::ImageType::Filled;
         img->fillMethod = eng::FillMethod::Radial360;
       }
@@ -129,7 +129,8 @@ void BM_UiDrawFilledOrOutlined(benchmark::State& state) {
 
 BENCHMARK(BM_UiDrawWorld)->Arg(100)->Arg(350)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UiDrawFilledOrOutlined)
-    ->ArgNames({"outlined", "images"})
+    ->ArgNames({"kind", "images"})
     ->Args({0, 20})
     ->Args({1, 20})
+    ->Args({2, 20})
     ->Unit(benchmark::kMicrosecond);
