@@ -1,12 +1,15 @@
 #include "engine/ui/image.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "engine/base/log.h"
 #include "engine/core/game_object.h"
 #include "engine/resources/resources.h"
+#include "engine/ui/outline.h"
 #include "engine/ui/ui_geometry.h"
 
 namespace eng {
@@ -47,7 +50,109 @@ float MapSlices(float v, const float xs[4], const float ps[4]) {
   return last >= 0 ? map(last) : ps[0];
 }
 
+// The vertex at fractions (s across, t up) of `dest` with the matching
+// texture coordinates of `uv`.
+Vertex VertexAt(const Quad& dest, const UvRect& uv, Color color, float s, float t) {
+  return {dest.At(s, t), color,
+          {uv.u0 + (uv.u1 - uv.u0) * s, uv.vBottom + (uv.vTop - uv.vBottom) * t}};
+}
+
+// The fractions s0..s1 across and t0..t1 up of `dest`, as one quad.
+void AppendPart(Mesh& mesh, const Quad& dest, const UvRect& uv, Color color, float s0, float s1,
+                float t0, float t1) {
+  const int base = static_cast<int>(mesh.vertices.size());
+  mesh.vertices.push_back(VertexAt(dest, uv, color, s0, t0));
+  mesh.vertices.push_back(VertexAt(dest, uv, color, s1, t0));
+  mesh.vertices.push_back(VertexAt(dest, uv, color, s1, t1));
+  mesh.vertices.push_back(VertexAt(dest, uv, color, s0, t1));
+  for (int k : {0, 1, 2, 0, 2, 3}) mesh.indices.push_back(base + k);
+}
+
+constexpr float kTurn = 2 * kPi;
+
+// Where the ray from the centre of the unit square at `angle` (radians,
+// anticlockwise from the right) leaves it.
+Vec2 SquareEdgeAt(float angle) {
+  const float dx = std::cos(angle), dy = std::sin(angle);
+  const float k = 0.5f / std::max(std::fabs(dx), std::fabs(dy));
+  return {0.5f + dx * k, 0.5f + dy * k};
+}
+
+// A fan about the centre sweeping `sweep` radians from the origin's
+// direction: a point where the sweep starts and ends and one at every corner
+// of the square it passes, so each triangle lies along one edge and the
+// covered area is exact.
+void AppendRadial(Mesh& mesh, const Quad& dest, const UvRect& uv, Color color, int origin,
+                  float sweep, bool clockwise) {
+  const float start = kTurn / 4 * static_cast<float>(origin - 1);  // 0 bottom, 1 right, ...
+  const float dir = clockwise ? -1.0f : 1.0f;
+  float steps[6];
+  int n = 0;
+  steps[n++] = 0;
+  float corners[4];
+  int nc = 0;
+  for (int k = 0; k < 4; ++k) {
+    const float corner = kTurn / 8 + kTurn / 4 * static_cast<float>(k);
+    float along = std::fmod(dir * (corner - start), kTurn);
+    if (along < 0) along += kTurn;
+    if (along > 0 && along < sweep) corners[nc++] = along;
+  }
+  std::sort(corners, corners + nc);
+  for (int k = 0; k < nc; ++k) steps[n++] = corners[k];
+  steps[n++] = sweep;
+
+  const int centre = static_cast<int>(mesh.vertices.size());
+  mesh.vertices.push_back(VertexAt(dest, uv, color, 0.5f, 0.5f));
+  for (int k = 0; k < n; ++k) {
+    const Vec2 p = SquareEdgeAt(start + dir * steps[k]);
+    mesh.vertices.push_back(VertexAt(dest, uv, color, p.x, p.y));
+  }
+  // Every triangle anticlockwise on a quad that is not mirrored.
+  for (int k = 1; k < n; ++k) {
+    const int a = centre + k, b = centre + k + 1;
+    for (int i : {centre, clockwise ? b : a, clockwise ? a : b}) mesh.indices.push_back(i);
+  }
+}
+
+// Debug lines name the object, or say it has none.
+std::string PathOf(const GameObject* o) { return o ? o->Path() : std::string("(detached)"); }
+
+// White copies of the alpha of picture textures, one per texture and
+// renderer, alive while an image draws it.
+struct SilhouetteEntry {
+  std::weak_ptr<Texture> source, silhouette;
+};
+std::map<std::pair<const Texture*, const Renderer*>, SilhouetteEntry>& Silhouettes() {
+  static std::map<std::pair<const Texture*, const Renderer*>, SilhouetteEntry> cache;
+  return cache;
+}
+
 }  // namespace
+
+void AppendFilledQuad(Mesh& mesh, const Quad& dest, const UvRect& uv, Color color,
+                      FillMethod method, int origin, float amount, bool clockwise) {
+  if (!(amount > 0)) return;  // also NaN
+  if (amount >= 1) {
+    AppendPart(mesh, dest, uv, color, 0, 1, 0, 1);
+    return;
+  }
+  switch (method) {
+    case FillMethod::Horizontal:
+      assert(origin == 0 || origin == 1);
+      if (origin == 0) AppendPart(mesh, dest, uv, color, 0, amount, 0, 1);
+      else AppendPart(mesh, dest, uv, color, 1 - amount, 1, 0, 1);
+      return;
+    case FillMethod::Vertical:
+      assert(origin == 0 || origin == 1);
+      if (origin == 0) AppendPart(mesh, dest, uv, color, 0, 1, 0, amount);
+      else AppendPart(mesh, dest, uv, color, 0, 1, 1 - amount, 1);
+      return;
+    case FillMethod::Radial360:
+      assert(origin >= 0 && origin <= 3);
+      AppendRadial(mesh, dest, uv, color, origin, amount * kTurn, clockwise);
+      return;
+  }
+}
 
 void UiImage::DeclareFields(FieldList<UiImage>& f) {
   DeclareGraphicFields(f);
@@ -190,6 +295,69 @@ std::shared_ptr<Sprite> UiImage::SpriteForScale(const std::shared_ptr<Sprite>& n
   return svgSprite_ ? svgSprite_ : natural;
 }
 
+int UiImage::CheckedFillOrigin() {
+  const int count = fillMethod == FillMethod::Radial360 ? 4 : 2;
+  if (fillOrigin >= 0 && fillOrigin < count) return fillOrigin;
+  if (!reportedOrigin_) {
+    reportedOrigin_ = true;
+    LogDebug("image '{}': fillOrigin {} is not one of 0..{} for its fill method; filling from 0",
+             PathOf(gameObject()), fillOrigin, count - 1);
+  }
+  return 0;
+}
+
+const Outline* UiImage::DrawingOutline() const {
+  const Outline* o = gameObject() ? gameObject()->GetComponent<Outline>() : nullptr;
+  return o && o->isActiveAndEnabled() && o->effectDistance > 0 ? o : nullptr;
+}
+
+std::shared_ptr<Texture> UiImage::SilhouetteOf(const std::shared_ptr<Sprite>& natural,
+                                               Renderer& renderer) {
+  const Texture* source = natural->texture.get();
+  // Asked before for this texture: the copy, or null when it could not be
+  // made (the picture's file is not read again every frame).
+  if (silhouetteSource_.lock() == natural->texture) return silhouette_;
+  silhouette_.reset();
+  silhouetteSource_ = natural->texture;
+  SilhouetteEntry& entry = Silhouettes()[{source, &renderer}];
+  // A texture at a reused address is another picture: its copy is made again.
+  if (entry.source.lock() == natural->texture) silhouette_ = entry.silhouette.lock();
+  if (silhouette_) return silhouette_;
+
+  std::shared_ptr<const Image> pixels;
+  if (source->Readable()) pixels = std::shared_ptr<const Image>(natural->texture, &source->pixels());
+  else if (Resources* res = Resources::Current(); res && !picture_.empty())
+    pixels = res->LoadPixels(picture_);
+  if (!pixels || pixels->width != source->width() || pixels->height != source->height()) {
+    if (!reportedSilhouette_) {
+      reportedSilhouette_ = true;
+      LogDebug("image '{}': the pixels of picture '{}' cannot be read; drawing no outline",
+               PathOf(gameObject()), natural->name);
+    }
+    return nullptr;
+  }
+  eng::Image white = *pixels;
+  for (size_t i = 0; i + 3 < white.rgba.size(); i += 4)
+    white.rgba[i] = white.rgba[i + 1] = white.rgba[i + 2] = 255;
+  silhouette_ = renderer.CreateTexture(white, false);
+  if (!silhouette_) return nullptr;  // the renderer has written why
+  entry = {natural->texture, silhouette_};
+  // Forget copies nobody draws any more, so the table stays as small as the scene.
+  std::erase_if(Silhouettes(), [](const auto& e) { return e.second.silhouette.expired(); });
+  return silhouette_;
+}
+
+void UiImage::AppendPicture(Mesh& mesh, const Sprite& s, const Rect& local, const Camera* camera,
+                            Color tint, float borderScale, int origin) const {
+  const Quad dest = ScreenQuadOf(rect(), local, camera);
+  if (type == ImageType::Sliced && !s.border.IsZero())
+    AppendNineSlice(mesh, s, dest, tint, borderScale);
+  else if (type == ImageType::Filled)
+    AppendFilledQuad(mesh, dest, s.Uv(), tint, fillMethod, origin, fillAmount, fillClockwise);
+  else
+    AppendSpriteQuad(mesh, s, dest, tint);
+}
+
 void UiImage::Draw(DrawContext& ctx) {
   drawn_.reset();
   const Rect r = rect().rect();
@@ -197,20 +365,47 @@ void UiImage::Draw(DrawContext& ctx) {
   const Color tint = EffectiveColor(ctx.groupAlpha);
   if (tint.a <= 0) return;
   mesh_.Clear();
+  outlineMesh_.Clear();
+  const int origin = type == ImageType::Filled ? CheckedFillOrigin() : 0;
   const std::shared_ptr<Sprite>& natural = sprite();
   if (!natural || !natural->texture || natural->rect.width <= 0 || natural->rect.height <= 0) {
     if (!drawWithoutPicture) return;
-    AppendQuad(mesh_, ScreenQuadOf(rect(), r, ctx.camera), UvRect{}, tint);
+    const Quad whole = ScreenQuadOf(rect(), r, ctx.camera);
+    if (type == ImageType::Filled)
+      AppendFilledQuad(mesh_, whole, UvRect{}, tint, fillMethod, origin, fillAmount, fillClockwise);
+    else
+      AppendQuad(mesh_, whole, UvRect{}, tint);
     mesh_.Draw(ctx.renderer, nullptr);
     return;
   }
 
   const bool sliced = type == ImageType::Sliced && !natural->border.IsZero();
-  const Quad dest = ScreenQuadOf(rect(), PictureRect(), ctx.camera);
+  const Rect local = PictureRect();
+  const Quad dest = ScreenQuadOf(rect(), local, ctx.camera);
+  const Outline* outline = DrawingOutline();
+  const float ring = outline ? outline->effectDistance : 0;
   // A picture wholly outside the clip (off the screen, or outside the view
-  // of a zoomed picture) is neither drawn nor rasterised for its size.
-  if (!Overlaps(BoundsOf(dest), ctx.renderer.CurrentClipRect())) return;
+  // of a zoomed picture) is neither drawn nor rasterised for its size; its
+  // outline reaches `ring` further.
+  const Rect reach{local.x - ring, local.y - ring, local.width + 2 * ring, local.height + 2 * ring};
+  if (!Overlaps(BoundsOf(ScreenQuadOf(rect(), reach, ctx.camera)), ctx.renderer.CurrentClipRect()))
+    return;
   const Vec2 ppu = ScreenPixelsPerUnit(rect(), ctx.camera);
+  if (outline) {
+    const Color c = outline->effectColor;
+    const Color ringColor = c.WithAlpha(c.a * tint.a);
+    if (ringColor.a > 0) {
+      if (std::shared_ptr<Texture> shape = SilhouetteOf(natural, ctx.renderer)) {
+        // The natural sprite's geometry over the silhouette of its texture.
+        Sprite s = *natural;
+        s.texture = std::move(shape);
+        for (Vec2 d : {Vec2{-ring, -ring}, Vec2{ring, -ring}, Vec2{ring, ring}, Vec2{-ring, ring}})
+          AppendPicture(outlineMesh_, s, {local.x + d.x, local.y + d.y, local.width, local.height},
+                        ctx.camera, ringColor, (ppu.x + ppu.y) / 2, origin);
+        outlineMesh_.Draw(ctx.renderer, s.texture.get());
+      }
+    }
+  }
   // Texture pixels the screen wants per natural sprite pixel: a sliced
   // image's borders are drawn at one layout unit a sprite pixel, a simple
   // image's whole sprite is stretched over the destination.
@@ -218,15 +413,17 @@ void UiImage::Draw(DrawContext& ctx) {
       sliced ? std::max(ppu.x, ppu.y)
              : std::max(dest.Width() / natural->rect.width, dest.Height() / natural->rect.height);
   drawn_ = SpriteForScale(natural, need);
-  if (sliced) {
-    const float raster = drawn_->rect.width / natural->rect.width;
-    AppendNineSlice(mesh_, *drawn_, dest, tint, (ppu.x + ppu.y) / 2 / raster);
-  } else {
-    AppendSpriteQuad(mesh_, *drawn_, dest, tint);
-  }
+  const float raster = drawn_->rect.width / natural->rect.width;
+  AppendPicture(mesh_, *drawn_, local, ctx.camera, tint, (ppu.x + ppu.y) / 2 / raster, origin);
   mesh_.Draw(ctx.renderer, drawn_->texture.get());
 }
 
-void UiImage::Describe(nlohmann::json& entry) const { entry["picture"] = pictureName(); }
+void UiImage::Describe(nlohmann::json& entry) const {
+  entry["picture"] = pictureName();
+  // Clamped as drawn; NaN draws nothing, so it reads 0.
+  if (type == ImageType::Filled)
+    entry["fillAmount"] = fillAmount > 0 ? std::min(fillAmount, 1.0f) : 0.0f;
+  if (DrawingOutline()) entry["outline"] = true;
+}
 
 }  // namespace eng

@@ -24,6 +24,21 @@
 // outside the renderer's clip draws nothing and asks for no raster: a
 // zoomed-in picture leaves most of its items off the screen.
 //
+// A filled image draws only the part `fillAmount` of its picture (see the
+// fields): a clipped quad whose texture coordinates are cut to match, or for
+// a radial fill a fan of triangles about the picture's centre, the angle
+// measured in the picture's own 0..1 square so a quarter of the amount is a
+// quarter turn whatever the rectangle's shape. Only the mesh changes with the
+// amount, never a texture, so a bar may change it every frame. Hit tests
+// (PixelAtLocal, PixelAtScreen) still answer for the whole picture.
+//
+// An enabled Outline (engine/ui/outline.h) on the same object draws the
+// picture's shape in its effectColor under the picture, four times, moved
+// effectDistance layout units along each diagonal: a ring around the shape.
+// The shape comes from a white copy of the picture's alpha, made once per
+// picture texture and shared by every image that shows it; the colour is in
+// the vertices, so changing it costs no texture work.
+//
 // The scene type name is "Image"; the C++ class is UiImage because
 // eng::Image is the CPU picture of engine/gfx/image.h.
 #pragma once
@@ -36,10 +51,19 @@
 
 namespace eng {
 
+class Outline;
+
 enum class ImageType { Simple, Sliced, Filled };
 // How a filled image shows its `fillAmount`: a horizontal or vertical part
 // of the picture from its origin edge, or a sector swept about its centre.
 enum class FillMethod { Horizontal, Vertical, Radial360 };
+
+// Appends the part `amount` (clamped to 0..1) of the quad `dest` showing
+// `uv`, as a filled image of `method` from `origin` cuts it (see UiImage);
+// nothing for an amount of 0 or less (or NaN), the whole quad for 1.
+// `origin` must be one the method has (0..1, radial 0..3).
+void AppendFilledQuad(Mesh& mesh, const Quad& dest, const UvRect& uv, Color color,
+                      FillMethod method, int origin, float amount, bool clockwise);
 
 class UiImage : public Graphic {
  public:
@@ -92,17 +116,36 @@ class UiImage : public Graphic {
   // The same for a screen point (pixels, y up) seen through `camera`.
   Color PixelAtScreen(Vec2 screen, const Camera* camera) const;
 
+  // Draws the outline (when one is on) and then the picture.
   void Draw(DrawContext& ctx) override;
+  // "picture"; "fillAmount" for a filled image; "outline": true while an
+  // enabled Outline with a distance draws around it.
   void Describe(nlohmann::json& entry) const override;
 
   // The sprite the last Draw used: the natural one or a larger SVG raster;
   // null when it drew nothing (no picture, or wholly outside the clip).
   const Sprite* drawnSprite() const { return drawn_.get(); }
+  // The white shape the outline is drawn with (shared by the images of one
+  // picture); null before an outline has drawn.
+  const Texture* outlineShape() const { return silhouette_.get(); }
 
  private:
   // The sprite to draw when the screen needs `scale` texture pixels per
   // natural sprite pixel.
   std::shared_ptr<Sprite> SpriteForScale(const std::shared_ptr<Sprite>& natural, float scale);
+  // Appends the picture `s` over `local` (the rectangle's space) as this
+  // image's type cuts it; `borderScale` is for sliced borders, `origin` the
+  // checked fill origin.
+  void AppendPicture(Mesh& mesh, const Sprite& s, const Rect& local, const Camera* camera,
+                     Color tint, float borderScale, int origin) const;
+  // The fill origin to use: fillOrigin, or 0 (one debug line) when the
+  // method has no such origin.
+  int CheckedFillOrigin();
+  // The enabled outline that draws, or null.
+  const Outline* DrawingOutline() const;
+  // The white silhouette of `natural`, made through `renderer` on first use;
+  // null (one debug line) when its pixels cannot be read.
+  std::shared_ptr<Texture> SilhouetteOf(const std::shared_ptr<Sprite>& natural, Renderer& renderer);
 
   std::string picture_;
   mutable std::shared_ptr<Sprite> sprite_;
@@ -111,6 +154,11 @@ class UiImage : public Graphic {
   float svgStep_ = 0;  // the step svgSprite_ was asked for (0 = none)
   std::shared_ptr<Sprite> drawn_;
   Mesh mesh_;
+  Mesh outlineMesh_;
+  std::shared_ptr<Texture> silhouette_;  // of silhouetteSource_, kept while shown
+  std::weak_ptr<Texture> silhouetteSource_;
+  bool reportedOrigin_ = false;      // the bad fillOrigin line was written
+  bool reportedSilhouette_ = false;  // the unreadable outline line was written
 };
 
 }  // namespace eng

@@ -1,9 +1,12 @@
-// Outline: an effect a Text on the same object picks up, drawing its glyphs
-// over a border of `effectColor`.
+// Outline: an effect the Text or Image on the same object picks up, drawing
+// it over a border of `effectColor`.
 //
-// The border is `effectDistance` layout units wide on every side (it scales
-// with the canvas like the text does); the text renderer bakes it into the
-// text's texture, so an outline costs no extra draw.
+// The border is `effectDistance` layout units wide (it scales with the
+// canvas like the element does). A text renderer bakes it into the text's
+// texture, so a text outline costs no extra draw. An image draws its
+// picture's shape in effectColor (its alpha times the image's) four times
+// under the picture, moved the distance along each diagonal, as one extra
+// draw; the colour may change every frame at no texture cost.
 #pragma once
 
 #include "engine/base/math.h"

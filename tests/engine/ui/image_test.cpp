@@ -1,13 +1,16 @@
-// Images on the headless renderer: placement, tint, nine-slicing, the pixel
-// under a point for alpha hit tests, native size and sharp SVGs.
+// Images on the headless renderer: placement, tint, nine-slicing, filling,
+// outlines, the pixel under a point for alpha hit tests, native size and
+// sharp SVGs.
 #include "engine/ui/image.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/base/log.h"
 #include "engine/core/fields.h"
+#include "engine/ui/outline.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/register_draw.h"
 #include "tests/support/ui_draw_fixture.h"
@@ -403,6 +406,275 @@ TEST_F(ImageTest, SlicedSvgRasterisedLargerKeepsItsCornersInLayoutUnits) {
   EXPECT_TRUE(Near(img->PixelAtLocal({3.5f, 1.25f}), kGreen, 6.0f / 255)) << "hit tests agree";
 }
 
+// Twice the signed area of the triangle a, b, c (positive anticlockwise).
+float Cross(Vec2 a, Vec2 b, Vec2 c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
+
+// Whether `p` lies inside one of the mesh's triangles.
+bool Covers(const Mesh& m, Vec2 p) {
+  for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+    const Vec2 a = m.vertices[m.indices[i]].pos, b = m.vertices[m.indices[i + 1]].pos,
+               c = m.vertices[m.indices[i + 2]].pos;
+    const float d1 = Cross(a, b, p), d2 = Cross(b, c, p), d3 = Cross(c, a, p);
+    if ((d1 >= 0 && d2 >= 0 && d3 >= 0) || (d1 <= 0 && d2 <= 0 && d3 <= 0)) return true;
+  }
+  return false;
+}
+
+TEST(FilledQuadTest, CoversTheFilledPartOfTheSquareWithMatchingTextureCoordinates) {
+  using F = FillMethod;
+  constexpr F H = F::Horizontal, V = F::Vertical, R = F::Radial360;
+  struct Case {
+    const char* what;
+    F method;
+    int origin;
+    float amount;
+    bool clockwise;
+    float area;       // of the unit square: the sweep is by angle, so past
+                      // an eighth of a turn the square's edge is a tangent
+    Vec2 in, out;     // a point covered, a point left bare (unit square)
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      {"horizontal from the left", H, 0, 0.3f, true, 0.3f, {0.1f, 0.5f}, {0.5f, 0.5f}},
+      {"horizontal from the right", H, 1, 0.3f, true, 0.3f, {0.9f, 0.5f}, {0.5f, 0.5f}},
+      {"vertical from the bottom", V, 0, 0.25f, true, 0.25f, {0.5f, 0.1f}, {0.5f, 0.5f}},
+      {"vertical from the top", V, 1, 0.25f, true, 0.25f, {0.5f, 0.9f}, {0.5f, 0.5f}},
+      {"radial bottom clockwise: lower left", R, 0, 0.25f, true, 0.25f, {0.25f, 0.25f}, {0.75f, 0.25f}},
+      {"radial bottom anticlockwise: lower right", R, 0, 0.25f, false, 0.25f, {0.75f, 0.25f}, {0.25f, 0.25f}},
+      {"radial right clockwise: lower right", R, 1, 0.25f, true, 0.25f, {0.75f, 0.25f}, {0.75f, 0.75f}},
+      {"radial top clockwise: upper right", R, 2, 0.25f, true, 0.25f, {0.75f, 0.75f}, {0.25f, 0.75f}},
+      {"radial left clockwise: upper left", R, 3, 0.25f, true, 0.25f, {0.25f, 0.75f}, {0.25f, 0.25f}},
+      {"radial top anticlockwise, an eighth", R, 2, 0.125f, false, 0.125f, {0.4f, 0.9f}, {0.6f, 0.9f}},
+      {"radial past half way", R, 0, 0.6f, true, 0.5f + 0.125f * std::tan(0.2f * kPi), {0.55f, 0.9f}, {0.75f, 0.25f}},
+      {"radial all but a sliver", R, 0, 0.99f, true, 1 - 0.125f * std::tan(0.02f * kPi), {0.75f, 0.25f}, {0.501f, 0.01f}},
+      {"full", R, 0, 1, true, 1, {0.99f, 0.01f}, {-1, -1}},
+      {"more than full clamps", H, 1, 1.5f, true, 1, {0.01f, 0.5f}, {-1, -1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Mesh m;
+    AppendFilledQuad(m, Quad::FromRect({0, 0, 1, 1}), UvRect{}, kWhite, c.method, c.origin,
+                     c.amount, c.clockwise);
+    float area = 0;
+    for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+      const float a = Cross(m.vertices[m.indices[i]].pos, m.vertices[m.indices[i + 1]].pos,
+                            m.vertices[m.indices[i + 2]].pos) / 2;
+      EXPECT_GE(a, -1e-6f) << "triangle " << i / 3 << " turns clockwise";
+      area += a;
+    }
+    EXPECT_NEAR(area, c.area, 1e-4f) << "covered area";
+    EXPECT_TRUE(Covers(m, c.in)) << "expected (" << c.in.x << "," << c.in.y << ") covered";
+    EXPECT_FALSE(Covers(m, c.out)) << "expected (" << c.out.x << "," << c.out.y << ") bare";
+    for (const Vertex& v : m.vertices) {
+      EXPECT_NEAR(v.uv.x, v.pos.x, 1e-5f) << "u follows the cut";
+      EXPECT_NEAR(v.uv.y, 1 - v.pos.y, 1e-5f) << "v follows the cut";
+    }
+  }
+  for (float none : {0.0f, -0.5f, nan}) {
+    for (F method : {H, V, R}) {
+      Mesh m;
+      AppendFilledQuad(m, Quad::FromRect({0, 0, 1, 1}), UvRect{}, kWhite, method, 0, none, true);
+      EXPECT_TRUE(m.empty()) << "an amount of " << none << " draws nothing";
+    }
+  }
+}
+
+TEST_F(ImageTest, FilledImageDrawsOnlyItsPartButIsHitWhole) {
+  Picture("quad", Quadrants(8));
+  Picture("wide", Wide());
+  struct Case {
+    const char* what;
+    const char* picture;
+    bool preserveAspect;
+    FillMethod method;
+    int origin;
+    float amount;
+    bool clockwise;
+    Rect lit;  // screen pixels; the image is at 20..60 x 10..50
+  };
+  const Case cases[] = {
+      {"left half", "quad", false, FillMethod::Horizontal, 0, 0.5f, true, {20, 10, 20, 40}},
+      {"right quarter", "quad", false, FillMethod::Horizontal, 1, 0.25f, true, {50, 10, 10, 40}},
+      {"top half of the fitted picture", "wide", true, FillMethod::Vertical, 1, 0.5f, true,
+       {20, 30, 40, 10}},
+      {"radial quarter from the bottom, clockwise", "quad", false, FillMethod::Radial360, 0,
+       0.25f, true, {20, 10, 20, 20}},
+      {"radial quarter from the bottom, anticlockwise", "quad", false, FillMethod::Radial360, 0,
+       0.25f, false, {40, 10, 20, 20}},
+      {"nothing", "quad", false, FillMethod::Radial360, 0, 0, true, {}},
+      {"all", "quad", false, FillMethod::Vertical, 0, 1, true, {20, 10, 40, 40}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UiImage* img = AddImage(c.picture, {20, 10, 40, 40});
+    img->type = ImageType::Filled;
+    img->preserveAspect = c.preserveAspect;
+    img->fillMethod = c.method;
+    img->fillOrigin = c.origin;
+    img->fillAmount = c.amount;
+    img->fillClockwise = c.clockwise;
+    const eng::Image shot = Shot();
+    EXPECT_EQ(LitBox(shot), c.lit);
+    if (c.lit.width > 0) {  // the part shows the picture's own pixels there
+      const int x = static_cast<int>(c.lit.x) + 1, y = static_cast<int>(c.lit.y) + 1;
+      EXPECT_TRUE(Near(shot.At(x, y), img->PixelAtLocal({x - 20 + 0.5f, y - 10 + 0.5f})))
+          << "at (" << x << "," << y << ")";
+    }
+    if (!c.preserveAspect) {
+      EXPECT_TRUE(Near(img->PixelAtLocal({38, 38}), kWhite)) << "the hit test takes the whole picture";
+    }
+    img->gameObject()->SetActive(false);
+  }
+}
+
+TEST_F(ImageTest, FillAmountChangesOnlyTheMesh) {
+  Picture("quad", Quadrants(8));
+  UiImage* img = AddImage("quad", {20, 10, 40, 40});
+  img->type = ImageType::Filled;
+  img->fillMethod = FillMethod::Radial360;
+  Shot();
+  const Sprite* drawn = img->drawnSprite();
+  const size_t cached = res.CachedCount();
+  for (float amount : {0.1f, 0.37f, 0.8f, 1.0f}) {
+    img->fillAmount = amount;
+    Shot();
+    EXPECT_EQ(img->drawnSprite(), drawn) << "the same sprite at amount " << amount;
+    EXPECT_EQ(res.CachedCount(), cached) << "no new resource at amount " << amount;
+  }
+}
+
+TEST_F(ImageTest, FilledBarWithoutPictureAndABadOriginFillFromTheFirstEdge) {
+  LogCapture log;
+  UiImage* bar = AddImage("", {20, 10, 100, 10});
+  bar->drawWithoutPicture = true;
+  bar->color = kGreen;
+  bar->type = ImageType::Filled;
+  bar->fillAmount = 0.3f;
+  EXPECT_EQ(LitBox(Shot()), (Rect{20, 10, 30, 10})) << "a flat bar fills too";
+  bar->fillOrigin = 7;
+  EXPECT_EQ(LitBox(Shot()), (Rect{20, 10, 30, 10})) << "an origin the method lacks fills from 0";
+  Shot();
+  EXPECT_EQ(log.Count(LogLevel::Debug), 1u) << "one line, not one a frame: " << log.Joined();
+  EXPECT_TRUE(log.Contains("'Canvas/Image'") && log.Contains("fillOrigin 7")) << log.Joined();
+  EXPECT_EQ(bar->fillOrigin, 7) << "the field keeps what the scene says";
+}
+
+// 4x4: the left half clear, the right half red.
+eng::Image HalfClear() {
+  eng::Image img(4, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 2; x < 4; ++x) img.Set(x, y, kRed);
+  return img;
+}
+
+TEST_F(ImageTest, OutlineRingsThePictureShapeUnderIt) {
+  Picture("half", HalfClear());
+  // The red shape covers screen x 60..70, y 50..70; the rings are moved
+  // 3 units along each diagonal, so the ring reaches x 57 and y 47.
+  struct Case {
+    const char* what;
+    bool enabled;
+    float distance;
+    Color ring;
+    float imageAlpha;
+    int x, y;
+    Color want;
+  };
+  const Color half{0, 0.5f, 0, 1};
+  const Case cases[] = {
+      {"left of the shape", true, 3, kGreen, 1, 58, 60, kGreen},
+      {"below the shape", true, 3, kGreen, 1, 65, 48, kGreen},
+      {"beyond the ring", true, 3, kGreen, 1, 56, 60, kBlack},
+      {"in the picture's clear part, far from the shape", true, 3, kGreen, 1, 52, 60, kBlack},
+      {"the picture stays on top", true, 3, kGreen, 1, 65, 60, kRed},
+      {"a wider ring", true, 6, kGreen, 1, 55, 60, kGreen},
+      {"disabled", false, 3, kGreen, 1, 58, 60, kBlack},
+      {"no distance", true, 0, kGreen, 1, 58, 60, kBlack},
+      {"a negative distance", true, -2, kGreen, 1, 58, 60, kBlack},
+      {"half the colour's alpha (one ring copy there)", true, 3, {0, 1, 0, 0.5f}, 1, 58, 48, half},
+      {"half the image's alpha", true, 3, kGreen, 0.5f, 58, 48, half},
+      {"a clear colour", true, 3, {0, 1, 0, 0}, 1, 58, 60, kBlack},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UiImage* img = AddImage("half", {50, 50, 20, 20});
+    auto* outline = img->gameObject()->AddComponent<Outline>();
+    outline->SetEnabled(c.enabled);
+    outline->effectDistance = c.distance;
+    outline->effectColor = c.ring;
+    img->color = kWhite.WithAlpha(c.imageAlpha);
+    EXPECT_TRUE(Near(Shot().At(c.x, c.y), c.want)) << "at (" << c.x << "," << c.y << ")";
+    img->gameObject()->SetActive(false);
+  }
+}
+
+TEST_F(ImageTest, OutlineFollowsSlicedAndFilledPictures) {
+  Picture("quad", Quadrants(8));
+  Picture("slice", Slices());
+  File("slice.border", "3 3 3 3");
+  res.SetKeepPixels(false);  // the shape then comes from the picture file
+  struct Case {
+    const char* what;
+    const char* picture;
+    ImageType type;
+    bool preserveAspect;
+    Rect at, lit;  // screen pixels: the image, and all it draws with a ring of 2
+  };
+  const Case cases[] = {
+      {"simple", "quad", ImageType::Simple, false, {20, 10, 40, 40}, {18, 8, 44, 44}},
+      {"sliced", "slice", ImageType::Sliced, false, {20, 10, 40, 40}, {18, 8, 44, 44}},
+      {"fitted in a wide rectangle", "quad", ImageType::Simple, true, {20, 20, 40, 20},
+       {28, 18, 24, 24}},
+      {"filled: only around the left half", "quad", ImageType::Filled, false, {20, 10, 40, 40},
+       {18, 8, 24, 44}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UiImage* img = AddImage(c.picture, c.at);
+    img->type = c.type;
+    img->preserveAspect = c.preserveAspect;
+    img->fillAmount = 0.5f;
+    auto* outline = img->gameObject()->AddComponent<Outline>();
+    outline->effectDistance = 2;
+    outline->effectColor = kGreen;
+    const eng::Image shot = Shot();
+    EXPECT_EQ(LitBox(shot), c.lit);
+    EXPECT_TRUE(Near(shot.At(static_cast<int>(c.lit.x), static_cast<int>(c.lit.y) + 10), kGreen))
+        << "the ring is the outline's colour";
+    img->gameObject()->SetActive(false);
+  }
+}
+
+TEST_F(ImageTest, OutlineShapeIsMadeOncePerPictureAndColoursAreFree) {
+  Picture("half", HalfClear());
+  UiImage* a = AddImage("half", {10, 10, 20, 20});
+  UiImage* b = AddImage("half", {50, 10, 20, 20});
+  auto* ring = a->gameObject()->AddComponent<Outline>();
+  b->gameObject()->AddComponent<Outline>();
+  Shot();
+  const Texture* shape = a->outlineShape();
+  ASSERT_NE(shape, nullptr);
+  EXPECT_EQ(b->outlineShape(), shape) << "two images of one picture share the shape";
+  for (float alpha : {0.2f, 0.6f, 1.0f}) {
+    ring->effectColor = Color{1, 1, 0, alpha};
+    Shot();
+    EXPECT_EQ(a->outlineShape(), shape) << "a pulse of alpha " << alpha << " makes no texture";
+  }
+  a->SetPicture("");
+  a->SetPicture("half");
+  Shot();
+  EXPECT_EQ(a->outlineShape(), shape) << "the same picture again keeps its shape";
+
+  LogCapture log;
+  a->SetSprite(Sprite::FromTexture(platform.renderer().CreateTexture(HalfClear(), false)));
+  Shot();
+  const eng::Image shot = Shot();
+  EXPECT_EQ(a->outlineShape(), nullptr) << "a sprite whose pixels cannot be read has no shape";
+  EXPECT_EQ(log.Count(LogLevel::Debug), 1u) << "said once, not every frame: " << log.Joined();
+  EXPECT_TRUE(Near(shot.At(25, 20), kRed)) << "the picture itself still draws";
+  EXPECT_TRUE(Near(shot.At(18, 20), kBlack)) << "without a ring";
+}
+
 TEST_F(ImageTest, SceneFieldsSetThePictureAndTheDumpNamesIt) {
   RegisterDrawComponents();
   Picture("quad", Quadrants());
@@ -431,6 +703,23 @@ TEST_F(ImageTest, SceneFieldsSetThePictureAndTheDumpNamesIt) {
   nlohmann::json entry;
   img->Describe(entry);
   EXPECT_EQ(entry["picture"], "quad");
+  EXPECT_FALSE(entry.contains("fillAmount")) << "only a filled image shows its amount";
+  EXPECT_FALSE(entry.contains("outline")) << "no outline: " << entry.dump();
+
+  const Case fills[] = {{"type", "filled"},       {"fillMethod", "radial360"},
+                        {"fillOrigin", "2"},      {"fillAmount", "0.25"},
+                        {"fillClockwise", "false"}};
+  for (const Case& c : fills) EXPECT_EQ(SetFieldText(*img, c.field, c.value), "") << c.field;
+  auto* outline = img->gameObject()->AddComponent<Outline>();
+  img->Describe(entry);
+  EXPECT_EQ(entry["fillAmount"], 0.25f);
+  EXPECT_EQ(entry["outline"], true);
+  img->fillAmount = 3;
+  outline->SetEnabled(false);
+  entry = {};
+  img->Describe(entry);
+  EXPECT_EQ(entry["fillAmount"], 1.0f) << "the amount as drawn";
+  EXPECT_FALSE(entry.contains("outline")) << "a disabled outline: " << entry.dump();
 
   img->SetSprite(nullptr);
   EXPECT_EQ(img->pictureName(), "");
