@@ -11,20 +11,17 @@
 #include <set>
 #include <string>
 
-#include "engine/base/log.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
-#include "engine/ui/register.h"
-#include "game/register.h"
 #include "game/scenes/find/alpha_tap_mask.h"
 #include "game/scenes/kinds/game_logic_puzzle.h"
 #include "game/scenes/kinds/puzzle_resiser.h"
+#include "tests/support/authored_scene.h"
 #include "tests/support/game_driver.h"
 #include "tests/support/run_game.h"
 #include "tests/support/scene_checks.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/world_fixture.h"
 
 namespace {
 
@@ -53,24 +50,12 @@ TEST(ChinaAuthored, TheBuildsSceneIsWhatTheToolMakesNow) {
       << "a scene file in the source assets would hide the authored one";
 }
 
-class ChinaScene : public eng::testing::WorldTest {
+class ChinaScene : public eng::testing::AuthoredSceneTest {
  protected:
   void SetUp() override {
-    WorldTest::SetUp();
-    eng::RegisterEngineComponents();
-    game::RegisterGameComponents();
-    resources.SetRoots({HA_ASSET_DIR, HA_GENERATED_ASSET_DIR});
-    eng::Resources::SetCurrent(&resources);
-    eng::LogCapture quiet;
-    world().scenes().SetBuildList({{"china", "scenes/china"}});
-    world().scenes().LoadSceneNow(0);
+    AuthoredSceneTest::SetUp();
+    LoadAuthored("china");
   }
-  void TearDown() override {
-    WorldTest::TearDown();
-    eng::Resources::SetCurrent(previous);
-  }
-  eng::Resources resources;
-  eng::Resources* previous = eng::Resources::Current();
 };
 
 TEST_F(ChinaScene, HoldsTwentyFourTurnedTilesEachWithAPictureOfItsOwn) {

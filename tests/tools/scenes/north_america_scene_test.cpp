@@ -27,6 +27,7 @@
 #include "game/scenes/find/game_logic_find.h"
 #include "game/scenes/find/pick_item.h"
 #include "game/story/animated_item_controller.h"
+#include "tests/support/authored_scene.h"
 #include "tests/support/find_play.h"
 #include "tests/support/game_driver.h"
 #include "tests/support/run_game.h"
@@ -40,30 +41,18 @@ using eng::GameObject;
 
 constexpr const char* kItemsPath = eng::testing::kFindItemsPath;
 
-// The finished scene, built into a world of its own. Its components' set-up
-// runs without the launch scene's controller, so what they log here is not
-// the point (the headless run below checks the lines).
-class NorthAmericaScene : public eng::testing::WorldTest {
+// The finished scene, built into a world of its own.
+class NorthAmericaScene : public eng::testing::AuthoredSceneTest {
  protected:
   void SetUp() override {
-    WorldTest::SetUp();
-    eng::RegisterEngineComponents();
-    game::RegisterGameComponents();
-    resources.SetRoots({HA_ASSET_DIR, HA_GENERATED_ASSET_DIR});
-    eng::Resources::SetCurrent(&resources);
-    eng::LogCapture quiet;
-    world().scenes().SetBuildList({{"northAmerica", "scenes/northAmerica"}});
-    world().scenes().LoadSceneNow(0);
+    AuthoredSceneTest::SetUp();
+    LoadAuthored("northAmerica");
     GameObject* controller = world().FindIncludingInactive("GameController");
     ASSERT_NE(controller, nullptr) << "the scene has no GameController";
     find = controller->GetComponent<game::GameLogicFind>();
     ASSERT_NE(find, nullptr);
     items = world().FindIncludingInactive(kItemsPath);
     ASSERT_NE(items, nullptr);
-  }
-  void TearDown() override {
-    WorldTest::TearDown();
-    eng::Resources::SetCurrent(previous);
   }
 
   bool Exists(const std::string& picture) { return resources.FindFile(picture, {".svg", ".png"}).has_value(); }
@@ -72,8 +61,6 @@ class NorthAmericaScene : public eng::testing::WorldTest {
     return image ? image->pictureName() : std::string();
   }
 
-  eng::Resources resources;
-  eng::Resources* previous = eng::Resources::Current();
   game::GameLogicFind* find = nullptr;
   GameObject* items = nullptr;
 };
