@@ -128,6 +128,7 @@ TEST_F(PuzzleTest, TilesStartTurnedByWholeStepsOfTheirShape) {
     OpenBoard(TileRow(10), 10, c.fields);
     EXPECT_EQ(puzzle()->rotationAngle, c.step);
     EXPECT_EQ(TaskText(), "Solve the puzzle");
+    EXPECT_EQ(PuzzleSceneApi::Running(), puzzle()) << "while a board runs, tap masks test a 3 x 3 square";
     std::set<float> seen;
     for (int n = 1; n <= 10; ++n) {
       seen.insert(angle(n));
