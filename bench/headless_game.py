@@ -247,3 +247,40 @@ def press_hint(game, settle=1.2):
             timer = game.find(HINT_TIMER)
             return lasso, (path, nth), timer.get("text") if timer and timer["active"] else None
     raise RuntimeError("the HintLasso circles no available item")
+
+
+PUZZLE_TILES = "LevelCanvas/BoardArea/Board/Items/"
+
+
+def turned_tiles(game, step):
+    """(path, turns still needed) of every puzzle tile the last dump shows turned."""
+    out = []
+    for o in game.last.get("objects", []):
+        path = o["path"]
+        if not path.startswith(PUZZLE_TILES) or "/" in path[len(PUZZLE_TILES):]:
+            continue
+        turns = round((360 - o.get("rotation", 0)) / step) % round(360 / step)
+        if turns:
+            out.append((path, turns))
+    return out
+
+
+def play_puzzle_scene(game, rounds=8):
+    """Turns every tile of a puzzle board upright from the dump alone: taps
+    each turned tile once a round (their turns run side by side) and waits
+    for the score dialog; returns the taps made."""
+    game.dump()
+    step = (game.find("GameController") or {}).get("step", 90)
+    taps = 0
+    for _ in range(rounds):
+        turned = turned_tiles(game, step)
+        if not turned:
+            break
+        for path, _ in turned:
+            game.send("tap {} {}".format(*game.centre(path)))
+            taps += 1
+        game.send("wait 1")
+        game.dump()
+    game.send("wait 2.5")  # the score dialog opens two seconds after the last tile
+    game.dump()
+    return taps

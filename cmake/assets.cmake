@@ -78,6 +78,7 @@ set(HA_ITEM_LISTS
   ${CMAKE_SOURCE_DIR}/assets/picture-lists/gallery.csv Images/Gallery
   ${CMAKE_SOURCE_DIR}/assets/picture-lists/map.csv Images/Map
   ${CMAKE_SOURCE_DIR}/assets/picture-lists/levels/northAmerica.csv Images/northAmerica
+  ${CMAKE_SOURCE_DIR}/assets/picture-lists/levels/china.csv Images/china
   ${CMAKE_SOURCE_DIR}/assets/picture-lists/games.csv Images/Games
   ${CMAKE_SOURCE_DIR}/assets/picture-lists/stories/common.csv Images/Stories/common
   ${CMAKE_SOURCE_DIR}/assets/picture-lists/stories/clock.csv Images/Stories/Clock
@@ -161,9 +162,9 @@ add_dependencies(ha_assets ha_art)
 # the hidden items of assets/Art/Levels/<scene>.xml from the item template
 # and writes build/<preset>/assets/scenes/<scene>.xml. Any warning or error
 # line while doing so fails the build.
-add_executable(ha_author_scene tools/scenes/author_scene.cpp)
+add_executable(ha_author_scene tools/scenes/author_scene.cpp tools/scenes/author_puzzle.cpp)
 target_link_libraries(ha_author_scene PRIVATE ha_game ha_warnings)
-set(HA_AUTHORED_SCENES northAmerica)
+set(HA_AUTHORED_SCENES northAmerica china)
 set(HA_AUTHORED_SCENE_FILES)
 file(GLOB HA_TEMPLATE_FILES CONFIGURE_DEPENDS ${HA_ASSET_DIR}/templates/*.xml)
 foreach(HA_SCENE ${HA_AUTHORED_SCENES})
@@ -173,7 +174,7 @@ foreach(HA_SCENE ${HA_AUTHORED_SCENES})
     COMMAND ha_author_scene --assets ${HA_ASSET_DIR} --generated ${HA_GENERATED_ASSET_DIR} --scene ${HA_SCENE}
             --out ${HA_SCENE_OUT}
     DEPENDS ha_author_scene ${HA_ASSET_DIR}/Art/Scenes/${HA_SCENE}.xml ${HA_ASSET_DIR}/Art/Levels/${HA_SCENE}.xml
-            ${HA_TEMPLATE_FILES} ${HA_ITEM_FILES}
+            ${HA_TEMPLATE_FILES} ${HA_ITEM_FILES} ${HA_BACKGROUND_FILES}
     COMMENT "Authoring the scene ${HA_SCENE}")
   list(APPEND HA_AUTHORED_SCENE_FILES ${HA_SCENE_OUT})
 endforeach()

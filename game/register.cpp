@@ -27,6 +27,8 @@
 #include "game/scenes/find/zoom_canvas.h"
 #include "game/scenes/hud/game_buttons_panel.h"
 #include "game/scenes/hud/game_buttons_scroll_bar.h"
+#include "game/scenes/kinds/game_logic_puzzle.h"
+#include "game/scenes/kinds/puzzle_resiser.h"
 #include "game/story/animal_shelf.h"
 #include "game/story/animated_item_controller.h"
 #include "game/story/cover_flow_scroll.h"
@@ -83,6 +85,11 @@ void RegisterGameComponents() {
   // The in-scene button panel.
   r.Register<GameButtonsPanel>();
   r.Register<GameButtonsScrollBar>();
+
+  // The rotating puzzle: the board's controller, its tiles and its fit.
+  r.Register<GameLogicPuzzle>();
+  r.Register<PuzzlePick>();
+  r.Register<PuzzleResiser>();
 
   // Pop-up panels: their grow and fade, and the message dialog.
   r.Register<PanelFadeAnimationScript>();

@@ -224,7 +224,7 @@ class PanoramaScrollApi {
 
 // A puzzle controller on "GameController", as the hint sees it: its tiles,
 // and the verb that counts a tile the hint turned into place.
-// No implementer yet: the puzzle scene.
+// Implemented by GameLogicPuzzle.
 class PuzzleHintApi {
  public:
   virtual ~PuzzleHintApi() = default;
@@ -233,6 +233,9 @@ class PuzzleHintApi {
   // The tile numbered `index` + 1 now stands upright: mark it and check
   // whether the puzzle is solved.
   virtual void TilePlacedByHint(int index) = 0;
+  // Whether a tap's turn of `tile` is running: the hint leaves such a tile
+  // alone, or two turns would fight over it.
+  virtual bool TileTurning(const eng::GameObject* /*tile*/) const { return false; }
 };
 
 // A find-pair controller on "GameController", as the hint sees it.
@@ -413,7 +416,7 @@ class DifferenceSceneEndApi {
 
 // A running puzzle scene. Its controller derives from this as well as from
 // eng::Component; while one runs, masks test a 3 x 3 pixel square.
-// No implementer yet: the puzzle scene.
+// Implemented by GameLogicPuzzle.
 class PuzzleSceneApi : public RunningScene<PuzzleSceneApi> {};
 
 // The placement repository on the scene object "RepositoryPanel": items

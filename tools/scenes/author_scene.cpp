@@ -59,57 +59,17 @@
 #include "game/scenes/find/generation_items.h"
 #include "game/story/animated_item_controller.h"
 #include "game/story/keypoints.h"
+#include "tools/scenes/author_puzzle.h"
+#include "tools/scenes/skeleton_xml.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::optional<std::string> ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-// The first element at or below `node` that matches.
-template <typename Pred>
-pugi::xml_node FindNode(pugi::xml_node node, Pred pred) {
-  for (pugi::xml_node child : node.children()) {
-    if (child.type() != pugi::node_element) continue;
-    if (pred(child)) return child;
-    if (pugi::xml_node found = FindNode(child, pred)) return found;
-  }
-  return {};
-}
-
-// The <object> element at a slash-separated path of names from the roots.
-pugi::xml_node ObjectAtPath(pugi::xml_node scene, const std::string& path) {
-  pugi::xml_node cur = scene;
-  std::stringstream parts(path);
-  for (std::string part; std::getline(parts, part, '/');) {
-    if (part.empty()) continue;
-    pugi::xml_node next;
-    for (pugi::xml_node child : cur.children("object"))
-      if (part == child.attribute("name").as_string()) {
-        next = child;
-        break;
-      }
-    if (!next) return {};
-    cur = next;
-  }
-  return cur == scene ? pugi::xml_node() : cur;
-}
-
-// The numbers of an attribute like pos="10 -20"; `fallback` where missing.
-std::vector<float> Numbers(pugi::xml_node node, const char* attribute, std::vector<float> fallback) {
-  const pugi::xml_attribute a = node.attribute(attribute);
-  if (!a) return fallback;
-  std::vector<float> out;
-  std::istringstream in(a.as_string());
-  for (float v; in >> v;) out.push_back(v);
-  return out.size() == fallback.size() ? out : fallback;
-}
+using author::FindNode;
+using author::Numbers;
+using author::ObjectAtPath;
+using author::ReadFile;
 
 // The button panel: opaque along the bottom of its canvas, it takes every
 // tap on its area, so an item there can be seen nowhere and tapped never.
@@ -855,7 +815,11 @@ int main(int argc, char** argv) {
       std::cerr << line << "\n";
     }
   });
-  const std::optional<std::string> text = Author(*options);
+  // A puzzle skeleton asks for a board instead of hidden items.
+  const std::optional<std::string> text =
+      author::HoldsPuzzle(options->assets, options->scene)
+          ? author::AuthorPuzzle(options->assets, options->generated, options->scene)
+          : Author(*options);
   eng::SetLogSink(nullptr);
   if (!text || faults > 0) {
     std::cerr << "ha_author_scene: " << options->scene << " not written (" << faults << " faults)\n";

@@ -16,18 +16,6 @@ PairSceneEndApi* PairScene(const eng::World* world) {
   return world ? world->FindObjectOfType<PairSceneEndApi>() : nullptr;
 }
 
-// The controller's persisted properties; without a controller (a scene
-// played on its own) a fresh front on the same store.
-template <typename F>
-void WithProgress(F&& f) {
-  if (AppController* app = AppController::Instance()) {
-    f(app->progress());
-  } else {
-    Progress progress;
-    f(progress);
-  }
-}
-
 }  // namespace
 
 void EndGame::DeclareFields(eng::FieldList<EndGame>& f) {

@@ -18,9 +18,23 @@
 #include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/operations.h"
+#include "game/core/app_controller.h"
 #include "game/core/interfaces.h"
+#include "game/core/progress.h"
 
 namespace game {
+
+// Runs `f` on the application controller's persisted properties; without a
+// controller (a scene played on its own) on a fresh front on the same store.
+template <typename F>
+void WithProgress(F&& f) {
+  if (AppController* app = AppController::Instance()) {
+    f(app->progress());
+  } else {
+    Progress progress;
+    f(progress);
+  }
+}
 
 class EndGame : public eng::Component {
   HA_COMPONENT(EndGame)

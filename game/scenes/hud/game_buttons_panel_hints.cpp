@@ -36,6 +36,7 @@
 #include "game/core/app_controller.h"
 #include "game/scenes/find/game_logic_find.h"
 #include "game/scenes/find/gui_helper.h"
+#include "game/scenes/find/gui_parameters.h"
 #include "game/scenes/find/pick_item.h"
 #include "game/scenes/find/text_panel_worker.h"
 #include "game/scenes/hud/game_buttons_panel.h"
@@ -331,7 +332,7 @@ eng::GameObject* GameButtonsPanel::ChoosePuzzleTile() const {
   if (!puzzle) return nullptr;
   std::vector<eng::GameObject*> turned;
   for (const auto& tile : puzzle->PuzzleTiles())
-    if (tile && tile->rect().localRotation() != 0) turned.push_back(tile.get());
+    if (tile && tile->rect().localRotation() != 0 && !puzzle->TileTurning(tile.get())) turned.push_back(tile.get());
   if (turned.empty()) return nullptr;
   return turned[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(turned.size())))];
 }
@@ -390,7 +391,7 @@ eng::Routine GameButtonsPanel::Pulse(eng::Ref<eng::GameObject> target) {
 }
 
 eng::Routine GameButtonsPanel::PuzzleRotateHits(eng::Ref<eng::GameObject> tile) {
-  constexpr float kStep = 6;  // degrees a frame step, the way a tap turns a tile
+  const float kStep = Timings().PuzzleRotationAngleSpeed;  // degrees a frame step, the way a tap turns a tile
   while (tile) {
     float z = std::fmod(tile->rect().localRotation(), 360.0f);
     if (z < 0) z += 360;

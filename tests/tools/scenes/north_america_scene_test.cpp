@@ -27,9 +27,11 @@
 #include "game/scenes/find/game_logic_find.h"
 #include "game/scenes/find/pick_item.h"
 #include "game/story/animated_item_controller.h"
+#include "tests/support/authored_scene.h"
 #include "tests/support/find_play.h"
 #include "tests/support/game_driver.h"
 #include "tests/support/run_game.h"
+#include "tests/support/scene_checks.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/world_fixture.h"
 
@@ -39,30 +41,18 @@ using eng::GameObject;
 
 constexpr const char* kItemsPath = eng::testing::kFindItemsPath;
 
-// The finished scene, built into a world of its own. Its components' set-up
-// runs without the launch scene's controller, so what they log here is not
-// the point (the headless run below checks the lines).
-class NorthAmericaScene : public eng::testing::WorldTest {
+// The finished scene, built into a world of its own.
+class NorthAmericaScene : public eng::testing::AuthoredSceneTest {
  protected:
   void SetUp() override {
-    WorldTest::SetUp();
-    eng::RegisterEngineComponents();
-    game::RegisterGameComponents();
-    resources.SetRoots({HA_ASSET_DIR, HA_GENERATED_ASSET_DIR});
-    eng::Resources::SetCurrent(&resources);
-    eng::LogCapture quiet;
-    world().scenes().SetBuildList({{"northAmerica", "scenes/northAmerica"}});
-    world().scenes().LoadSceneNow(0);
+    AuthoredSceneTest::SetUp();
+    LoadAuthored("northAmerica");
     GameObject* controller = world().FindIncludingInactive("GameController");
     ASSERT_NE(controller, nullptr) << "the scene has no GameController";
     find = controller->GetComponent<game::GameLogicFind>();
     ASSERT_NE(find, nullptr);
     items = world().FindIncludingInactive(kItemsPath);
     ASSERT_NE(items, nullptr);
-  }
-  void TearDown() override {
-    WorldTest::TearDown();
-    eng::Resources::SetCurrent(previous);
   }
 
   bool Exists(const std::string& picture) { return resources.FindFile(picture, {".svg", ".png"}).has_value(); }
@@ -71,8 +61,6 @@ class NorthAmericaScene : public eng::testing::WorldTest {
     return image ? image->pictureName() : std::string();
   }
 
-  eng::Resources resources;
-  eng::Resources* previous = eng::Resources::Current();
   game::GameLogicFind* find = nullptr;
   GameObject* items = nullptr;
 };
@@ -207,55 +195,13 @@ TEST_F(NorthAmericaScene, ItsDecorationDriftsBehindTheItemsAndLetsTapsThrough) {
   EXPECT_NE(leaf->rect().anchoredPosition(), before) << "it moves by itself";
 }
 
-// Lines of a run's output at warning level or above.
-std::vector<std::string> FaultLines(const std::string& output) {
-  std::vector<std::string> faults;
-  size_t start = 0;
-  while (start < output.size()) {
-    size_t end = output.find('\n', start);
-    if (end == std::string::npos) end = output.size();
-    const std::string line = output.substr(start, end - start);
-    if (line.rfind("[warning]", 0) == 0 || line.rfind("[error]", 0) == 0) faults.push_back(line);
-    start = end + 1;
-  }
-  return faults;
-}
+using eng::testing::FaultLines;
+using eng::testing::Joined;
+using eng::testing::SmallTexts;
+using eng::testing::TextSizes;
 
 const nlohmann::json* Entry(const nlohmann::json& dump, const std::string& path) {
   return eng::testing::FindObject(dump, path);
-}
-
-// The texts of a dump drawn smaller than 2.5 mm at the screen's density
-// (what the screen metrics measured), each as "path: N px, wanted M"; and
-// how many drawn texts were looked at.
-struct TextSizes {
-  std::vector<std::string> small;
-  int looked = 0;
-};
-TextSizes SmallTexts(const nlohmann::json& dump) {
-  float dpi = 0;
-  for (const auto& o : dump["objects"])
-    if (o.contains("dpi")) dpi = o["dpi"].get<float>();
-  TextSizes out;
-  if (dpi <= 0) {
-    out.small.push_back("(the dump shows no measured dpi)");
-    return out;
-  }
-  const float wanted = 2.5f / 25.4f * dpi;
-  for (const auto& o : dump["objects"]) {
-    if (!o["active"].get<bool>() || !o.contains("textPx") || o.value("text", std::string()).empty()) continue;
-    ++out.looked;
-    const float px = o["textPx"].get<float>();
-    if (px < wanted - 0.01f)
-      out.small.push_back(o["path"].get<std::string>() + ": " + std::to_string(px) + " px, wanted " + std::to_string(wanted));
-  }
-  return out;
-}
-
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const auto& l : lines) out += "\n  " + l;
-  return out;
 }
 
 // Every text the scene shows stays readable on a phone and a tablet: the

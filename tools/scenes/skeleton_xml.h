@@ -1,0 +1,65 @@
+// What the authoring steps read of skeletons and level descriptions:
+// files, elements found by a test or by a path of object names, and the
+// numbers of an attribute.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+namespace author {
+
+// The whole file, or nullopt when it cannot be read.
+inline std::optional<std::string> ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// The first element at or below `node` that matches.
+template <typename Pred>
+pugi::xml_node FindNode(pugi::xml_node node, Pred pred) {
+  for (pugi::xml_node child : node.children()) {
+    if (child.type() != pugi::node_element) continue;
+    if (pred(child)) return child;
+    if (pugi::xml_node found = FindNode(child, pred)) return found;
+  }
+  return {};
+}
+
+// The <object> element at a slash-separated path of names from the roots.
+inline pugi::xml_node ObjectAtPath(pugi::xml_node scene, const std::string& path) {
+  pugi::xml_node cur = scene;
+  std::stringstream parts(path);
+  for (std::string part; std::getline(parts, part, '/');) {
+    if (part.empty()) continue;
+    pugi::xml_node next;
+    for (pugi::xml_node child : cur.children("object"))
+      if (part == child.attribute("name").as_string()) {
+        next = child;
+        break;
+      }
+    if (!next) return {};
+    cur = next;
+  }
+  return cur == scene ? pugi::xml_node() : cur;
+}
+
+// The numbers of an attribute like pos="10 -20"; `fallback` where missing.
+inline std::vector<float> Numbers(pugi::xml_node node, const char* attribute, std::vector<float> fallback) {
+  const pugi::xml_attribute a = node.attribute(attribute);
+  if (!a) return fallback;
+  std::vector<float> out;
+  std::istringstream in(a.as_string());
+  for (float v; in >> v;) out.push_back(v);
+  return out.size() == fallback.size() ? out : fallback;
+}
+
+}  // namespace author
