@@ -30,12 +30,18 @@
 #include "tests/support/find_play.h"
 #include "tests/support/game_driver.h"
 #include "tests/support/run_game.h"
+#include "tests/support/scene_checks.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/world_fixture.h"
 
 namespace {
 
 using eng::GameObject;
+using eng::testing::Entry;
+using eng::testing::FaultLines;
+using eng::testing::Joined;
+using eng::testing::SmallTexts;
+using eng::testing::TextSizes;
 
 constexpr const char* kItemsPath = eng::testing::kFindItemsPath;
 
@@ -205,57 +211,6 @@ TEST_F(NorthAmericaScene, ItsDecorationDriftsBehindTheItemsAndLetsTapsThrough) {
   Frames(120);
   EXPECT_FLOAT_EQ(animated->kZoom(), panel->rect().rect().width / 2560) << "the painting's zoom";
   EXPECT_NE(leaf->rect().anchoredPosition(), before) << "it moves by itself";
-}
-
-// Lines of a run's output at warning level or above.
-std::vector<std::string> FaultLines(const std::string& output) {
-  std::vector<std::string> faults;
-  size_t start = 0;
-  while (start < output.size()) {
-    size_t end = output.find('\n', start);
-    if (end == std::string::npos) end = output.size();
-    const std::string line = output.substr(start, end - start);
-    if (line.rfind("[warning]", 0) == 0 || line.rfind("[error]", 0) == 0) faults.push_back(line);
-    start = end + 1;
-  }
-  return faults;
-}
-
-const nlohmann::json* Entry(const nlohmann::json& dump, const std::string& path) {
-  return eng::testing::FindObject(dump, path);
-}
-
-// The texts of a dump drawn smaller than 2.5 mm at the screen's density
-// (what the screen metrics measured), each as "path: N px, wanted M"; and
-// how many drawn texts were looked at.
-struct TextSizes {
-  std::vector<std::string> small;
-  int looked = 0;
-};
-TextSizes SmallTexts(const nlohmann::json& dump) {
-  float dpi = 0;
-  for (const auto& o : dump["objects"])
-    if (o.contains("dpi")) dpi = o["dpi"].get<float>();
-  TextSizes out;
-  if (dpi <= 0) {
-    out.small.push_back("(the dump shows no measured dpi)");
-    return out;
-  }
-  const float wanted = 2.5f / 25.4f * dpi;
-  for (const auto& o : dump["objects"]) {
-    if (!o["active"].get<bool>() || !o.contains("textPx") || o.value("text", std::string()).empty()) continue;
-    ++out.looked;
-    const float px = o["textPx"].get<float>();
-    if (px < wanted - 0.01f)
-      out.small.push_back(o["path"].get<std::string>() + ": " + std::to_string(px) + " px, wanted " + std::to_string(wanted));
-  }
-  return out;
-}
-
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const auto& l : lines) out += "\n  " + l;
-  return out;
 }
 
 // Every text the scene shows stays readable on a phone and a tablet: the
