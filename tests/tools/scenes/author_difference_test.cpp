@@ -17,6 +17,7 @@
 
 #include <pugixml.hpp>
 
+#include "tests/support/author_tool.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -24,12 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
-
-int RunTool(const std::string& arguments, const fs::path& errors = "/dev/null") {
-  const std::string command = std::string("'") + HA_AUTHOR_SCENE_EXE + "' " + arguments + " 2>'" + errors.string() + "'";
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 constexpr const char* kPicture = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 8 8"><rect width="8" height="8"/></svg>)";
 
@@ -92,7 +87,7 @@ reed,1f33e
   fs::path out() const { return dir.path() / "out" / "pond.xml"; }
   fs::path errors() const { return dir.path() / "errors.txt"; }
   int Author() {
-    return RunTool("--assets '" + assets().string() + "' --generated '" + generated().string() +
+    return testing_support::RunAuthorTool("--assets '" + assets().string() + "' --generated '" + generated().string() +
                        "' --scene pond --out '" + out().string() + "'",
                    errors());
   }
@@ -205,7 +200,7 @@ TEST_F(AuthorDifferenceTool, RefusesAFaultyDescriptionWithALineNamingTheFileAndT
 TEST(AuthoredScenes, TheBuildsJapanIsWhatTheToolMakesNow) {
   testing_support::TempDir dir;
   const fs::path made = dir.path() / "japan.xml";
-  ASSERT_EQ(RunTool(std::string("--assets '") + HA_ASSET_DIR + "' --generated '" + HA_GENERATED_ASSET_DIR +
+  ASSERT_EQ(testing_support::RunAuthorTool(std::string("--assets '") + HA_ASSET_DIR + "' --generated '" + HA_GENERATED_ASSET_DIR +
                     "' --scene japan --out '" + made.string() + "'"),
             0);
   const fs::path built = fs::path(HA_GENERATED_ASSET_DIR) / "scenes" / "japan.xml";

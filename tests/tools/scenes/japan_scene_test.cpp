@@ -115,6 +115,37 @@ TEST_P(JapanPlay, EveryDifferenceIsFoundInTheRightPictureAndTheDialogLeadsOn) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, JapanPlay, ::testing::Values("desktop", "phone"));
 
+// The hint marks one difference still to find in both pictures, at the same
+// place of each half, and scrolls both to it.
+TEST(JapanHint, MarksOneDifferenceInBothPicturesAndScrollsBothToIt) {
+  testing_support::TempDir data;
+  GameDriver game("--fresh " + Args(data, "phone"));
+  game.Send("wait 1");
+  game.Dump();
+  ASSERT_TRUE(game.TapObject("HUD/GuiPanel/Hint"));
+  game.Send("wait 1.5");
+  const nlohmann::json dump = game.Dump();
+  const nlohmann::json* left = Entry(dump, std::string(eng::testing::kLeftDifferencesPath) + "/HintLasso");
+  const nlohmann::json* right = Entry(dump, std::string(eng::testing::kRightDifferencesPath) + "/HintLasso");
+  ASSERT_TRUE(left && right) << "a marker in each picture";
+  const float width = dump["screen"]["width"];
+  EXPECT_NEAR((*left)["rect"][0].get<float>() + width / 2, (*right)["rect"][0].get<float>(), 1) << "at the same place";
+  EXPECT_NEAR((*left)["rect"][1].get<float>(), (*right)["rect"][1].get<float>(), 1);
+  // Over a difference still to find, in view in the right half.
+  const float x = (*right)["rect"][0].get<float>() + (*right)["rect"][2].get<float>() / 2;
+  const float y = (*right)["rect"][1].get<float>() + (*right)["rect"][3].get<float>() / 2;
+  EXPECT_GT(x, width / 2);
+  EXPECT_LT(x, width);
+  bool over = false;
+  for (const std::string& path : eng::testing::WaitedDifferences(dump)) {
+    const auto& r = (*Entry(dump, path))["rect"];
+    over = over || (x > r[0].get<float>() && x < r[0].get<float>() + r[2].get<float>() && y > r[1].get<float>() &&
+                    y < r[1].get<float>() + r[3].get<float>());
+  }
+  EXPECT_TRUE(over) << "the marker circles a difference still to find";
+  EXPECT_EQ(game.Finish(), 0);
+}
+
 // Every text stays readable on a phone and a tablet: the panel, the score,
 // the black screen of a burst of wrong taps, and the score dialog.
 class JapanTexts : public ::testing::TestWithParam<const char*> {};
