@@ -75,12 +75,14 @@ BENCHMARK_CAPTURE(DifferenceRunningFrame, softwareDrawnPhone, true, "phone")->Un
 BENCHMARK_CAPTURE(DifferenceRunningFrame, softwareDrawnTablet, true, "tablet")->Unit(benchmark::kMillisecond);
 
 // The left picture held and dragged to and fro: every frame scrolls it and
-// the right one follows (no drawing).
-void DifferenceTwinScrolling(benchmark::State& state) {
+// the right one follows (no drawing); without `follow` the right one stays,
+// which shows what following costs beyond the drag itself.
+void DifferenceTwinScrolling(benchmark::State& state, bool follow) {
   RegisterGame();
   const testing_support::TempDir tmp;
   auto app = Running(state, tmp, "phone");
   if (!app) return;
+  app->drawFrames = false;
   app->Frame(1.0 / 60, {eng::InputEvent::MouseDown({300, 400})});
   float x = 300, step = 9;
   for (int i = 0; i < 5; ++i) app->Frame(1.0 / 60, {eng::InputEvent::MouseMove({x += step, 400})});
@@ -89,6 +91,7 @@ void DifferenceTwinScrolling(benchmark::State& state) {
     state.SkipWithError("the left picture is not being dragged");
     return;
   }
+  twins.front()->SetEnabled(follow);
   for (auto _ : state) {
     if (x > 560 || x < 80) step = -step;
     x += step;
@@ -97,10 +100,11 @@ void DifferenceTwinScrolling(benchmark::State& state) {
   // After the timed loop: the check costs the figures nothing.
   const eng::Vec2 left = twins.front()->levelLeft->normalizedPosition();
   const eng::Vec2 right = twins.front()->levelRight->normalizedPosition();
-  if (std::abs(left.x - right.x) > 1e-3f || std::abs(left.y - right.y) > 1e-3f)
+  if (follow && (std::abs(left.x - right.x) > 1e-3f || std::abs(left.y - right.y) > 1e-3f))
     state.SkipWithError("the right picture did not follow the left one");
   app->Shutdown();
 }
-BENCHMARK(DifferenceTwinScrolling)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(DifferenceTwinScrolling, following, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(DifferenceTwinScrolling, leftOnly, false)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

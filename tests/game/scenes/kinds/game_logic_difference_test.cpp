@@ -43,7 +43,7 @@ TEST_P(DifferenceSets, APlayTakesItsSetByHowOftenTheSceneWasFinished) {
 INSTANTIATE_TEST_SUITE_P(Plays, DifferenceSets,
                          ::testing::Values(PlayCase{"first", -1, 0}, PlayCase{"second", 1, 1},
                                            PlayCase{"third", 2, 2}, PlayCase{"fourth", 2, 2}),
-                         [](const auto& info) { return std::string(info.param.play); });
+                         [](const auto& played) { return std::string(played.param.play); });
 
 TEST_F(DifferenceSceneTest, ATapOnEitherTwinFindsBothAndCountsDown) {
   struct Case {
