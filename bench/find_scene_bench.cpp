@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/scene_load.h"
 #include "engine/app/application.h"
 #include "engine/base/log.h"
 #include "engine/core/game_object.h"
@@ -31,33 +32,15 @@ namespace {
 
 constexpr const char* kLocation = "northAmerica";
 
-void Register() {
-  eng::RegisterEngineComponents();
-  game::RegisterGameComponents();
-  eng::SetMinLogLevel(eng::LogLevel::Error);
-}
-
-// The game started as a player starts it: the launch scene's controller
-// first, with a fresh store in `dataDir`.
-std::unique_ptr<eng::Application> StartGame(const std::filesystem::path& dataDir, const char* device = "") {
-  eng::Options o;
-  o.headless = true;
-  o.device = device;
-  o.fresh = true;
-  o.dataDir = dataDir.string();
-  auto app = std::make_unique<eng::Application>(o);
-  app->openFirstScene = game::OpenFirstScene;
-  if (!app->Start()) return nullptr;
-  app->Frame(1.0 / 60);
-  return app;
-}
+using bench_support::RegisterGame;
+using bench_support::StartFreshGame;
 
 void LoadToFirstFrame(benchmark::State& state) {
-  Register();
+  RegisterGame();
   const testing_support::TempDir tmp;  // its own folder: runs at once never share a data folder
   for (auto _ : state) {
     state.PauseTiming();
-    auto app = StartGame(tmp / "data");
+    auto app = StartFreshGame(tmp / "data");
     if (!app) {
       state.SkipWithError("the game did not start");
       break;
@@ -101,9 +84,9 @@ void AddProps(eng::World& world, int count) {
 
 void RunningFrame(benchmark::State& state, bool draw, const char* device, Zoom zoom = Zoom::Opening,
                   int props = 0) {
-  Register();
+  RegisterGame();
   const testing_support::TempDir tmp;
-  auto app = StartGame(tmp / "data", device);
+  auto app = StartFreshGame(tmp / "data", device);
   if (!app || !app->OpenScene(kLocation)) {
     state.SkipWithError("the location did not load");
     return;
@@ -148,9 +131,9 @@ BENCHMARK_CAPTURE(RunningFrame, softwareDrawnTabletDenseIn, true, "tablet", Zoom
 
 // The launch screen as the game starts, drawn every frame.
 void LaunchFrame(benchmark::State& state, const char* device) {
-  Register();
+  RegisterGame();
   const testing_support::TempDir tmp;
-  auto app = StartGame(tmp / "data", device);
+  auto app = StartFreshGame(tmp / "data", device);
   if (!app) {
     state.SkipWithError("the game did not start");
     return;

@@ -231,6 +231,54 @@ def play_find_scene(game, zoom=None, zoom_every=2):
     return found, to_find
 
 
+DIFFERENCES_RIGHT = "LevelCanvas/LevelCanvasRight/Scroll View/Viewport/LevelPanel/Differences"
+
+
+def differences_left(d):
+    """What the difference controller counts still to find; -1 without one."""
+    o = next((o for o in d["objects"] if o["path"] == "GameController"), None)
+    return o.get("differencesLeft", -1) if o else -1
+
+
+def waited_differences(d):
+    """The right picture's differences still to find: active and tappable."""
+    prefix = DIFFERENCES_RIGHT + "/"
+    return [o["path"] for o in d["objects"]
+            if o["path"].startswith(prefix) and "/" not in o["path"][len(prefix):]
+            and o["active"] and o.get("interactable", False)]
+
+
+def play_difference_scene(game):
+    """Finds every difference of the play in the right picture (dragging it
+    until the difference stands in the middle of its half, the left one
+    following) and waits for the score dialog; returns (found, to find)."""
+    d = game.dump()
+    w, h = d["screen"]["width"], d["screen"]["height"]
+    to_find = differences_left(d)
+    found = 0
+    for _ in range(2 * max(to_find, 0)):
+        if found >= to_find:
+            break
+        waited = waited_differences(d)
+        if not waited:
+            break
+        x, y, rw, rh = game.find(waited[0])["rect"]
+        cx, cy = x + rw / 2, y + rh / 2
+        tx, ty = w * 0.75, h * 0.5
+        if abs(cx - tx) > w * 0.15 or abs(cy - ty) > h * 0.25:
+            game.send(f"drag {tx} {ty} {2 * tx - cx} {2 * ty - cy} 1")
+            game.send("wait 1.5")
+            game.dump()
+        game.send("tap {} {}".format(*game.centre(waited[0])))
+        game.send("wait 0.5")
+        d = game.dump()
+        if differences_left(d) == to_find - found - 1:
+            found += 1
+    game.send("wait 1")
+    game.dump()
+    return found, to_find
+
+
 def press_hint(game, settle=1.2):
     """Presses the hint button and lets the picture scroll; returns (the
     lasso's object, the waited item it circles as (path, nth), the

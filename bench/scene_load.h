@@ -6,14 +6,41 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/app/application.h"
+#include "engine/base/log.h"
 #include "engine/core/world.h"
+#include "engine/ui/register.h"
+#include "game/core/startup.h"
+#include "game/register.h"
 
 namespace bench_support {
+
+// The components every scene needs, and only error lines.
+inline void RegisterGame() {
+  eng::RegisterEngineComponents();
+  game::RegisterGameComponents();
+  eng::SetMinLogLevel(eng::LogLevel::Error);
+}
+
+// The game started as a player starts it: the launch scene's controller
+// first, with a fresh store in `dataDir`; nullptr when it did not start.
+inline std::unique_ptr<eng::Application> StartFreshGame(const std::filesystem::path& dataDir, const char* device = "") {
+  eng::Options o;
+  o.headless = true;
+  o.device = device;
+  o.fresh = true;
+  o.dataDir = dataDir.string();
+  auto app = std::make_unique<eng::Application>(o);
+  app->openFirstScene = game::OpenFirstScene;
+  if (!app->Start()) return nullptr;
+  app->Frame(1.0 / 60);
+  return app;
+}
 
 // `start` makes a started game (nullptr when it could not start); `built`
 // names what the first frame lacks, or answers empty when all is there.

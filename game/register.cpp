@@ -29,6 +29,10 @@
 #include "game/scenes/hud/game_buttons_scroll_bar.h"
 #include "game/scenes/kinds/game_logic_puzzle.h"
 #include "game/scenes/kinds/puzzle_resiser.h"
+#include "game/scenes/kinds/difference_timer.h"
+#include "game/scenes/kinds/game_logic_difference.h"
+#include "game/scenes/kinds/pick_difference_item.h"
+#include "game/scenes/kinds/scroll_to_finger.h"
 #include "game/story/animal_shelf.h"
 #include "game/story/animated_item_controller.h"
 #include "game/story/cover_flow_scroll.h"
@@ -71,6 +75,14 @@ void RegisterGameComponents() {
   r.Register<PickItem>();
   r.Register<TextPanelWorker>();
   r.Register<TaskObjectScript>();
+
+  // The spot-the-difference scene: its controller, the difference objects,
+  // the score and penalty, and the twin pictures kept alike.
+  r.Register<GameLogicDifference>();
+  r.Register<PickDifferenceItem>();
+  r.Register<DifferenceTimer>();
+  r.Register<ScrollToFinger>();
+  r.Register<MouseOverControl>();
 
   // Taps: the judge of each tap, and forgiving ones.
   r.Register<TapJudge>();

@@ -139,7 +139,7 @@ class BackKeySceneApi {
 };
 
 // A find or find-pair scene controller: taps it should not count as wrong.
-// Implemented by GameLogicFind; the pair and difference controllers to come.
+// Implemented by GameLogicFind and DifferenceTimer; the pair controller to come.
 class TapCountingApi {
  public:
   virtual ~TapCountingApi() = default;
@@ -251,7 +251,7 @@ class PairHintApi {
 
 // A difference controller on "GameController", as the hint sees it: it
 // marks one difference in both pictures itself and scrolls to it.
-// No implementer yet: the difference scene.
+// Implemented by GameLogicDifference.
 class DifferenceHintApi {
  public:
   virtual ~DifferenceHintApi() = default;
@@ -317,7 +317,7 @@ class PreviewHintStockApi : public RunningScene<PreviewHintStockApi> {
 // be found (their activeItems), the difference controller for the
 // differences still to find in either picture (both of its lists). Only
 // controllers on active objects are asked.
-// Implemented by GameLogicFind; the pair and difference controllers to come.
+// Implemented by GameLogicFind and GameLogicDifference; the pair controller to come.
 class WaitedItemsApi {
  public:
   virtual ~WaitedItemsApi() = default;
@@ -398,7 +398,7 @@ class PairSceneEndApi {
 
 // A running difference scene's differences still to find in each picture;
 // nullptr for a list the scene has not made.
-// No implementer yet: the difference scene.
+// Implemented by GameLogicDifference.
 class DifferenceSceneItemsApi : public RunningScene<DifferenceSceneItemsApi> {
  public:
   virtual const ItemList* SelectedElementsLeft() const = 0;
@@ -407,7 +407,7 @@ class DifferenceSceneItemsApi : public RunningScene<DifferenceSceneItemsApi> {
 
 // A running spot-the-difference scene controller: it saves the differences
 // it asked for at the end of a point-scored level.
-// No implementer yet: the difference scene.
+// Implemented by GameLogicDifference.
 class DifferenceSceneEndApi {
  public:
   virtual ~DifferenceSceneEndApi() = default;
@@ -442,7 +442,7 @@ class RepositorySlotsApi {
 // A scene whose picture must not be zoomed out below GUIParameters::MinZoom
 // (the panorama manager, the difference scene). While no component derives
 // from it, the zoom floor of every scene is 1.
-// No implementer yet: the panorama manager and the difference scene.
+// Implemented by GameLogicDifference; the panorama manager to come.
 class ZoomFloorSceneApi {
  public:
   virtual ~ZoomFloorSceneApi() = default;

@@ -1,11 +1,13 @@
-// What the scene tests check of a headless run: its fault lines, and the
-// texts a dump shows too small to read.
+// What the location tests read from a headless run: its fault lines, an
+// object of a dump by path, and the texts drawn too small to read.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "tests/support/run_game.h"
 
 namespace eng::testing {
 
@@ -21,6 +23,10 @@ inline std::vector<std::string> FaultLines(const std::string& output) {
     start = end + 1;
   }
   return faults;
+}
+
+inline const nlohmann::json* Entry(const nlohmann::json& dump, const std::string& path) {
+  return eng::testing::FindObject(dump, path);
 }
 
 // The texts of a dump drawn smaller than 2.5 mm at the screen's density

@@ -59,6 +59,7 @@
 #include "game/scenes/find/generation_items.h"
 #include "game/story/animated_item_controller.h"
 #include "game/story/keypoints.h"
+#include "tools/scenes/author_difference.h"
 #include "tools/scenes/author_puzzle.h"
 #include "tools/scenes/skeleton_xml.h"
 
@@ -112,6 +113,32 @@ float ClearRow(const char* screenName, const eng::CanvasScaler& scaler, float pa
   const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
   const float zoom = std::max(w / picture.x, h / picture.y);
   return picture.y - panelTop * scaler.ScaleFor(w, h, screen.dpi) / zoom;
+}
+
+// The picture rows from the top that the panel never hides on any screen,
+// measured with the skeleton's own panel scaler in a bare world; nullopt
+// after a logged fault.
+std::optional<float> PlayableRows(pugi::xml_node scene, const fs::path& skeleton, eng::Vec2 picture) {
+  const std::optional<PanelArea> area = FindPanel(scene, skeleton);
+  if (!area) return std::nullopt;
+  if (!area->scaler) return picture.y;
+  pugi::xml_document bare;
+  pugi::xml_node measure = bare.append_child("scene").append_child("object");
+  measure.append_attribute("name").set_value("PanelScaler");
+  measure.append_child("component").append_attribute("type").set_value("Canvas");
+  measure.append_copy(area->scaler);
+  std::ostringstream text;
+  bare.save(text);
+  eng::SetSceneSource([t = text.str()](const std::string&) -> std::optional<std::string> { return t; });
+  eng::World world;
+  world.scenes().SetBuildList({{"Measure", "scenes/__measure"}});
+  world.scenes().LoadSceneNow(0);
+  const eng::GameObject* object = world.Find("PanelScaler");
+  const auto* scaler = object ? object->GetComponent<eng::CanvasScaler>() : nullptr;
+  if (!scaler) return picture.y;
+  float rows = picture.y;
+  for (const char* screen : kScreens) rows = std::min(rows, ClearRow(screen, *scaler, area->top, picture));
+  return rows;
 }
 
 // A rectangle of the picture hung from its top-left corner (pivot 0 1) and
@@ -556,6 +583,16 @@ std::optional<std::string> Author(const Options& o) {
     return std::nullopt;
   }
   pugi::xml_node scene = doc.child("scene");
+  // A difference scene's twins are made by their own step.
+  if (pugi::xml_node difference = FindNode(scene, [](pugi::xml_node n) {
+        return std::string_view(n.name()) == "component" &&
+               std::string_view(n.attribute("type").as_string()) == tools::kDifferenceAuthoringType;
+      }))
+    return tools::AuthorDifference(
+        doc, difference,
+        {o.assets, o.generated, o.scene, skeletonFile,
+         [&](eng::Vec2 picture) { return PlayableRows(scene, skeletonFile, picture); },
+         game::LocationCatalogue::ItemsToFindIn(o.scene).value_or(0)});
   pugi::xml_node author = FindNode(scene, [](pugi::xml_node n) {
     return std::string_view(n.name()) == "component" && std::string_view(n.attribute("type").as_string()) ==
                                                             game::GenerationItems::kTypeName;

@@ -71,6 +71,16 @@ eng::ScrollRect* ZoomCanvas::ScrollView() const {
   return gameObject() ? gameObject()->GetComponentInChildren<eng::ScrollRect>(true) : nullptr;
 }
 
+eng::ScrollRect* ZoomCanvas::ScrollViewAt(eng::Vec2 screen) const {
+  if (!gameObject()) return nullptr;
+  for (eng::ScrollRect* scroll : gameObject()->GetComponentsInChildren<eng::ScrollRect>(true)) {
+    const eng::RectTransform& view = scroll->viewport ? scroll->viewport->rect() : scroll->rect();
+    const WorldBox box = BoxOf(view);
+    if (screen.x >= box.lo.x && screen.x <= box.hi.x && screen.y >= box.lo.y && screen.y <= box.hi.y) return scroll;
+  }
+  return ScrollView();
+}
+
 eng::CanvasScaler* ZoomCanvas::Scaler() {
   if (!canScal && gameObject()) canScal = gameObject()->GetComponent<eng::CanvasScaler>();
   eng::CanvasScaler* scaler = canScal.get();
@@ -100,8 +110,8 @@ void ZoomCanvas::Start() {
   // The phones' initial zoom arrives with the scene-loaded notice, before
   // the scene starts; it stays.
   if (!scaleSetBeforeStart_) ApplyScale(minScale);
-  // The wheel zooms; it must not scroll the picture as well.
-  if (eng::ScrollRect* scroll = ScrollView()) scroll->scrollSensitivity = 0;
+  // The wheel zooms; it must not scroll the picture (or pictures) as well.
+  for (eng::ScrollRect* scroll : gameObject()->GetComponentsInChildren<eng::ScrollRect>(true)) scroll->scrollSensitivity = 0;
   started_ = true;
 }
 
@@ -112,7 +122,7 @@ void ZoomCanvas::SetScaleFactor(float scale) {
 
 void ZoomCanvas::SetScrollEnabled(bool value) {
   ScrollIsEnabled = value;
-  if (eng::ScrollRect* scroll = ScrollView()) {
+  for (eng::ScrollRect* scroll : gameObject()->GetComponentsInChildren<eng::ScrollRect>(true)) {
     scroll->vertical = value;
     scroll->horizontal = value;
   }
@@ -218,7 +228,7 @@ void ZoomCanvas::ApplyScale(float scale, std::optional<eng::Vec2> focus) {
   eng::CanvasScaler* scaler = Scaler();
   if (!scaler || !std::isfinite(scale) || scale <= 0) return;
 
-  eng::ScrollRect* scroll = ScrollView();
+  eng::ScrollRect* scroll = focus ? ScrollViewAt(*focus) : ScrollView();
   eng::GameObject* content = scroll ? scroll->content.get() : nullptr;
   if (!content) {
     scaler->scaleFactor = scale;

@@ -22,8 +22,10 @@
 // anchor, and the scroll view leaves content that no longer exceeds the
 // view where it happens to be.
 //
-// The wheel is the zoom's alone: the scroll view under the canvas no longer
-// scrolls with it, on a touch profile either.
+// The wheel is the zoom's alone: the scroll views under the canvas no
+// longer scroll with it, on a touch profile either. Where the canvas holds
+// several pictures side by side, a zoom about a focus keeps the spot steady
+// in the picture under the focus (the others are kept alike by the scene).
 //
 // It also keeps the application controller's record of the pointer:
 // summaryTouchMoving (pixels a touch travelled) on touch profiles,
@@ -74,6 +76,9 @@ class ZoomCanvas : public eng::Component, public PictureZoomApi {
 
   // The first scroll view on the canvas or under it; nullptr when none.
   eng::ScrollRect* ScrollView() const;
+  // The scroll view whose view holds the screen point (a canvas may hold
+  // several pictures side by side); else the first one.
+  eng::ScrollRect* ScrollViewAt(eng::Vec2 screen) const;
   // The largest zoom: GUIParameters::MaxZoom over the scale of the
   // picture's fit (1 without one), never below minScale.
   float MaxScale();

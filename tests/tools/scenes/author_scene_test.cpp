@@ -15,6 +15,7 @@
 
 #include <pugixml.hpp>
 
+#include "tests/support/author_tool.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -22,13 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
-
-// Runs the tool; its error lines go to `errors`, or nowhere.
-int RunTool(const std::string& arguments, const fs::path& errors = "/dev/null") {
-  const std::string command = std::string("'") + HA_AUTHOR_SCENE_EXE + "' " + arguments + " 2>'" + errors.string() + "'";
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 constexpr const char* kPicture = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 8 8"><rect width="8" height="8"/></svg>)";
 // Opaque on its left half only: what lies under its right half stays in view.
@@ -98,7 +92,7 @@ class AuthorSceneTool : public ::testing::Test {
   fs::path generated() const { return dir.path() / "generated"; }
   fs::path out() const { return dir.path() / "out" / "glade.xml"; }
   int Author() {
-    return RunTool("--assets '" + assets().string() + "' --generated '" + generated().string() +
+    return testing_support::RunAuthorTool("--assets '" + assets().string() + "' --generated '" + generated().string() +
                    "' --scene glade --out '" + out().string() + "'");
   }
 
@@ -246,7 +240,7 @@ TEST_F(AuthorSceneTool, DecorationsDrawBehindTheItemsTakeNoTapsAndKeepClearOfThe
     WriteFile(assets() / "Images/glade/moves.xml",
               std::string("<pictures><object x='390' y='30' alpha='1'>") + c.path + "</object></pictures>");
     const fs::path errors = dir.path() / "errors.txt";
-    const int status = RunTool("--assets '" + assets().string() + "' --generated '" + generated().string() +
+    const int status = testing_support::RunAuthorTool("--assets '" + assets().string() + "' --generated '" + generated().string() +
                                    "' --scene glade --out '" + out().string() + "'",
                                errors);
     if (c.error) {
@@ -329,7 +323,7 @@ TEST_F(AuthorSceneTool, RefusesAnItemUnderTheButtonPanelOnAnyScreen) {
   <item lists="1"><image path="cone.png"/><rect x="10" y="20" width="30"/></item>
   <item lists="3"><image path="acorn.png"/><rect )") + c.rect + "/></item>\n" + Pebbles(2, kPanelPlayable) + "</level>");
     const fs::path errors = dir.path() / "errors.txt";
-    const int code = RunTool("--assets '" + assets().string() + "' --generated '" + generated().string() +
+    const int code = testing_support::RunAuthorTool("--assets '" + assets().string() + "' --generated '" + generated().string() +
                              "' --scene glade --out '" + out().string() + "'", errors);
     const std::string lines = ReadFile(errors);
     std::string named;
@@ -411,7 +405,7 @@ TEST_F(AuthorSceneTool, RefusesAPictureTheVanishingLeavesBareAndItemsHiddenByClu
     WriteFile(assets() / "Art/Levels/glade.xml", "<level width=\"800\" height=\"600\">\n" + c.level + "</level>");
     if (c.list) WriteFile(assets() / "picture-lists/levels/glade.csv", c.list);
     const fs::path errors = dir.path() / "errors.txt";
-    const int code = RunTool("--assets '" + assets().string() + "' --generated '" + generated().string() +
+    const int code = testing_support::RunAuthorTool("--assets '" + assets().string() + "' --generated '" + generated().string() +
                              "' --scene glade --out '" + out().string() + "'", errors);
     const std::string lines = ReadFile(errors);
     if (*c.said) {
@@ -427,13 +421,13 @@ TEST_F(AuthorSceneTool, RefusesAPictureTheVanishingLeavesBareAndItemsHiddenByClu
 TEST_F(AuthorSceneTool, RefusesBadArguments) {
   const char* cases[] = {"", "--scene glade", "--assets a --generated b --scene glade", "--unknown x",
                          "--assets a --generated b --scene glade --out"};
-  for (const char* args : cases) EXPECT_EQ(RunTool(args), 2) << "'" << args << "'";
+  for (const char* args : cases) EXPECT_EQ(testing_support::RunAuthorTool(args), 2) << "'" << args << "'";
 }
 
 TEST(AuthoredScenes, TheBuildsFirstLocationIsWhatTheToolMakesNow) {
   testing_support::TempDir dir;
   const fs::path made = dir.path() / "northAmerica.xml";
-  ASSERT_EQ(RunTool(std::string("--assets '") + HA_ASSET_DIR + "' --generated '" + HA_GENERATED_ASSET_DIR +
+  ASSERT_EQ(testing_support::RunAuthorTool(std::string("--assets '") + HA_ASSET_DIR + "' --generated '" + HA_GENERATED_ASSET_DIR +
                     "' --scene northAmerica --out '" + made.string() + "'"),
             0);
   const fs::path built = fs::path(HA_GENERATED_ASSET_DIR) / "scenes" / "northAmerica.xml";

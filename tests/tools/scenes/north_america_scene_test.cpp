@@ -38,6 +38,11 @@
 namespace {
 
 using eng::GameObject;
+using eng::testing::Entry;
+using eng::testing::FaultLines;
+using eng::testing::Joined;
+using eng::testing::SmallTexts;
+using eng::testing::TextSizes;
 
 constexpr const char* kItemsPath = eng::testing::kFindItemsPath;
 
@@ -193,15 +198,6 @@ TEST_F(NorthAmericaScene, ItsDecorationDriftsBehindTheItemsAndLetsTapsThrough) {
   Frames(120);
   EXPECT_FLOAT_EQ(animated->kZoom(), panel->rect().rect().width / 2560) << "the painting's zoom";
   EXPECT_NE(leaf->rect().anchoredPosition(), before) << "it moves by itself";
-}
-
-using eng::testing::FaultLines;
-using eng::testing::Joined;
-using eng::testing::SmallTexts;
-using eng::testing::TextSizes;
-
-const nlohmann::json* Entry(const nlohmann::json& dump, const std::string& path) {
-  return eng::testing::FindObject(dump, path);
 }
 
 // Every text the scene shows stays readable on a phone and a tablet: the
