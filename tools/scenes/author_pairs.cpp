@@ -54,8 +54,9 @@ class Reader {
     eng::LogError("ha_author_scene: {}: {}: {}", Where(node), entry, what);
     ++faults_;
   }
-  // Every element and attribute below `node` must be the format's.
-  void CheckShape(pugi::xml_node node, const std::string& entry) {
+  // Every element and attribute below `node` must be the format's; with
+  // `deep` false only its own attributes (its children are entries of their own).
+  void CheckShape(pugi::xml_node node, const std::string& entry, bool deep = true) {
     const auto shape = Format().find(node.name());
     for (pugi::xml_attribute a : node.attributes())
       if (!shape->second.attributes.contains(a.name()))
@@ -69,7 +70,7 @@ class Reader {
                                                                        : Join(shape->second.children)));
         continue;
       }
-      CheckShape(child, entry);
+      if (deep) CheckShape(child, entry);
     }
   }
   int faults() const { return faults_; }
@@ -100,11 +101,13 @@ std::optional<std::string> ExpandPairs(const std::string& text, const std::strin
     eng::LogError("ha_author_scene: {}: a level description is one <level> element", file);
     return std::nullopt;
   }
-  reader.CheckShape(level, "the level");
+  reader.CheckShape(level, "the level", false);
   std::map<std::string, int> numbers;  // entries of each kind so far, for the lines
   for (pugi::xml_node entry : level.children()) {
     if (entry.type() != pugi::node_element) continue;
     const std::string name = reader.Entry(entry, ++numbers[entry.name()]);
+    if (!Format().contains(entry.name())) continue;  // reported above
+    reader.CheckShape(entry, name);
     if (std::string_view(entry.name()) != "pair") continue;
     const auto images = std::distance(entry.children("image").begin(), entry.children("image").end());
     const auto places = std::distance(entry.children("rect").begin(), entry.children("rect").end());
