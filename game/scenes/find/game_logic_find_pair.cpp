@@ -109,7 +109,13 @@ void GameLogicFindPair::InitGameLogicFind() {
   pictures.erase(std::unique(pictures.begin(), pictures.end()), pictures.end());
   Progress::SetMaxPlayedItemsCountForLevel(build, static_cast<int>(pictures.size()));
   ItemsToFind = Progress::getLevelParameters(SceneName()).ItemsToFind;
-  const int toChoose = ItemsToFind - static_cast<int>(needItems.size());
+  int toChoose = ItemsToFind - static_cast<int>(needItems.size());
+  if (toChoose <= 0) {
+    // A level that asks for no pairs could never be finished: ask for all.
+    eng::LogWarning("GameLogicFindPair on {}: level '{}' asks for {} pairs; every pair of the picture is asked for",
+                    gameObject()->Path(), SceneName(), toChoose);
+    toChoose = static_cast<int>(allActiveItems.size());
+  }
 
   try {
     if (scope) scope->SetText(GUIHelper::GetScopeString(-1));
@@ -278,7 +284,14 @@ void GameLogicFindPair::ShowPoints() {
 }
 
 int GameLogicFindPair::ChangeScore() {
-  const int points = Progress::getLevelParameters(SceneName()).ItemScore * Multiplier();
+  int perPair = Progress::getLevelParameters(SceneName()).ItemScore;
+  if (perPair < 0) {
+    // A level scored by time has no points per pair: a pair must not cost points.
+    eng::LogWarning("GameLogicFindPair on {}: level '{}' gives no points per pair (ItemScore {}); the pair scores 0",
+                    gameObject()->Path(), SceneName(), perPair);
+    perPair = 0;
+  }
+  const int points = perPair * Multiplier();
   SetMultiplier(Multiplier() + 1);
   SetPoints(Points() + points);
   ShowPoints();

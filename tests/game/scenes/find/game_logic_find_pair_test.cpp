@@ -131,6 +131,14 @@ TEST_F(GameLogicFindPairTest, APictureShownThreeTimesKeepsTwoSoTheTaskCanEnd) {
   EXPECT_TRUE(pair()->isNullItems) << "the one pair left completes the scene";
 }
 
+TEST_F(GameLogicFindPairTest, ALevelAskingForNoPairsAsksForEveryPair) {
+  // MainMenu's build index names no level: no parameters, -1 pairs to find.
+  pref::FindGame(1).Set(3);
+  OpenPairs(Pairs(3), "", 1);
+  EXPECT_EQ(ShownPictures().size(), 3u);
+  EXPECT_TRUE(log.Contains("every pair of the picture is asked for", eng::LogLevel::Warning)) << log.Joined();
+}
+
 TEST_F(GameLogicFindPairTest, PicturesFoundInEarlierPlaysAreChosenAgain) {
   std::vector<std::string> all;
   for (int k = 0; k < 6; ++k) all.push_back("p" + std::to_string(k));
@@ -256,6 +264,15 @@ TEST_F(GameLogicFindPairTest, APenaltyCosts2000PointsNeverBelowZeroAndEndsTheStr
     Wait(1);
     EXPECT_EQ(BarFill(), 0.0f) << "the bar does not run after the penalty";
   }
+}
+
+TEST_F(GameLogicFindPairTest, ALevelWithoutPointsPerPairNeverTakesPoints) {
+  // europeWest (5) is scored by time: its ItemScore is -1.
+  OpenPairs(Pairs(2), "", 5);
+  app()->SetScoreValue(300);
+  PickCurrentPair();
+  EXPECT_EQ(pair()->Points(), 300);
+  EXPECT_TRUE(log.Contains("gives no points per pair", eng::LogLevel::Warning)) << log.Joined();
 }
 
 // ---------------------------------------------------------------- the pop-up
