@@ -140,7 +140,12 @@ void GameLogicFindPair::InitGameLogicFind() {
 
   if (selectedItems.empty()) AddRandomItemsToSelectedItems(toChoose);
   selectedItems.insert(selectedItems.end(), needItems.begin(), needItems.end());
-  playedItemsNames = ItemsHelper::GetElementsImageNames(selectedItems);
+  // Each picture once: the store counts every name it is handed, and the
+  // two items of a pair show one picture.
+  playedItemsNames.clear();
+  for (const std::string& picture : ItemsHelper::GetElementsImageNames(selectedItems))
+    if (std::find(playedItemsNames.begin(), playedItemsNames.end(), picture) == playedItemsNames.end())
+      playedItemsNames.push_back(picture);
   ItemsHelper::RandomizeList(selectedItems);
   AddSelectedItemsToTextPanel();
 }

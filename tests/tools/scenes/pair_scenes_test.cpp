@@ -33,9 +33,11 @@ struct Location {
   const char* name;
   int buildIndex;
   std::vector<std::string> animals;  // the gallery's, by picture name
+  int pictures;                      // one per pair
 };
 
-const Location kLocations[] = {{"arctic", 4, {"reindeer", "walrus"}}, {"africa", 8, {"giraffe", "flamingo", "lion"}}};
+const Location kLocations[] = {{"arctic", 4, {"reindeer", "walrus"}, 15},
+                               {"africa", 8, {"giraffe", "flamingo", "lion"}, 16}};
 
 std::string PictureOf(const GameObject* item) {
   const auto* image = item ? item->GetComponent<eng::UiImage>() : nullptr;
@@ -190,6 +192,9 @@ TEST_P(PairPlay, EveryPairIsFoundByTwoTapsAndTheDialogLeadsOn) {
   const char* pictures[] = {"", "Images/UI/star_one", "Images/UI/star_two", "Images/UI/star_three"};
   EXPECT_EQ((*eng::testing::FindObject(dump, "HUD/ScoreDialog/Panel/Stars"))["picture"], pictures[std::min(stars, 3)]);
   EXPECT_EQ(prefs.value("MaxPlayedLevel", 0), where.buildIndex + 1) << "the next location is open";
+  // The store counts pictures: the first list's pairs each show their own.
+  EXPECT_EQ(prefs.value("PlayedItemsCount_" + index, 0), asked) << prefs.value("PlayedItems_" + index, std::string());
+  EXPECT_EQ(prefs.value("MaxPlayedItemsCount_" + index, 0), where.pictures) << "the pictures of the location";
   for (const std::string& animal : where.animals)
     EXPECT_EQ(prefs.value(animal + "_item", 0), 1) << animal << " is recorded for the gallery";
 
