@@ -188,7 +188,8 @@ void GameLogicFindPair::RemoveInactiveItems(int from) {
   if (selectedItems.empty()) return;
   for (size_t i = static_cast<size_t>(std::max(0, from)); i < allActiveItems.size();) {
     eng::GameObject* item = allActiveItems[i].get();
-    if (item && Holds(selectedItems, item)) {
+    // The items every play asks for join the chosen ones later: they stay.
+    if (item && (Holds(selectedItems, item) || Holds(needItems, item))) {
       ++i;
       continue;
     }

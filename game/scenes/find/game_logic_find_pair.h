@@ -100,7 +100,8 @@ class GameLogicFindPair : public eng::Component,
   // chosen picture (a picture shown three times brings all three).
   void AddRandomItemsToSelectedItems(int maxPairs);
   // Hides, and drops from allActiveItems, every item from `index` on that
-  // this play did not choose.
+  // this play did not choose (the items of needItems stay); first leaves
+  // out the last item of a picture chosen an odd number of times.
   void RemoveInactiveItems(int index);
   // Hands this play's picture names to the progress store.
   void SavePlayedItemsToPrefs() override;

@@ -105,6 +105,8 @@ TEST_F(GameLogicFindPairTest, PairsAreChosenWholeAndTheOthersLeaveThePicture) {
       {"a fixed list with half a pair leaves it out", 1,
        "secondElements=\"" + Paths({"t0", "t0[1]", "t3"}) + "\"", 1, true},
       {"an empty fixed list falls back to the random choice", 2, "thirdElements=\"\"", 6, false},
+      {"the items every play asks for stay", -1,
+       "firstElements=\"" + Paths({"t0", "t0[1]"}) + "\" needItems=\"" + Paths({"t9", "t9[1]"}) + "\"", 2, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
