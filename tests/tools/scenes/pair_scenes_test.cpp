@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,6 +36,9 @@ struct Location {
   std::vector<std::string> animals;  // the gallery's, by picture name
   int pictures;                      // one per pair
 };
+
+// Names the location in the test's lines.
+void PrintTo(const Location& location, std::ostream* out) { *out << location.name; }
 
 const Location kLocations[] = {{"arctic", 4, {"reindeer", "walrus"}, 15},
                                {"africa", 8, {"giraffe", "flamingo", "lion"}, 16}};
@@ -112,7 +116,7 @@ TEST_P(PairScene, HidesTwelveOrMorePairsWithItsGalleryAnimalsAmongDecoys) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Locations, PairScene, ::testing::ValuesIn(kLocations),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // Lines of a run's output at warning level or above.
 std::vector<std::string> FaultLines(const std::string& output) {
@@ -206,11 +210,11 @@ TEST_P(PairPlay, EveryPairIsFoundByTwoTapsAndTheDialogLeadsOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Locations, PairRun, ::testing::ValuesIn(kLocations),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 INSTANTIATE_TEST_SUITE_P(Screens, PairPlay,
-                         ::testing::Combine(::testing::ValuesIn(kLocations), ::testing::Values("desktop", "phone")),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param);
+                         ::testing::Combine(::testing::ValuesIn(kLocations), ::testing::Values("desktop", "phone", "tablet")),
+                         [](const auto& p) {
+                           return std::string(std::get<0>(p.param).name) + "_" + std::get<1>(p.param);
                          });
 
 }  // namespace
