@@ -15,7 +15,6 @@
 #include "game/core/app_controller.h"
 #include "game/scenes/find/game_logic_find.h"
 #include "game/scenes/find/gui_helper.h"
-#include "game/scenes/find/pick_item.h"
 #include "game/scenes/find/tap_judge.h"
 #include "game/scenes/find/text_panel_worker.h"
 #include "game/scenes/hud/game_buttons_panel.h"
