@@ -197,11 +197,23 @@ def items_left(d):
     return int(o["text"]) if o and "text" in o else -1
 
 
+def drag_into_view(game, item, nth):
+    """Drags the picture until the nth object at `item` stands in the middle
+    of the screen, above the button panel, when it is far from there."""
+    w, h = game.last["screen"]["width"], game.last["screen"]["height"]
+    x, y, rw, rh = game.find(item, nth)["rect"]
+    cx, cy = x + rw / 2, y + rh / 2
+    tx, ty = w / 2, h * 0.4
+    if abs(cx - tx) > w * 0.3 or abs(cy - ty) > h * 0.25:
+        game.send(f"drag {tx} {ty} {2 * tx - cx} {2 * ty - cy} 1")
+        game.send("wait 1.5")
+        game.dump()
+
+
 def play_find_scene(game, zoom=None, zoom_every=2):
     """Finds every item of the play and waits for the score dialog; returns
     (found, to find). `zoom(game)`, when given, runs every few finds."""
     d = game.dump()
-    w, h = d["screen"]["width"], d["screen"]["height"]
     to_find = items_left(d)
     found = 0
     for _ in range(2 * max(to_find, 0)):
@@ -214,13 +226,7 @@ def play_find_scene(game, zoom=None, zoom_every=2):
         if not waited:
             break
         item, nth = waited[0]
-        x, y, rw, rh = game.find(item, nth)["rect"]
-        cx, cy = x + rw / 2, y + rh / 2
-        tx, ty = w / 2, h * 0.4
-        if abs(cx - tx) > w * 0.3 or abs(cy - ty) > h * 0.25:
-            game.send(f"drag {tx} {ty} {2 * tx - cx} {2 * ty - cy} 1")
-            game.send("wait 1.5")
-            game.dump()
+        drag_into_view(game, item, nth)
         game.send("tap {} {}".format(*game.centre(item, nth)))
         game.send("wait 1.5")
         d = game.dump()
@@ -277,6 +283,44 @@ def play_difference_scene(game):
     game.send("wait 1")
     game.dump()
     return found, to_find
+
+
+def pair_state(d):
+    """The find-pair controller's entry (points, multiplier, barFill,
+    remembered, pairsComplete), or None outside a pair scene."""
+    o = next((o for o in d["objects"] if o["path"] == "GameController"), None)
+    return o if o and "points" in o else None
+
+
+def play_pair_scene(game):
+    """Finds every pair of the play (two available items showing one
+    picture, each brought into view and tapped) and waits for the score
+    dialog; returns the pairs found."""
+    d = game.dump()
+    found = 0
+    for _ in range(40):
+        state = pair_state(d)
+        if not state or state["pairsComplete"]:
+            break
+        by_picture = {}
+        for path, nth in waited_items(d):
+            by_picture.setdefault(game.find(path, nth).get("picture"), []).append((path, nth))
+        twins = next((v[:2] for v in by_picture.values() if len(v) >= 2), None)
+        if not twins:
+            break
+        before = state["points"]
+        for item, nth in twins:
+            drag_into_view(game, item, nth)
+            game.send("tap {} {}".format(*game.centre(item, nth)))
+            game.send("wait 0.3")
+            game.dump()
+        game.send("wait 1.5")
+        d = game.dump()
+        if pair_state(d)["points"] > before:
+            found += 1
+    game.send("wait 4")  # the score dialog opens after the last pair
+    game.dump()
+    return found
 
 
 def press_hint(game, settle=1.2):

@@ -16,6 +16,7 @@
 #include "game/scenes/find/end_game.h"
 #include "game/scenes/find/end_screen_controller.h"
 #include "game/scenes/find/game_logic_find.h"
+#include "game/scenes/find/game_logic_find_pair.h"
 #include "game/scenes/find/generation_items.h"
 #include "game/scenes/find/gui_parameters.h"
 #include "game/scenes/find/level_controller.h"
@@ -72,6 +73,7 @@ void RegisterGameComponents() {
 
   // The find scene.
   r.Register<GameLogicFind>();
+  r.Register<GameLogicFindPair>();
   r.Register<PickItem>();
   r.Register<TextPanelWorker>();
   r.Register<TaskObjectScript>();

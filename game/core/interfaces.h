@@ -239,7 +239,7 @@ class PuzzleHintApi {
 };
 
 // A find-pair controller on "GameController", as the hint sees it.
-// No implementer yet: the find-pair scene.
+// Implemented by GameLogicFindPair.
 class PairHintApi {
  public:
   virtual ~PairHintApi() = default;
@@ -330,7 +330,7 @@ class WaitedItemsApi {
 // catcher asks which items it waits for, the word panel how to show a
 // task, the hints which picture to preview. The controller owns the task
 // bookkeeping and the wrong-tap count; these verbs are the only way in.
-// Implemented by GameLogicFind; the pair, difference and puzzle controllers to come.
+// Implemented by GameLogicFind and GameLogicFindPair; the difference and puzzle controllers to come.
 class HiddenItemsSceneApi : public RunningScene<HiddenItemsSceneApi> {
  public:
   virtual ~HiddenItemsSceneApi() = default;
@@ -368,7 +368,7 @@ class EndScreenPanelApi {
 // A running find-pair scene controller. A component joins in by deriving
 // from it as well as from eng::Component; while none is alive, tasks and
 // picks follow the plain find scene.
-// No implementer yet: the find-pair scene.
+// Implemented by GameLogicFindPair.
 class FindPairSceneApi {
  public:
   virtual ~FindPairSceneApi() = default;
@@ -383,7 +383,7 @@ class PairSceneItemsApi : public RunningScene<PairSceneItemsApi> {
 };
 
 // A running find-pair scene controller, as the end of a scene sees it.
-// No implementer yet: the find-pair scene.
+// Implemented by GameLogicFindPair.
 class PairSceneEndApi {
  public:
   virtual ~PairSceneEndApi() = default;

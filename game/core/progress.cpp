@@ -247,11 +247,21 @@ std::vector<std::string> Progress::GetPlayedItemsForLevel(int levelNum) {
 }
 
 const std::map<std::string, LevelParameters>& Progress::LevelsData() {
-  // Every location row scores alike; only the items to find differ.
+  // Every location row scores alike by time; only the items to find differ.
+  // The find-pair locations keep no clock and score points instead: 200 a
+  // pair times the multiplier. Their base is five sixths of a play's pairs
+  // at 200, so finding every pair one by one earns one star, steady
+  // streaks two (above 1.4 times the base) and long ones three (above 2.75
+  // times). ItemsToFind counts their pairs.
   static const std::map<std::string, LevelParameters> data = [] {
+    constexpr int kPairPoints = 200;
     std::map<std::string, LevelParameters> rows;
     for (const std::string& name : LocationCatalogue::TableLocations())
       rows[name] = LevelParameters(10000, 200, -1, LocationCatalogue::ItemsToFindIn(name).value_or(-1));
+    for (const char* name : {"arctic", "africa"}) {
+      LevelParameters& row = rows[name];
+      row = LevelParameters(kPairPoints * row.ItemsToFind * 5 / 6, -1, kPairPoints, row.ItemsToFind);
+    }
     return rows;
   }();
   return data;

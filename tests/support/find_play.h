@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,11 +39,32 @@ inline int ItemsLeft(const nlohmann::json& dump) {
   return std::stoi((*left)["text"].get<std::string>());
 }
 
+// The `n`th entry (from 0) of the dump at `path`: like items share a path.
+inline const nlohmann::json* NthObject(const nlohmann::json& dump, const std::string& path, int n) {
+  for (const auto& o : dump["objects"])
+    if (o["path"] == path && n-- == 0) return &o;
+  return nullptr;
+}
+
+// Drags the picture until the `n`th object at `path` stands in the middle
+// of the screen, above the button panel, when it is far from there; the
+// dump after.
+inline nlohmann::json BringIntoView(GameDriver& game, const nlohmann::json& dump, const std::string& path, int n = 0) {
+  const float width = dump["screen"]["width"], height = dump["screen"]["height"];
+  const auto& r = (*NthObject(dump, path, n))["rect"];
+  const float cx = r[0].get<float>() + r[2].get<float>() / 2, cy = r[1].get<float>() + r[3].get<float>() / 2;
+  const float tx = width / 2, ty = height * 0.4f;
+  if (std::abs(cx - tx) <= width * 0.3f && std::abs(cy - ty) <= height * 0.25f) return dump;
+  game.Send("drag " + std::to_string(tx) + " " + std::to_string(ty) + " " + std::to_string(2 * tx - cx) + " " +
+            std::to_string(2 * ty - cy) + " 1");
+  game.Send("wait 1.5");
+  return game.Dump();
+}
+
 // Finds every item of the play (fails the test where a tap does not find
 // its item) and waits for the score dialog; returns how many were found.
 inline int PlayFindScene(GameDriver& game) {
   nlohmann::json dump = game.Dump();
-  const float width = dump["screen"]["width"], height = dump["screen"]["height"];
   const int toFind = ItemsLeft(dump);
   EXPECT_GT(toFind, 0) << "the scene asks for items";
   int found = 0;
@@ -53,16 +75,7 @@ inline int PlayFindScene(GameDriver& game) {
       return found;
     }
     const std::string item = waited.front();
-    // Bring the item to the middle of the screen, above the button panel.
-    const auto& r = (*FindObject(dump, item))["rect"];
-    const float cx = r[0].get<float>() + r[2].get<float>() / 2, cy = r[1].get<float>() + r[3].get<float>() / 2;
-    const float tx = width / 2, ty = height * 0.4f;
-    if (std::abs(cx - tx) > width * 0.3f || std::abs(cy - ty) > height * 0.25f) {
-      game.Send("drag " + std::to_string(tx) + " " + std::to_string(ty) + " " + std::to_string(2 * tx - cx) + " " +
-                std::to_string(2 * ty - cy) + " 1");
-      game.Send("wait 1.5");
-      dump = game.Dump();
-    }
+    dump = BringIntoView(game, dump, item);
     if (!game.TapObject(item)) {
       ADD_FAILURE() << item << " is not in the dump";
       return found;
@@ -76,6 +89,67 @@ inline int PlayFindScene(GameDriver& game) {
     ++found;
   }
   game.Send("wait 4");  // the dialog opens three seconds after the last find
+  game.Dump();
+  return found;
+}
+
+// The pair controller's entry in the dump ("GameController": its points,
+// multiplier, bar fill, remembered item and whether every pair is found).
+inline const nlohmann::json* PairState(const nlohmann::json& dump) { return FindObject(dump, "GameController"); }
+
+// Plays a find-pair scene from the dump alone: takes two available items
+// that show one picture, brings each into view and taps it, and goes on
+// until every pair is found; then waits for the score dialog. Returns the
+// pairs found (fails the test where two taps do not score a pair).
+inline int PlayPairScene(GameDriver& game) {
+  nlohmann::json dump = game.Dump();
+  int found = 0;
+  for (int guard = 0; guard < 40; ++guard) {
+    const nlohmann::json* state = PairState(dump);
+    if (!state || !state->contains("points")) {
+      ADD_FAILURE() << "the dump shows no pair controller";
+      return found;
+    }
+    if ((*state)["pairsComplete"].get<bool>()) break;
+    // The available items by picture, each as its path and its place among
+    // the entries of that path (the items of a pair share their name).
+    std::map<std::string, std::vector<std::pair<std::string, int>>> byPicture;
+    std::map<std::string, int> seen;
+    const std::string prefix = std::string(kFindItemsPath) + "/";
+    for (const auto& o : dump["objects"]) {
+      const std::string path = o["path"];
+      if (path.rfind(prefix, 0) != 0 || path.find('/', prefix.size()) != std::string::npos) continue;
+      const int n = seen[path]++;
+      if (o["active"].get<bool>() && o.value("interactable", false)) byPicture[o["picture"]].push_back({path, n});
+    }
+    std::vector<std::pair<std::string, int>> twins;
+    for (const auto& [picture, items] : byPicture)
+      if (items.size() >= 2) {
+        twins = {items[0], items[1]};
+        break;
+      }
+    if (twins.empty()) {
+      ADD_FAILURE() << "a task is on the panel without two items of one picture, after " << found << " pairs";
+      return found;
+    }
+    const int before = (*state)["points"];
+    for (const auto& [path, n] : twins) {
+      dump = BringIntoView(game, dump, path, n);
+      const auto& r = (*NthObject(dump, path, n))["rect"];
+      game.Send("tap " + std::to_string(r[0].get<float>() + r[2].get<float>() / 2) + " " +
+                std::to_string(r[1].get<float>() + r[3].get<float>() / 2));
+      game.Send("wait 0.3");
+      dump = game.Dump();
+    }
+    game.Send("wait 1.5");
+    dump = game.Dump();
+    if ((*PairState(dump))["points"].get<int>() <= before) {
+      ADD_FAILURE() << "tapping the two " << twins[0].first << " should have scored a pair";
+      return found;
+    }
+    ++found;
+  }
+  game.Send("wait 4");  // the dialog opens three seconds after the last pair
   game.Dump();
   return found;
 }

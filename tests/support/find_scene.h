@@ -16,6 +16,7 @@
 
 #include "engine/base/log.h"
 #include "engine/core/random.h"
+#include "engine/resources/resources.h"
 #include "engine/services/prefs.h"
 #include "engine/services/services.h"
 #include "engine/ui/register.h"
@@ -25,6 +26,7 @@
 #include "game/scenes/find/pick_item.h"
 #include "game/scenes/find/text_panel_worker.h"
 #include "tests/support/memory_assets.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/ui_fixture.h"
 
 namespace game::testing {
@@ -57,6 +59,21 @@ inline std::string Item(const std::string& name, const std::string& picture, flo
       </object>)",
                      name, x, y, picture, pickFields, children);
 }
+
+// A map file naming the fixture's find scenes, served while it lives:
+// the gallery finds an animal's location through it.
+struct MapOfTheFindScenes {
+  MapOfTheFindScenes() {
+    testing_support::WriteFile(dir / "Images/Map/gamemap.xml",
+                               R"(<map><location name="northAmerica"/><location name="southAmerica"/>
+                                  <location name="arctic"/><location name="europeWest"/></map>)");
+    resources.SetRoots({dir.path().string()});
+    eng::Resources::SetCurrent(&resources);
+  }
+  ~MapOfTheFindScenes() { eng::Resources::SetCurrent(nullptr); }
+  testing_support::TempDir dir;
+  eng::Resources resources;
+};
 
 class FindSceneTest : public eng::testing::UiTest {
  protected:
@@ -102,6 +119,17 @@ class FindSceneTest : public eng::testing::UiTest {
   // to the find controller (allActiveItems and the lists name items by
   // "Level/Picture/Items/<name>", see Paths).
   static std::string FindScene(const std::string& items, const std::string& fields) {
+    return SceneWith(items,
+                     R"(<object name="ItemsLeft"><component type="Text" raycastTarget="false"/></object>
+        <object name="Score"><component type="Text" raycastTarget="false"/></object>)",
+                     fmt::format(R"(<component type="GameLogicFind" TextPanel="Hud/TextPanel" itemsLeftText="Hud/ItemsLeft"
+                   score="Hud/Score" black="Hud/Black" {}/>)",
+                                 fields));
+  }
+  // The scene of `items` with `hud` added to the HUD (beside its word panel
+  // "Hud/TextPanel" and penalty screen "Hud/Black") and `controller` the
+  // components of "GameController".
+  static std::string SceneWith(const std::string& items, const std::string& hud, const std::string& controller) {
     return fmt::format(R"(<scene>
       <object name="Main Camera" tag="MainCamera"><component type="Camera"/></object>
       <object name="Level" anchors="0 0 0 0" pivot="0 0" size="1280 720">
@@ -116,16 +144,12 @@ class FindSceneTest : public eng::testing::UiTest {
           <component type="Text" enabled="false"/>
           <component type="TextPanelWorker" TextTemplate="templates/task"/>
         </object>
-        <object name="ItemsLeft"><component type="Text" raycastTarget="false"/></object>
-        <object name="Score"><component type="Text" raycastTarget="false"/></object>
+        {}
         <object name="Black" active="false"/>
       </object>
-      <object name="GameController">
-        <component type="GameLogicFind" TextPanel="Hud/TextPanel" itemsLeftText="Hud/ItemsLeft"
-                   score="Hud/Score" black="Hud/Black" {}/>
-      </object>
+      <object name="GameController">{}</object>
     </scene>)",
-                       items, fields);
+                       items, hud, controller);
   }
   // "Level/Picture/Items/a;Level/Picture/Items/b" for a list field.
   static std::string Paths(const std::vector<std::string>& names) {

@@ -60,6 +60,7 @@
 #include "game/story/animated_item_controller.h"
 #include "game/story/keypoints.h"
 #include "tools/scenes/author_difference.h"
+#include "tools/scenes/author_pairs.h"
 #include "tools/scenes/author_puzzle.h"
 #include "tools/scenes/skeleton_xml.h"
 
@@ -633,12 +634,26 @@ std::optional<std::string> Author(const Options& o) {
     }
   }
   pugi::xml_node controller = FindNode(scene, [](pugi::xml_node n) {
-    return std::string_view(n.name()) == "component" &&
-           std::string_view(n.attribute("type").as_string()) == "GameLogicFind";
+    const std::string_view type = n.attribute("type").as_string();
+    return std::string_view(n.name()) == "component" && (type == "GameLogicFind" || type == "GameLogicFindPair");
   });
   if (!controller) {
-    eng::LogError("ha_author_scene: {} has no GameLogicFind to list the items in", skeletonFile.string());
+    eng::LogError("ha_author_scene: {} has no GameLogicFind or GameLogicFindPair to list the items in",
+                  skeletonFile.string());
     return std::nullopt;
+  }
+  // A pair scene's description lists pairs, which become its items.
+  const bool pairScene = std::string_view(controller.attribute("type").as_string()) == "GameLogicFindPair";
+  const std::string levelSource = std::string("Art/Levels/") + author.attribute("nameXML").as_string();
+  std::optional<std::string> pairItems;
+  if (pairScene) {
+    const std::optional<std::string> text = ReadFile(fs::path(o.assets) / (levelSource + ".xml"));
+    if (!text) {
+      eng::LogError("ha_author_scene: no level description {}.xml", levelSource);
+      return std::nullopt;
+    }
+    pairItems = authoring::ExpandPairs(*text, levelSource + ".xml");
+    if (!pairItems) return std::nullopt;
   }
 
   // A bare scene with the skeleton's names down to the canvas, and the
@@ -676,8 +691,9 @@ std::optional<std::string> Author(const Options& o) {
   const std::string bare = bareText.str();
 
   const std::string assets = o.assets, generated = o.generated;
-  eng::SetSceneSource([assets, generated, bare](const std::string& path) -> std::optional<std::string> {
+  eng::SetSceneSource([assets, generated, bare, levelSource, pairItems](const std::string& path) -> std::optional<std::string> {
     if (path == "scenes/__authoring") return bare;
+    if (pairItems && path == levelSource) return pairItems;
     for (const std::string& root : {assets, generated})
       if (auto text = ReadFile(fs::path(root) / (path + ".xml"))) return text;
     return std::nullopt;
@@ -766,8 +782,11 @@ std::optional<std::string> Author(const Options& o) {
     }
     // A play asks for the catalogue's count; a scene it does not know, for
     // as many as its longest fixed list.
-    const int asked = game::LocationCatalogue::ItemsToFindIn(o.scene).value_or(static_cast<int>(
-        std::max({gen->firstElements.size(), gen->secondElements.size(), gen->thirdElements.size()})));
+    // (A pair location's count is of pairs, two items each.)
+    const std::optional<int> known = game::LocationCatalogue::ItemsToFindIn(o.scene);
+    const int asked = known ? (pairScene ? 2 : 1) * *known
+                            : static_cast<int>(std::max(
+                                  {gen->firstElements.size(), gen->secondElements.size(), gen->thirdElements.size()}));
     CheckDensity(decoyBoxes, asked, picture, playable, level);
   }
   std::vector<PlacedBox> over = decoyBoxes;

@@ -60,7 +60,7 @@ void GameLogicFind::OnDestroy() { WithdrawInstance(this); }
 void GameLogicFind::Start() {
   eng::LogDebug("LUMO GameLogicFind : Start()");
   if (initOnStart) InitGameLogicFind();
-  InstallTapCatcher();
+  taps_ = InstallTapCatcher(*this, [this](const TapOutcome& tap) { OnTap(tap); });
 }
 
 int GameLogicFind::BuildIndex() const {
@@ -91,18 +91,21 @@ void ShowNumber(const eng::Ref<eng::GameObject>& holder, int value) {
 
 }  // namespace
 
-void GameLogicFind::InstallTapCatcher() {
-  TapJudge* judge = gameObject()->GetComponent<TapJudge>();
-  if (!judge) judge = gameObject()->AddComponent<TapJudge>();
-  taps_ = judge->Listen([this](const TapOutcome& tap) { OnTap(tap); });
+eng::Connection InstallTapCatcher(eng::Component& controller, std::function<void(const TapOutcome&)> listener) {
+  eng::GameObject* self = controller.gameObject();
+  TapJudge* judge = self->GetComponent<TapJudge>();
+  if (!judge) judge = self->AddComponent<TapJudge>();
+  eng::Connection taps = judge->Listen(std::move(listener));
 
-  eng::GameObject* items = world()->Find("Items");
+  eng::GameObject* items = controller.world()->Find("Items");
   eng::GameObject* background = items ? items->parent() : nullptr;
-  if (!background || background->GetComponent<eng::Button>()) return;
+  if (!background || background->GetComponent<eng::Button>()) return taps;
   auto* button = background->AddComponent<eng::Button>();
   auto* catcher = background->AddComponent<BackCatcher>();
   const std::string error = button->onClick.bindings().Add(*catcher, "OnBackgroundTap");
-  if (!error.empty()) eng::LogWarning("GameLogicFind: the tap catcher on {} cannot be bound: {}", background->Path(), error);
+  if (!error.empty())
+    eng::LogWarning("{}: the tap catcher on {} cannot be bound: {}", self->Path(), background->Path(), error);
+  return taps;
 }
 
 void GameLogicFind::InitGameLogicFind() {
@@ -235,16 +238,36 @@ void GameLogicFind::ActivateSelectedItems(const std::string& itemName) {
   }
 }
 
-std::string GameLogicFind::TranslateWord(const std::string& name) const {
+std::string TaskWord(const std::string& name) {
   std::string key = name;
   std::erase(key, '_');
   const std::string text = LocalisedOrKey(key);
   return text.empty() || text == key ? name : text;
 }
 
-int GameLogicFind::GetSelectedItemCount(const std::string& itemName) const {
-  return static_cast<int>(std::count_if(selectedItems.begin(), selectedItems.end(),
+int CountNamed(const ItemList& list, const std::string& itemName) {
+  return static_cast<int>(std::count_if(list.begin(), list.end(),
                                         [&](const eng::Ref<eng::GameObject>& o) { return o && o->name() == itemName; }));
+}
+
+void ReleaseKeyItems(const ItemList& needItems) {
+  for (const auto& item : needItems) {
+    if (!item) break;
+    if (item->CompareTag("key")) EnableCarriedItem(item.get());
+  }
+}
+
+void RefreshPreviewCounter(int& kept, eng::Text* scope) {
+  const int stock = GUIHelper::PreviewHintStock();
+  if (stock == kept) return;
+  kept = stock;
+  if (scope) scope->SetText(GUIHelper::GetScopeString(-1));
+}
+
+std::string GameLogicFind::TranslateWord(const std::string& name) const { return TaskWord(name); }
+
+int GameLogicFind::GetSelectedItemCount(const std::string& itemName) const {
+  return CountNamed(selectedItems, itemName);
 }
 
 std::string GameLogicFind::GetSpriteFromSelectedItemsByItemName(const std::string& itemName) const {
@@ -267,44 +290,27 @@ std::string GameLogicFind::ClockText(int min, float sec) {
 
 void GameLogicFind::Update() {
   const float dt = eng::Time::deltaTime();
-  if (const int stock = GUIHelper::PreviewHintStock(); stock != keepPreviewHintCount) {
-    keepPreviewHintCount = stock;
-    if (scope) scope->SetText(GUIHelper::GetScopeString(-1));
-  }
+  RefreshPreviewCounter(keepPreviewHintCount, scope.get());
   if (selectedItemsCount == 0 && !isEndGame) isEndGame = true;
   if (isNullItems && !isCheckNull) {
-    for (const auto& item : needItems) {
-      if (!item) break;
-      if (item->CompareTag("key")) EnableCarriedItem(item.get());
-    }
+    ReleaseKeyItems(needItems);
     isCheckNull = true;
   }
   RunClock(dt);
-
-  if (black && black->activeSelf()) {
-    countBlack += dt;
-    if (countBlack > maxCountBlack) {
-      eng::LogDebug("LUMO GameLogicFind : Update - black ends");
-      black->SetActive(false);
-      countPress = 0;
-      timeClick = 0;
-    }
-    return;
-  }
-  RunWrongTapWindow(dt);
+  if (wrongTaps.Update(dt, {maxCountPress, maxTimeClick, maxCountBlack}, black.get(), *world()) ==
+      WrongTapWindow::Step::Penalty)
+    Penalty();
 }
 
 void GameLogicFind::OnTap(const TapOutcome& tap) {
   // Taps are judged before the frame's updates: the black screen that
   // ends in this frame's update still swallows them.
-  if (!isActiveAndEnabled() || ignoreClickCounting || (black && black->activeSelf())) return;
+  if (!isActiveAndEnabled() || ignoreClickCounting || WrongTapWindow::Blacked(black.get())) return;
   if (tap.kind == TapKind::Drag) {
     eng::LogDebug("LUMO GameLogicFind : summaryTouchMoving = {}", tap.reach);
     return;
   }
-  if (tap.kind != TapKind::Miss) return;
-  ++countPress;
-  eng::LogDebug("LUMO GameLogicFind : Update - countPress = {}", countPress);
+  if (tap.kind == TapKind::Miss) wrongTaps.Count();
 }
 
 void GameLogicFind::RunClock(float dt) {
@@ -317,35 +323,7 @@ void GameLogicFind::RunClock(float dt) {
   if (score) score->SetText(ClockText(min, sec));
 }
 
-void GameLogicFind::RunWrongTapWindow(float dt) {
-  if (countPress >= 1) timeClick += dt;
-  if (timeClick > maxTimeClick && countPress < maxCountPress) {
-    eng::LogDebug("LUMO GameLogicFind : Update - timer ends && not enought clicks");
-    countPress = 0;
-    timeClick = 0;
-  }
-  if (countPress < maxCountPress) return;
-  if (world()->FindObjectOfType<EndScreenPanelApi>()) {
-    eng::LogDebug("Skip bonus - score dialog is opened");
-    countPress = 0;
-    timeClick = 0;  // the next burst gets its whole window
-    return;
-  }
-  Penalty();
-}
-
 void GameLogicFind::Penalty() {
-  eng::LogDebug("LUMO GameLogicFind : Update - PlayPenalty");
-  if (black) {
-    black->SetActive(true);
-  } else {
-    // Without a black screen nothing would ever end the penalty: start the
-    // count afresh instead of punishing every following frame.
-    eng::LogWarning("GameLogicFind on {}: no black screen to show for the penalty", gameObject()->Path());
-    countPress = 0;
-    timeClick = 0;
-  }
-  countBlack = 0;
   ++countBlackScreen;
   if (AppController* app = AppController::Instance())
     if (MusicManagerApi* audio = app->AudioManager()) audio->PlayPenalty();
@@ -353,8 +331,7 @@ void GameLogicFind::Penalty() {
   if (timerBar) {
     countClick = 0.8f;
     if (multi) multi->SetText("");
-    // The bar's fill empties with the pair scene's multiplier work; images
-    // have no fill amount yet.
+    timerBar->fillAmount = 0;
     if (AppController* app = AppController::Instance()) app->SetScoreMultiplierValue(1);
   }
 }

@@ -24,6 +24,7 @@
 // up.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@
 #include "game/core/interfaces.h"
 #include "game/scenes/find/gui_helper.h"
 #include "game/scenes/find/items_helper.h"
+#include "game/scenes/find/wrong_taps.h"
 
 namespace eng {
 class Text;
@@ -44,6 +46,26 @@ class UiImage;
 namespace game {
 
 struct TapOutcome;
+
+// Adds the tap judge to `controller`'s object (if it has none) with
+// `listener` hearing its decided taps while the returned connection lives,
+// and a Button with the tap catcher ("BackCatcher") on the parent of
+// "Items", so taps that miss every item reach the catcher. Every
+// hidden-item scene controller does this when its scene starts.
+[[nodiscard]] eng::Connection InstallTapCatcher(eng::Component& controller,
+                                                std::function<void(const TapOutcome&)> listener);
+
+// What both hidden-item controllers do alike:
+// the task word for an item name: its localised text with "_" removed,
+// else the name itself;
+std::string TaskWord(const std::string& name);
+// the live entries of `list` named `itemName`;
+int CountNamed(const ItemList& list, const std::string& itemName);
+// once the scene is complete, the key items among `needItems` (in order,
+// up to the first gone) are released to be carried;
+void ReleaseKeyItems(const ItemList& needItems);
+// the preview-hint counter shows the stock again when it changed from `kept`.
+void RefreshPreviewCounter(int& kept, eng::Text* scope);
 
 class GameLogicFind : public eng::Component,
                       public eng::SingleInstance<GameLogicFind>,
@@ -120,8 +142,8 @@ class GameLogicFind : public eng::Component,
   // Items still to find in this play (the items-left counter).
   int ItemsLeft() const { return selectedItemsCount; }
   // Wrong taps counted in the current burst, and seconds since its first.
-  int WrongTaps() const { return countPress; }
-  float WrongTapSeconds() const { return timeClick; }
+  int WrongTaps() const { return wrongTaps.WrongTaps(); }
+  float WrongTapSeconds() const { return wrongTaps.WrongTapSeconds(); }
   bool IgnoresClickCounting() const { return ignoreClickCounting; }
 
   // HiddenItemsSceneApi: the current task's items (activeItems), the
@@ -130,7 +152,7 @@ class GameLogicFind : public eng::Component,
   TextPanelWorker* TaskPanel() const override;
   bool ShowsSilhouettes() const override { return isFindImage; }
   void ItemFound(const eng::GameObject* item) override;
-  void ClearWrongTaps() override { countPress = 0; }
+  void ClearWrongTaps() override { wrongTaps.Clear(); }
   bool TaskCleared() override;
   eng::GameObject* ItemSlot(int slot) const override;
   std::string PreviewPicture(const std::string& itemName) const override {
@@ -151,15 +173,10 @@ class GameLogicFind : public eng::Component,
  private:
   int BuildIndex() const;
   std::string SceneName() const;
-  // Start step: a Button and the tap catcher ("BackCatcher") on the parent
-  // of "Items", so taps that miss every item reach the catcher; and the tap
-  // judge on this object, whose misses are the wrong taps.
-  void InstallTapCatcher();
   // A decided tap: a miss counts while counting is on and the screen is not black.
   void OnTap(const TapOutcome& tap);
-  // Per-frame steps: the clock, the black screen, the burst of wrong taps.
+  // Per-frame steps: the clock, and the cost of a penalty (30 s).
   void RunClock(float dt);
-  void RunWrongTapWindow(float dt);
   void Penalty();
 
   ItemList selectedItems;  // chosen items whose task is not on the panel yet
@@ -167,9 +184,7 @@ class GameLogicFind : public eng::Component,
   int index = 0;           // next entry of selectedItems to offer
   int ItemsToFind = 0;
   int selectedItemsCount = 10;  // items still to find; ItemFound counts it down
-  int countPress = 0;           // wrong taps counted
-  float timeClick = 0;          // seconds since the first of them
-  float countBlack = 0;         // seconds the black screen has shown
+  WrongTapWindow wrongTaps{"GameLogicFind"};
   float countClick = 0;         // multiplier state of pair scenes
   float scoreper = 0;
   bool isStartTimer = false;

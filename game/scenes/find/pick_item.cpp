@@ -6,6 +6,7 @@
 
 #include "engine/base/log.h"
 #include "engine/core/scene.h"
+#include "engine/core/scene_file.h"
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -20,6 +21,7 @@
 #include "engine/ui/text.h"
 #include "game/core/app_controller.h"
 #include "game/core/location_catalogue.h"
+#include "game/scenes/find/game_logic_find_pair.h"
 #include "game/scenes/find/gui_helper.h"
 #include "game/scenes/find/text_panel_worker.h"
 #include "game/scenes/hud/game_buttons_panel.h"
@@ -58,6 +60,21 @@ int GalleryLocationOf(std::string_view pictureName) {
   return location ? location->value : -1;
 }
 
+PopUpBox ScorePopUpBox(eng::Vec2 itemMin, eng::Vec2 itemMax, bool panorama) {
+  const eng::Vec2 size{panorama ? 0.04f : 0.12f, 0.08f};
+  const eng::Vec2 c = (itemMin + itemMax) * 0.5f;
+  eng::Vec2 low;
+  if (c.x < 0.5f && c.y < 0.5f)
+    low = itemMax;  // lower left: above and right of the item
+  else if (c.y < 0.5f)
+    low = {itemMin.x - size.x, itemMax.y};  // lower right: above and left
+  else if (c.x < 0.5f)
+    low = {itemMax.x, itemMin.y - size.y};  // upper left: below and right
+  else
+    low = itemMin - size;  // upper right: below and left
+  return {low, low + size};
+}
+
 void PickItem::DeclareFields(eng::FieldList<PickItem>& f) {
   f.Add("photoBack", &PickItem::photoBack)
       .Add("copyImage", &PickItem::copyImage)
@@ -87,9 +104,11 @@ TextPanelWorker* PickItem::FindPanel() {
 void PickItem::Pick() {
   if (GameButtonsPanel* buttons = GameButtonsPanel::Instance()) buttons->DarkItem();
   if (isPick) return;
-  // A find-pair scene pairs its items here instead; that branch comes with
-  // the pair scene controller.
   if (lassoGO) lassoGO->SetActive(false);
+  if (GameLogicFindPair* pair = GameLogicFindPair::Instance()) {
+    PickPair(*pair);
+    return;
+  }
 
   AnimateRoutineStarter();
   PlaySound(&MusicManagerApi::PlayFound);
@@ -117,6 +136,71 @@ void PickItem::Pick() {
   // The difference scene's timer counts its wrong taps the same way; it
   // resets here once that scene exists.
   if (scene) scene->ClearWrongTaps();
+}
+
+void PickItem::PickPair(GameLogicFindPair& pair) {
+  eng::GameObject* self = gameObject();
+  eng::GameObject* remembered = pair.RememberedItem();
+  if (remembered == self) return;
+  PickItem* first = remembered ? remembered->GetComponent<PickItem>() : nullptr;
+  if (first) first->ActivateItemHighlight(false);
+  if (!pair.PairPicked(self)) {
+    PlaySound(&MusicManagerApi::PlayClick);
+    ActivateItemHighlight(true);
+    return;
+  }
+  PlaySound(&MusicManagerApi::PlayFound);
+  AnimateRoutineStarter();
+  if (first) {
+    // Found too: a tap on it while it glows must not start a new pair.
+    first->isPick = true;
+    first->AnimateRoutineStarter();
+  }
+  pair.ClearWrongTaps();
+  const TextPanelWorker* panel = FindPanel();
+  textItem = panel ? panel->GetElementWithName(self->name(), true) : nullptr;
+  CheckNameForStand();
+  CountPairOff();
+  isPick = true;
+  count = pair.ChangeScore();
+  ShowScorePopUp(count, pair.isPanorama);
+}
+
+void PickItem::CountPairOff() {
+  TaskObjectScript* task = textItem.get();
+  if (task && task->Count >= 3) {
+    task->Count -= 2;
+    task->UpdateText();
+    return;
+  }
+  if (task) {
+    task->Count = 0;
+    task->IsPicked = true;
+    FireTrigger(task->TextObject, "Play");
+  }
+  StartRoutine(DestroyWord());
+}
+
+void PickItem::ShowScorePopUp(int points, bool panorama) {
+  eng::GameObject* parent = gameObject()->parent();
+  if (!scoreTemplate || !parent) return;
+  eng::GameObject* popUp = eng::Instantiate(scoreTemplate, parent);
+  if (!popUp) return;
+  popUp->SetName("PopUpScoreText");
+  if (auto* text = popUp->GetComponentInChildren<eng::Text>(true)) text->SetText("+" + std::to_string(points));
+  // The item's box in the parent's normalised space, however it is anchored.
+  const eng::Vec2 area = parent->rect().size();
+  const eng::RectTransform& item = rect();
+  if (area.x <= 0 || area.y <= 0) return;
+  auto share = [area](eng::Vec2 anchor, eng::Vec2 offset) {
+    return eng::Vec2{anchor.x + offset.x / area.x, anchor.y + offset.y / area.y};
+  };
+  const PopUpBox box =
+      ScorePopUpBox(share(item.anchorMin(), item.offsetMin()), share(item.anchorMax(), item.offsetMax()), panorama);
+  eng::RectTransform& to = popUp->rect();
+  to.SetAnchors(box.min, box.max);
+  to.SetOffsetMin({0, 0});
+  to.SetOffsetMax({0, 0});
 }
 
 void PickItem::AnimateRoutineStarter() { StartRoutine(AnimItem(false)); }

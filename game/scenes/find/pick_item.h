@@ -31,6 +31,7 @@ class Outline;
 
 namespace game {
 
+class GameLogicFindPair;
 class TaskObjectScript;
 class TextPanelWorker;
 
@@ -41,6 +42,16 @@ bool EnableCarriedItem(eng::GameObject* item);
 
 // The gallery animal's location (build index) for a picture name, or -1.
 int GalleryLocationOf(std::string_view pictureName);
+
+// Where a found pair's points pop-up goes, in its parent's normalised
+// space (0..1, y up): a box 0.12 wide (0.04 in a panorama, whose picture is
+// wider) and 0.08 high against the corner of the item's box
+// (`itemMin`..`itemMax`, the same space) that faces the picture's centre,
+// so it never runs off the picture's edge.
+struct PopUpBox {
+  eng::Vec2 min, max;
+};
+PopUpBox ScorePopUpBox(eng::Vec2 itemMin, eng::Vec2 itemMax, bool panorama);
 
 class PickItem : public eng::Component {
   HA_COMPONENT(PickItem)
@@ -100,6 +111,12 @@ class PickItem : public eng::Component {
   void Start() override;
 
  private:
+  // Pick in a find-pair scene: pairs this item with the remembered one.
+  void PickPair(GameLogicFindPair& pair);
+  // Counts a found pair off its task (two items).
+  void CountPairOff();
+  // Shows a pair's points beside the item.
+  void ShowScorePopUp(int points, bool panorama);
   // Colours copyImage and photoBack white with `alpha`.
   void SetGlow(float alpha);
   // The running scene's word panel, or nullptr.

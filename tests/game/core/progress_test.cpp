@@ -247,10 +247,16 @@ TEST(LevelsData, EveryLocationHasItsRowAndUnknownNamesGiveMinusOnes) {
   for (size_t i = 0; i < locations.size(); ++i) {
     const std::string& name = locations[i];
     LevelParameters p = Progress::getLevelParameters(name);
+    if (i < std::size(itemsToFind)) { EXPECT_EQ(p.ItemsToFind, itemsToFind[i]) << name; }
+    if (name == "arctic" || name == "africa") {
+      // The pair locations score points: 200 a pair, a base of five sixths
+      // of a play's pairs at 200 (three stars above 2.75 times it).
+      EXPECT_EQ(p, LevelParameters(200 * p.ItemsToFind * 5 / 6, -1, 200, p.ItemsToFind)) << name;
+      continue;
+    }
     EXPECT_EQ(p.BaseScore, 10000) << name;
     EXPECT_EQ(p.ItemScore, -1) << name;
     EXPECT_EQ(p.BaseTime, 200) << name;
-    if (i < std::size(itemsToFind)) { EXPECT_EQ(p.ItemsToFind, itemsToFind[i]) << name; }
   }
 
   eng::LogCapture log;

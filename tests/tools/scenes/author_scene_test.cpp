@@ -23,32 +23,9 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
-
-constexpr const char* kPicture = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 8 8"><rect width="8" height="8"/></svg>)";
-// Opaque on its left half only: what lies under its right half stays in view.
-constexpr const char* kLeftHalf = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 8 8"><rect width="4" height="8"/></svg>)";
-
-// The glade's decoys: `perCell` 20-pixel pebbles in each cell of the
-// 8 x 4 grid the density rule lays over the glade's 800 pixels across and
-// `playable` rows down, along the bottom of each cell's left half (clear of
-// the items, which lie right of x 45 or in the top 110 rows); `extra` more
-// in the first cell; none in the cell numbered `bare` (row by row from the
-// top-left, -1 for none).
-std::string Pebbles(int perCell = 2, float playable = 600, int extra = 0, int bare = -1) {
-  std::string out;
-  const float cellW = 100, cellH = playable / 4;
-  for (int cell = 0; cell < 32; ++cell) {
-    if (cell == bare) continue;
-    const int n = perCell + (cell == 0 ? extra : 0);
-    for (int k = 0; k < n; ++k) {
-      const int x = static_cast<int>((cell % 8) * cellW + 2 + (k % 2) * 22);
-      const int y = static_cast<int>((cell / 8) * cellH + cellH - 24 - (k / 2) * 3);
-      out += "  <decoy><image path=\"pebble.png\"/><rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
-             "\" width=\"20\"/></decoy>\n";
-    }
-  }
-  return out;
-}
+using testing_support::Pebbles;
+using testing_support::kPicture;
+using testing_support::kLeftHalf;
 
 // A skeleton, a template and a description in a temporary assets tree.
 class AuthorSceneTool : public ::testing::Test {

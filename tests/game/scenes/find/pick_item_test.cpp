@@ -171,20 +171,7 @@ TEST_F(PickItemTest, AnItemWithoutATaskStillMovesTheSceneOn) {
 }
 
 TEST_F(PickItemTest, GalleryAnimalsAreRecordedOnlyInTheirOwnLocation) {
-  // The gallery finds an animal's location through the map file: this one
-  // names the fixture's find scenes.
-  struct MapOfTheFindScenes {
-    MapOfTheFindScenes() {
-      testing_support::WriteFile(dir / "Images/Map/gamemap.xml",
-                                 R"(<map><location name="northAmerica"/><location name="southAmerica"/>
-                                    <location name="arctic"/><location name="europeWest"/></map>)");
-      resources.SetRoots({dir.path().string()});
-      eng::Resources::SetCurrent(&resources);
-    }
-    ~MapOfTheFindScenes() { eng::Resources::SetCurrent(nullptr); }
-    testing_support::TempDir dir;
-    eng::Resources resources;
-  } map;
+  testing::MapOfTheFindScenes map;
   struct Case {
     const char* picture;
     int buildIndex;
