@@ -17,6 +17,7 @@
 #include <pugixml.hpp>
 
 #include "engine/gfx/image.h"
+#include "tests/support/author_tool.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -24,12 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
-
-int RunTool(const std::string& arguments, const fs::path& errors) {
-  const std::string command = std::string("'") + HA_AUTHOR_SCENE_EXE + "' " + arguments + " 2>'" + errors.string() + "'";
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // A skeleton whose board area starts `areaBottom` units up, over a 110-unit panel.
 std::string Skeleton(int areaBottom = 120) {
@@ -78,7 +73,7 @@ class AuthorPuzzleTool : public ::testing::Test {
     WriteFile(assets() / "Art/Levels/board.xml", "<level name=\"board\">\n" + entries + "\n</level>");
   }
   int Author() {
-    return RunTool("--assets '" + assets().string() + "' --generated '" + generated().string() +
+    return testing_support::RunAuthorTool("--assets '" + assets().string() + "' --generated '" + generated().string() +
                        "' --scene board --out '" + out().string() + "'",
                    errors());
   }

@@ -21,6 +21,7 @@
 #include "tests/support/game_driver.h"
 #include "tests/support/run_game.h"
 #include "tests/support/scene_checks.h"
+#include "tests/support/author_tool.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -31,16 +32,10 @@ using eng::GameObject;
 constexpr const char* kTiles = "LevelCanvas/BoardArea/Board/Items";
 constexpr int kChina = 13;  // its build index
 
-int RunTool(const std::string& arguments) {
-  const std::string command = std::string("'") + HA_AUTHOR_SCENE_EXE + "' " + arguments + " 2>/dev/null";
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(ChinaAuthored, TheBuildsSceneIsWhatTheToolMakesNow) {
   testing_support::TempDir dir;
   const fs::path made = dir.path() / "china.xml";
-  ASSERT_EQ(RunTool(std::string("--assets '") + HA_ASSET_DIR + "' --generated '" + HA_GENERATED_ASSET_DIR +
+  ASSERT_EQ(testing_support::RunAuthorTool(std::string("--assets '") + HA_ASSET_DIR + "' --generated '" + HA_GENERATED_ASSET_DIR +
                     "' --scene china --out '" + made.string() + "'"),
             0);
   const fs::path built = fs::path(HA_GENERATED_ASSET_DIR) / "scenes" / "china.xml";
