@@ -25,26 +25,11 @@
 namespace {
 
 std::unique_ptr<eng::Application> StartGame(const testing_support::TempDir& dir, const char* device = "phone") {
-  eng::Options o;
-  o.headless = true;
-  o.device = device;
-  o.fresh = true;
-  o.dataDir = (dir / "data").string();
-  auto app = std::make_unique<eng::Application>(o);
-  app->openFirstScene = game::OpenFirstScene;
-  if (!app->Start()) return nullptr;
-  app->Frame(1.0 / 60);
-  return app;
-}
-
-void Register() {
-  eng::RegisterEngineComponents();
-  game::RegisterGameComponents();
-  eng::SetMinLogLevel(eng::LogLevel::Error);
+  return bench_support::StartFreshGame(dir / "data", device);
 }
 
 void LoadPairLocationToFirstFrame(benchmark::State& state, const char* location) {
-  Register();
+  bench_support::RegisterGame();
   const testing_support::TempDir tmp;
   bench_support::TimeSceneToFirstFrame(
       state, [&] { return StartGame(tmp); }, location,
@@ -57,7 +42,7 @@ BENCHMARK_CAPTURE(LoadPairLocationToFirstFrame, arctic, "arctic")->Unit(benchmar
 BENCHMARK_CAPTURE(LoadPairLocationToFirstFrame, africa, "africa")->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void PairRunningFrame(benchmark::State& state, const char* location, bool draw, const char* device) {
-  Register();
+  bench_support::RegisterGame();
   const testing_support::TempDir tmp;
   auto app = StartGame(tmp, device);
   if (!app || !app->OpenScene(location)) {

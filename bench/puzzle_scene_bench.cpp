@@ -24,19 +24,8 @@ namespace {
 constexpr const char* kPuzzle = "china";
 
 std::unique_ptr<eng::Application> StartPhone(const testing_support::TempDir& dir) {
-  eng::RegisterEngineComponents();
-  game::RegisterGameComponents();
-  eng::SetMinLogLevel(eng::LogLevel::Error);
-  eng::Options o;
-  o.headless = true;
-  o.device = "phone";
-  o.fresh = true;
-  o.dataDir = (dir / "data").string();
-  auto app = std::make_unique<eng::Application>(o);
-  app->openFirstScene = game::OpenFirstScene;
-  if (!app->Start()) return nullptr;
-  app->Frame(1.0 / 60);
-  return app;
+  bench_support::RegisterGame();
+  return bench_support::StartFreshGame(dir / "data", "phone");
 }
 
 void PuzzleLoadToFirstFrame(benchmark::State& state) {
