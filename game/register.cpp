@@ -33,7 +33,9 @@
 #include "game/scenes/kinds/difference_timer.h"
 #include "game/scenes/kinds/game_logic_difference.h"
 #include "game/scenes/kinds/pick_difference_item.h"
+#include "game/scenes/kinds/repository_catcher.h"
 #include "game/scenes/kinds/scroll_to_finger.h"
+#include "game/scenes/kinds/trans_need_el.h"
 #include "game/story/animal_shelf.h"
 #include "game/story/animated_item_controller.h"
 #include "game/story/cover_flow_scroll.h"
@@ -85,6 +87,11 @@ void RegisterGameComponents() {
   r.Register<DifferenceTimer>();
   r.Register<ScrollToFinger>();
   r.Register<MouseOverControl>();
+
+  // Carried items: the repository's slots, the items and their target.
+  r.Register<RepositoryCatcher>();
+  r.Register<TransNeedEl>();
+  r.Register<KeyElController>();
 
   // Taps: the judge of each tap, and forgiving ones.
   r.Register<TapJudge>();

@@ -423,7 +423,7 @@ class PuzzleSceneApi : public RunningScene<PuzzleSceneApi> {};
 // with a repository id join it when they are verified. A component joins in
 // by deriving from it as well as from eng::Component; without one the item
 // only flies away.
-// No implementer yet: the placement scenes.
+// Implemented by RepositoryCatcher.
 class RepositoryApi {
  public:
   virtual ~RepositoryApi() = default;
@@ -432,7 +432,7 @@ class RepositoryApi {
 
 // The placement repository's catcher, on the "RepositoryPanel" object or
 // below it: the slots items are carried to.
-// No implementer yet: the placement scenes.
+// Implemented by RepositoryCatcher.
 class RepositorySlotsApi {
  public:
   virtual ~RepositorySlotsApi() = default;

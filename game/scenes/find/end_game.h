@@ -61,6 +61,8 @@ class EndGame : public eng::Component {
   // Switches wrong-tap counting off, books the achievements earned, then
   // OpenScorescreen.
   void DialogTrue();
+  // The repository's target was served: the scene may end like any other.
+  void AllowEnd() { sloted = true; }
   // Waits kStandDelay, then lets the next press close the stand.
   eng::Routine EnableSkipStand();
   void StartEnableSkipStand();

@@ -133,6 +133,8 @@ void PickItem::Pick() {
   }
 
   isPick = true;
+  // A carried item goes into the repository the moment it is found.
+  JoinRepository();
   // The difference scene's timer counts its wrong taps the same way; it
   // resets here once that scene exists.
   if (scene) scene->ClearWrongTaps();
@@ -338,6 +340,18 @@ eng::Routine PickItem::ScaleTo(eng::Ref<eng::GameObject> target) {
   }
 }
 
+eng::Routine FlyTowards(eng::Ref<eng::GameObject> self, eng::Ref<eng::GameObject> dest, float step) {
+  float d = 0;
+  do {
+    if (!self || !dest) co_return;
+    const eng::Vec3 from = self->rect().position();
+    const eng::Vec3 to = dest->rect().position();
+    d = eng::Vec3::Distance(from, to);
+    if (d > 0) self->rect().SetPosition(from + (to - from) * (std::min(step, d) / d));
+    co_await eng::NextFrame();
+  } while (d > 1);
+}
+
 eng::Routine PickItem::ItemBackToUI(int index) {
   const HiddenItemsSceneApi* scene = HiddenItemsSceneApi::Running();
   eng::Ref<eng::GameObject> slot = scene ? scene->ItemSlot(index) : nullptr;
@@ -352,16 +366,7 @@ eng::Routine PickItem::ItemBackToUI(int index) {
   if (auto* button = self->GetComponent<eng::Button>()) button->interactable = true;
   if (auto* group = self->GetComponent<eng::CanvasGroup>()) group->blocksRaycasts = true;
 
-  float d = 0;
-  do {
-    if (!slot) co_return;
-    const eng::Vec3 from = self->rect().position();
-    const eng::Vec3 dest = slot->rect().position();
-    d = eng::Vec3::Distance(from, dest);
-    const float move = std::min(10.0f, d);
-    if (d > 0) self->rect().SetPosition(from + (dest - from) * (move / d));
-    co_await eng::NextFrame();
-  } while (d > 1);
+  co_await FlyTowards(self, slot, 10);
   if (!slot) co_return;
 
   self->SetParent(slot.get());
@@ -379,14 +384,19 @@ eng::Routine PickItem::ItemBackToUI(int index) {
   SetEnabled(false);
 }
 
+void PickItem::JoinRepository() {
+  if (repoID.empty()) return;
+  eng::GameObject* repository = world()->Find("RepositoryPanel");
+  if (RepositoryApi* repo = repository ? repository->GetComponent<RepositoryApi>() : nullptr)
+    repo->AddItemToRepository(repoID);
+  else
+    eng::LogDebug("PickItem on {}: no repository to take '{}'", gameObject()->Path(), repoID);
+  // Once only: a later VerificationItem must not fill a second slot.
+  repoID.clear();
+}
+
 void PickItem::VerificationItem() {
-  if (!repoID.empty()) {
-    eng::GameObject* repository = world()->Find("RepositoryPanel");
-    if (RepositoryApi* repo = repository ? repository->GetComponent<RepositoryApi>() : nullptr)
-      repo->AddItemToRepository(repoID);
-    else
-      eng::LogDebug("PickItem on {}: no repository to take '{}'", gameObject()->Path(), repoID);
-  }
+  JoinRepository();
   eng::Ref<eng::GameObject> self = gameObject();
   const eng::Vec3 away{-50, static_cast<float>(eng::Screen::height()) + 150, 0};
   eng::MoveTo(self.get(), away, 2).OnComplete([self] {

@@ -40,6 +40,10 @@ class TextPanelWorker;
 // False when there is none.
 bool EnableCarriedItem(eng::GameObject* item);
 
+// Moves `self` towards `dest` (world positions) by at most `step` units a
+// frame until it is within 1 unit; ends early when either is gone.
+eng::Routine FlyTowards(eng::Ref<eng::GameObject> self, eng::Ref<eng::GameObject> dest, float step);
+
 // The gallery animal's location (build index) for a picture name, or -1.
 int GalleryLocationOf(std::string_view pictureName);
 
@@ -117,6 +121,8 @@ class PickItem : public eng::Component {
   void CountPairOff();
   // Shows a pair's points beside the item.
   void ShowScorePopUp(int points, bool panorama);
+  // Puts a carried item (one with a repository id) into the repository.
+  void JoinRepository();
   // Colours copyImage and photoBack white with `alpha`.
   void SetGlow(float alpha);
   // The running scene's word panel, or nullptr.

@@ -13,6 +13,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"
 #include "game/scenes/find/back_catcher.h"
+#include "game/scenes/kinds/trans_need_el.h"
 #include "tests/support/find_scene.h"
 
 namespace game {
@@ -357,13 +358,7 @@ TEST_F(WrongTapTest, WithoutABlackScreenAPenaltyIsGivenOnce) {
 
 // ---------------------------------------------------------------- keys and the tap catcher
 
-// A stand-in for the carried-item component.
-class TransNeedEl : public eng::Component {
-  HA_COMPONENT(TransNeedEl)
-};
-
 TEST_F(GameLogicFindTest, KeysAreReleasedOnceThePanelRunsEmpty) {
-  eng::ComponentRegistry::Get().Register<TransNeedEl>();
   const std::string carried = R"(<component type="TransNeedEl" enabled="false"/>)";
   std::string items = Row(1);
   items += fmt::format(R"(<object name="key" tag="key">{}</object><object name="bag">{}</object>)", carried, carried);
