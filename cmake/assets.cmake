@@ -166,7 +166,7 @@ add_dependencies(ha_assets ha_art)
 # and writes build/<preset>/assets/scenes/<scene>.xml. Any warning or error
 # line while doing so fails the build.
 add_executable(ha_author_scene tools/scenes/author_scene.cpp tools/scenes/author_puzzle.cpp
-  tools/scenes/author_difference.cpp tools/scenes/author_pairs.cpp)
+  tools/scenes/author_difference.cpp tools/scenes/author_pairs.cpp tools/scenes/author_repository.cpp)
 target_link_libraries(ha_author_scene PRIVATE ha_game ha_warnings)
 set(HA_AUTHORED_SCENES northAmerica arctic africa japan china)
 set(HA_AUTHORED_SCENE_FILES)

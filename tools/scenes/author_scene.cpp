@@ -62,6 +62,7 @@
 #include "tools/scenes/author_difference.h"
 #include "tools/scenes/author_pairs.h"
 #include "tools/scenes/author_puzzle.h"
+#include "tools/scenes/author_repository.h"
 #include "tools/scenes/skeleton_xml.h"
 
 namespace {
@@ -713,6 +714,16 @@ std::optional<std::string> Author(const Options& o) {
   if (gen->items.empty()) {
     eng::LogError("ha_author_scene: Art/Levels/{}.xml made no items", gen->nameXML);
     return std::nullopt;
+  }
+  // Items the player carries after finding them take their repository ids.
+  if (!pairScene) {
+    const std::string levelFile = levelSource + ".xml";
+    const std::optional<std::string> levelText = ReadFile(fs::path(o.assets) / levelFile);
+    if (levelText && !authoring::ApplyRepositoryIds(*levelText, levelFile, scene, gen->items,
+                                                    [&resources](const std::string& picture) {
+                                                      return resources.FindFile(picture, {".svg", ".png"}).has_value();
+                                                    }))
+      return std::nullopt;
   }
 
   // Every picture shown, its glow on the item's copyImage, and every

@@ -48,7 +48,7 @@ void RepositoryCatcher::Update() {
   // On a touch screen the release may come after the finger left the item.
   if (movingObj && !eng::Input::mousePresent() && eng::Input::touchCount() == 1 &&
       eng::Input::GetTouch(0).phase == eng::TouchPhase::Ended)
-    ReleaseMovingObj();
+    ReleaseMovingObjAt(eng::Input::GetTouch(0).position);
 
   if (endGame || !time) return;
   sec += eng::Time::deltaTime();
@@ -108,13 +108,15 @@ eng::Routine RepositoryCatcher::RemoveLock(eng::Ref<eng::GameObject> lock) {
   if (lock) lock->SetActive(false);
 }
 
-void RepositoryCatcher::ReleaseMovingObj() {
+void RepositoryCatcher::ReleaseMovingObj() { ReleaseMovingObjAt(eng::Input::mousePosition()); }
+
+void RepositoryCatcher::ReleaseMovingObjAt(eng::Vec2 pointer) {
   eng::GameObject* moving = movingObj.get();
   movingObj = nullptr;
   if (!moving) return;
   // A placement scene's draggable key would be released here first.
   auto* carried = moving->GetComponent<TransNeedEl>();
-  if (carried && carried->enabled() && carried->checkPress) carried->Release(eng::Input::mousePosition());
+  if (carried && carried->enabled() && carried->checkPress) carried->Release(pointer);
 }
 
 void RepositoryCatcher::Describe(nlohmann::json& entry) const {

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/base/math.h"
 #include "engine/core/component.h"
 #include "engine/core/fields.h"
 #include "engine/core/game_object.h"
@@ -67,8 +68,10 @@ class RepositoryCatcher : public eng::Component, public RepositoryApi, public Re
   TransNeedEl* Carried(const std::string& repoID) const;
   // `item` is pressed and on the move (nullptr: none is).
   void SetMoving(eng::GameObject* item) { movingObj = item; }
-  // Ends the drag of the moving item, if any, as if it had been released.
+  // Ends the drag of the moving item, if any, as if it had been released
+  // at the mouse pointer, or at `pointer` (screen pixels).
   void ReleaseMovingObj();
+  void ReleaseMovingObjAt(eng::Vec2 pointer);
 
   // The minutes and seconds as the clock shows them, "mm:ss".
   static std::string ClockText(int minutes, float seconds);

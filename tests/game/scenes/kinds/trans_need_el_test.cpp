@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/rect_transform.h"
+#include "engine/input/input.h"
 #include "engine/ui/image.h"
 #include "tests/support/repository_scene.h"
 
@@ -136,18 +137,30 @@ TEST_F(TransNeedElTest, ADragCutShortSendsTheItemHome) {
   }
 }
 
-TEST_F(TransNeedElTest, TheWholeCarryByMouseServesTheTarget) {
-  OpenRepository();
-  FillAndAllowCarrying({"coin", "key"});
-  const eng::Vec2 from = Centre(carried(1)->gameObject());
-  const eng::Vec2 to = Centre(door()->gameObject());
-  Press(from);
-  for (int i = 1; i <= 10; ++i) Move(from + (to - from) * (i / 10.0f));
-  Release(to);
-  EXPECT_TRUE(door()->served());
-  EXPECT_TRUE(carried(1)->delivered());
-  Press(Centre(carried(1)->gameObject()));
-  EXPECT_FALSE(carried(1)->checkPress) << "a delivered item stays put";
+TEST_F(TransNeedElTest, TheWholeCarryByMouseOrFingerServesTheTarget) {
+  for (const bool finger : {false, true}) {
+    SCOPED_TRACE(finger ? "finger" : "mouse");
+    eng::Input::SetMousePresent(!finger);
+    OpenRepository();
+    FillAndAllowCarrying({"coin", "key"});
+    const eng::Vec2 from = Centre(carried(1)->gameObject());
+    const eng::Vec2 to = Centre(door()->gameObject());
+    auto at = [&](float t) { return from + (to - from) * t; };
+    if (finger) {
+      Step([&] { eng::Input::Touch(0, eng::TouchAction::Down, from); });
+      for (int i = 1; i <= 10; ++i) Step([&] { eng::Input::Touch(0, eng::TouchAction::Move, at(i / 10.0f)); });
+      Step([&] { eng::Input::Touch(0, eng::TouchAction::Up, to); });
+    } else {
+      Press(from);
+      for (int i = 1; i <= 10; ++i) Move(at(i / 10.0f));
+      Release(to);
+    }
+    EXPECT_TRUE(door()->served());
+    EXPECT_TRUE(carried(1)->delivered());
+    eng::Input::SetMousePresent(true);
+    Press(Centre(carried(1)->gameObject()));
+    EXPECT_FALSE(carried(1)->checkPress) << "a delivered item stays put";
+  }
 }
 
 TEST_F(TransNeedElTest, TheTargetShowsWhatItWantsOnceCarryingStarts) {
