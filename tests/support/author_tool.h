@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+
+#include "tests/support/temp_dir.h"
 
 namespace testing_support {
 
@@ -17,6 +20,27 @@ inline int RunAuthorTool(const std::string& arguments, const std::filesystem::pa
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+// A temporary tree for runs of the tool on one scene: its assets, its
+// generated pictures, the finished scene and the tool's error lines.
+class AuthorTree {
+ public:
+  explicit AuthorTree(std::string scene) : scene_(std::move(scene)) {}
+  std::filesystem::path assets() const { return dir.path() / "assets"; }
+  std::filesystem::path generated() const { return dir.path() / "generated"; }
+  std::filesystem::path out() const { return dir.path() / "out" / (scene_ + ".xml"); }
+  std::filesystem::path errors() const { return dir.path() / "errors.txt"; }
+  // Runs the tool on the tree, as the build does.
+  int Author() const {
+    return RunAuthorTool("--assets '" + assets().string() + "' --generated '" + generated().string() + "' --scene " +
+                             scene_ + " --out '" + out().string() + "'",
+                         errors());
+  }
+  TempDir dir;
+
+ private:
+  std::string scene_;
+};
 
 inline constexpr const char* kPicture = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 8 8"><rect width="8" height="8"/></svg>)";
 // Opaque on its left half only: what lies under its right half stays in view.

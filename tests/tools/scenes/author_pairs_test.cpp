@@ -29,8 +29,9 @@ constexpr const char* kPairs = R"(  <pair lists="1"><image path="cone.png"/><rec
   <pair name="fish"><image path="fish_2.png"/><rect x="260" y="40" width="30"/><rect x="660" y="40" width="30"/></pair>
 )";
 
-class AuthorPairsTool : public ::testing::Test {
+class AuthorPairsTool : public ::testing::Test, protected testing_support::AuthorTree {
  protected:
+  AuthorPairsTool() : AuthorTree("floe") {}
   void SetUp() override {
     WriteFile(assets() / "Art/Scenes/floe.xml", R"(<scene>
   <object name="GameController">
@@ -59,18 +60,6 @@ class AuthorPairsTool : public ::testing::Test {
     WriteFile(assets() / "Art/Levels/floe.xml",
               "<level width=\"800\" height=\"600\">\n" + pairs + testing_support::Pebbles() + "</level>");
   }
-
-  fs::path assets() const { return dir.path() / "assets"; }
-  fs::path generated() const { return dir.path() / "generated"; }
-  fs::path out() const { return dir.path() / "out" / "floe.xml"; }
-  fs::path errors() const { return dir.path() / "errors.txt"; }
-  int Author() {
-    return testing_support::RunAuthorTool("--assets '" + assets().string() + "' --generated '" + generated().string() +
-                                        "' --scene floe --out '" + out().string() + "'",
-                                    errors());
-  }
-
-  testing_support::TempDir dir;
 };
 
 TEST_F(AuthorPairsTool, EachPlaceOfAPairBecomesAnItemOfItsNameListsAndPicture) {

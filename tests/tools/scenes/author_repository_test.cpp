@@ -42,8 +42,9 @@ constexpr const char* kSkeleton = R"(<scene>
   </object>
 </scene>)";
 
-class AuthorRepositoryTool : public ::testing::Test {
+class AuthorRepositoryTool : public ::testing::Test, protected testing_support::AuthorTree {
  protected:
+  AuthorRepositoryTool() : AuthorTree("glade") {}
   void SetUp() override {
     WriteFile(assets() / "Art/Scenes/glade.xml", kSkeleton);
     WriteFile(assets() / "templates/clutter.xml", R"(<template>
@@ -60,18 +61,6 @@ class AuthorRepositoryTool : public ::testing::Test {
   void Level(const std::string& items) {
     WriteFile(assets() / "Art/Levels/glade.xml", "<level width=\"800\" height=\"600\">\n" + items + Pebbles() + "</level>");
   }
-
-  fs::path assets() const { return dir.path() / "assets"; }
-  fs::path generated() const { return dir.path() / "generated"; }
-  fs::path out() const { return dir.path() / "out" / "glade.xml"; }
-  fs::path errors() const { return dir.path() / "errors.txt"; }
-  int Author() {
-    return testing_support::RunAuthorTool("--assets '" + assets().string() + "' --generated '" + generated().string() +
-                                              "' --scene glade --out '" + out().string() + "'",
-                                          errors());
-  }
-
-  testing_support::TempDir dir;
 };
 
 constexpr const char* kCone = R"(  <item repo="cone"><image path="cone.png"/><rect x="110" y="20" width="30"/></item>
