@@ -323,6 +323,25 @@ def play_pair_scene(game):
     return found
 
 
+def carry_to_target(game, seconds=0.6):
+    """Drags the carried item the target waits for from its slot onto the
+    target, once carrying has started; True when the target is served."""
+    d = game.dump()
+    target = next((o for o in d["objects"] if "waitID" in o and "served" in o), None)
+    if target is None or target["served"]:
+        return bool(target and target["served"])
+    item = next((o for o in d["objects"]
+                 if o.get("repoID") == target["waitID"] and o.get("draggable")), None)
+    if item is None:
+        return False
+    x, y, w, h = item["rect"]
+    tx, ty, tw, th = target["rect"]
+    game.send(f"drag {x + w / 2} {y + h / 2} {tx + tw / 2} {ty + th / 2} {seconds}")
+    game.send("wait 0.5")
+    after = next((o for o in game.dump()["objects"] if o["path"] == target["path"]), {})
+    return bool(after.get("served"))
+
+
 def press_hint(game, settle=1.2):
     """Presses the hint button and lets the picture scroll; returns (the
     lasso's object, the waited item it circles as (path, nth), the
