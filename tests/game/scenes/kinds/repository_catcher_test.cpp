@@ -98,7 +98,7 @@ TEST_F(RepositoryCatcherTest, TheClockRunsOnlyWhereTheSceneHasOne) {
     OpenRepository(RepositoryScene(3, "key", c.hud));
     Wait(2);
     EXPECT_EQ(repository()->endGame, !c.runs);
-    if (c.runs) EXPECT_EQ(world().Find("Hud/holder/Score")->GetComponent<eng::Text>()->text(), "00:02");
+    if (c.runs) { EXPECT_EQ(world().Find("Hud/holder/Score")->GetComponent<eng::Text>()->text(), "00:02"); }
   }
 }
 
