@@ -34,6 +34,7 @@
 #include "game/scenes/kinds/game_logic_difference.h"
 #include "game/scenes/kinds/pick_difference_item.h"
 #include "game/scenes/kinds/scroll_to_finger.h"
+#include "game/scenes/kinds/placement.h"
 #include "game/story/animal_shelf.h"
 #include "game/story/animated_item_controller.h"
 #include "game/story/cover_flow_scroll.h"
@@ -104,6 +105,11 @@ void RegisterGameComponents() {
   r.Register<GameLogicPuzzle>();
   r.Register<PuzzlePick>();
   r.Register<PuzzleResiser>();
+
+  // Placement scenes: the carried elements and their places.
+  r.Register<TransformKeys>();
+  r.Register<PlaceKeysController>();
+  r.Register<PlaceIngridientsController>();
 
   // Pop-up panels: their grow and fade, and the message dialog.
   r.Register<PanelFadeAnimationScript>();
