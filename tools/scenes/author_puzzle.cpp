@@ -55,25 +55,6 @@ int LineOf(const std::string& text, pugi::xml_node node) {
   return 1 + static_cast<int>(std::count(text.begin(), text.begin() + std::min<ptrdiff_t>(offset, text.size()), '\n'));
 }
 
-pugi::xml_node ComponentOfType(pugi::xml_node scene, std::string_view type) {
-  return FindNode(scene, [type](pugi::xml_node n) {
-    return std::string_view(n.name()) == "component" && type == n.attribute("type").as_string();
-  });
-}
-
-pugi::xml_node ObjectNamed(pugi::xml_node scene, std::string_view name) {
-  return FindNode(scene, [name](pugi::xml_node n) {
-    return std::string_view(n.name()) == "object" && name == n.attribute("name").as_string();
-  });
-}
-
-std::string PathOf(pugi::xml_node object) {
-  std::string path;
-  for (pugi::xml_node n = object; n && std::string_view(n.name()) == "object"; n = n.parent())
-    path = std::string(n.attribute("name").as_string()) + (path.empty() ? "" : "/") + path;
-  return path;
-}
-
 // The first CanvasScaler on `object` or above it.
 pugi::xml_node ScalerAbove(pugi::xml_node object) {
   for (pugi::xml_node n = object; n && std::string_view(n.name()) == "object"; n = n.parent())
