@@ -103,18 +103,14 @@ pugi::xml_node Component(pugi::xml_node o, const char* type) {
 }  // namespace
 
 bool HoldsPlacement(const std::string& assets, const std::string& scene) {
-  const std::optional<std::string> text = ReadFile(fs::path(assets) / "Art" / "Scenes" / (scene + ".xml"));
-  pugi::xml_document doc;
-  return text && doc.load_buffer(text->data(), text->size()) && ComponentOfType(doc.child("scene"), "PlaceAuthoring");
+  return SkeletonHolds(assets, scene, "PlaceAuthoring");
 }
 
 std::optional<std::string> AuthorPlacement(const std::string& assets, const std::string& generated,
                                            const std::string& sceneName) {
   const std::string skeletonName = "Art/Scenes/" + sceneName + ".xml";
-  const std::optional<std::string> skeletonText = ReadFile(fs::path(assets) / skeletonName);
   pugi::xml_document doc;
-  if (!skeletonText ||
-      !doc.load_buffer(skeletonText->data(), skeletonText->size(), pugi::parse_default | pugi::parse_comments)) {
+  if (!LoadSkeleton(assets, sceneName, doc)) {
     eng::LogError("ha_author_scene: {} cannot be read", skeletonName);
     return std::nullopt;
   }

@@ -386,18 +386,14 @@ void PaintOver(eng::Image& picture, const eng::Image& paint, int x, int y) {
 }
 
 bool HoldsPuzzle(const std::string& assets, const std::string& scene) {
-  const std::optional<std::string> text = ReadFile(fs::path(assets) / "Art" / "Scenes" / (scene + ".xml"));
-  pugi::xml_document doc;
-  return text && doc.load_buffer(text->data(), text->size()) && ComponentOfType(doc.child("scene"), "PuzzleAuthoring");
+  return SkeletonHolds(assets, scene, "PuzzleAuthoring");
 }
 
 std::optional<std::string> AuthorPuzzle(const std::string& assets, const std::string& generated,
                                         const std::string& sceneName) {
   const std::string skeletonName = "Art/Scenes/" + sceneName + ".xml";
-  const std::optional<std::string> skeletonText = ReadFile(fs::path(assets) / skeletonName);
   pugi::xml_document doc;
-  if (!skeletonText ||
-      !doc.load_buffer(skeletonText->data(), skeletonText->size(), pugi::parse_default | pugi::parse_comments)) {
+  if (!LoadSkeleton(assets, sceneName, doc)) {
     eng::LogError("ha_author_scene: {} cannot be read", skeletonName);
     return std::nullopt;
   }

@@ -85,4 +85,19 @@ inline std::vector<float> Numbers(pugi::xml_node node, const char* attribute, st
   return out.size() == fallback.size() ? out : fallback;
 }
 
+// Whether the skeleton Art/Scenes/<scene>.xml under `assets` carries a
+// component of `authoringType`, the mark of the step that authors it.
+inline bool SkeletonHolds(const std::string& assets, const std::string& scene, std::string_view authoringType) {
+  const std::optional<std::string> text = ReadFile(std::filesystem::path(assets) / "Art" / "Scenes" / (scene + ".xml"));
+  pugi::xml_document doc;
+  return text && doc.load_buffer(text->data(), text->size()) && ComponentOfType(doc.child("scene"), authoringType);
+}
+
+// Reads the skeleton Art/Scenes/<scene>.xml under `assets` into `doc`, its
+// comments kept; false when it cannot be read.
+inline bool LoadSkeleton(const std::string& assets, const std::string& scene, pugi::xml_document& doc) {
+  const std::optional<std::string> text = ReadFile(std::filesystem::path(assets) / "Art" / "Scenes" / (scene + ".xml"));
+  return text && doc.load_buffer(text->data(), text->size(), pugi::parse_default | pugi::parse_comments);
+}
+
 }  // namespace author

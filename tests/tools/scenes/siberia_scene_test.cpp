@@ -97,12 +97,8 @@ TEST(SiberiaRun, LoadsWithoutAWarningOrAnErrorLineOnEveryScreenReadablyAndClearO
     EXPECT_EQ(run.exitCode, 0) << run.output;
     const std::vector<std::string> faults = eng::testing::FaultLines(run.output);
     EXPECT_TRUE(faults.empty()) << faults.size() << " fault lines, the first: " << (faults.empty() ? "" : faults[0]);
-    const size_t dumpStart = run.output.find("\n{");
-    ASSERT_NE(dumpStart, std::string::npos) << run.output;
-    const size_t dumpEnd = run.output.find('\n', dumpStart + 1);
-    const nlohmann::json dump =
-        nlohmann::json::parse(run.output.substr(dumpStart + 1, dumpEnd - dumpStart - 1), nullptr, false);
-    ASSERT_FALSE(dump.is_discarded());
+    const nlohmann::json dump = eng::testing::FirstDump(run.output);
+    ASSERT_FALSE(dump.is_discarded()) << run.output;
     EXPECT_EQ(dump["scene"]["name"], "siberia");
     const nlohmann::json* task = eng::testing::FindObject(dump, "HUD/GuiPanel/TextPanel");
     ASSERT_NE(task, nullptr);
