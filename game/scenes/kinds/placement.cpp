@@ -280,15 +280,18 @@ void TransformKeys::Lift() {
   // Out of its home or place, above the rest of its canvas, at its own size
   // and where it stood.
   eng::RectTransform& rt = rect();
-  const eng::Vec2 size = rt.size();
-  const eng::Vec3 at = rt.position(), scale = rt.localScale();
+  const eng::Vec2 size = rt.size(), seen = rt.lossyScale();
+  const eng::Vec3 at = rt.position();
   gameObject()->SetParent(TopLayer(), true);
   gameObject()->SetAsLastSibling();
   rt.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
   rt.SetPivot({0.5f, 0.5f});
   rt.SetSizeDelta(size);
-  rt.SetLocalScale(scale);
+  rt.SetLocalScale({1, 1, 1});
   rt.SetLocalRotation(0);
+  // The same size on the screen as before, whatever scale the camp is fitted by.
+  const eng::Vec2 top = rt.lossyScale();
+  if (top.x > 0 && top.y > 0) rt.SetLocalScale({seen.x / top.x, seen.y / top.y, 1});
   rt.SetPosition(at);
 }
 

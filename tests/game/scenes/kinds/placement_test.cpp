@@ -243,8 +243,11 @@ TEST_F(PlacementTest, MovingStraightFromOnePlaceToAnotherLandsInTheSecond) {
 
 TEST_F(PlacementTest, ADraggedElementSitsOnTopUnderThePointerAndLetsThePlaceBelowNotice) {
   OpenCamp();
+  // The camp fitted smaller, as on a screen of another shape.
+  object("Camp/Home1")->rect().SetLocalScale({0.8f, 0.8f, 1});
+  auto onScreen = [&] { return element("red")->rect().size().x * element("red")->rect().lossyScale().x; };
   const eng::Vec2 from = centre("red");
-  const eng::Vec2 size = element("red")->rect().size();
+  const float size = onScreen();
   Press(from);
   EXPECT_NEAR(centre("red").x, from.x, 0.5) << "a press does not make it jump";
   EXPECT_NEAR(centre("red").y, from.y, 0.5);
@@ -256,7 +259,7 @@ TEST_F(PlacementTest, ADraggedElementSitsOnTopUnderThePointerAndLetsThePlaceBelo
   EXPECT_EQ(element("red")->GetSiblingIndex(), static_cast<int>(object("Camp")->childCount()) - 1) << "drawn last";
   EXPECT_NEAR(centre("red").x, kLockRed.x, 0.5);
   EXPECT_NEAR(centre("red").y, kLockRed.y, 0.5);
-  EXPECT_NEAR(element("red")->rect().size().x, size.x, 0.5) << "it keeps its size";
+  EXPECT_NEAR(onScreen(), size, 0.5) << "it keeps its size on the screen";
   EXPECT_EQ(keys("red")->mouseOverPosition.get(), object("Camp/LockRed"));
   Move(kNowhere);
   EXPECT_EQ(keys("red")->mouseOverPosition.get(), nullptr) << "leaving the place clears it";
