@@ -12,7 +12,6 @@
 
 #include "bench/scene_load.h"
 #include "engine/app/application.h"
-#include "engine/core/screen.h"
 #include "engine/core/world.h"
 #include "engine/platform/input_event.h"
 #include "game/scenes/kinds/placement.h"
@@ -52,23 +51,28 @@ void PlaceRunningFrame(benchmark::State& state) {
     state.SkipWithError("the camp has no key");
     return;
   }
-  // Input is in screen pixels from the top; the world's from the bottom.
+  const game::TransformKeys* dragged = key->GetComponent<game::TransformKeys>();
+  // The camp's world units are the screen's pixels from the bottom, as input is.
   const eng::Vec3 home = key->rect().position();
-  const eng::Vec2 from{home.x, static_cast<float>(eng::Screen::height()) - home.y};
+  const eng::Vec2 from{home.x, home.y};
   app->drawFrames = false;
   int frame = 0;
   for (auto _ : state) {
-    // Every 90 frames: the key pressed, dragged up across the camp for 40
-    // frames and let go over nothing, so it flies home while the pointer
-    // wanders on.
+    // Every 90 frames: the key pressed, dragged across the camp below the
+    // locks for 40 frames and let go over nothing, so it flies home while
+    // the pointer rests.
     const int step = frame++ % 90;
-    const eng::Vec2 at{from.x + 12.0f * static_cast<float>(std::min(step, 40)), from.y - 6.0f * static_cast<float>(std::min(step, 40))};
+    const eng::Vec2 at{from.x + 12.0f * static_cast<float>(std::min(step, 40)), from.y + 2.0f * static_cast<float>(std::min(step, 40))};
     if (step == 0)
-      app->Frame(1.0 / 60, {eng::InputEvent::MouseDown(from)});
+      app->Frame(1.0 / 60, {eng::InputEvent::MouseMove(from), eng::InputEvent::MouseDown(from)});
     else if (step == 41)
       app->Frame(1.0 / 60, {eng::InputEvent::MouseUp(at)});
     else
       app->Frame(1.0 / 60, {eng::InputEvent::MouseMove(at)});
+    if (step == 20 && !dragged->checkPress) {
+      state.SkipWithError("the key is not being dragged");
+      break;
+    }
   }
   app->Shutdown();
 }
