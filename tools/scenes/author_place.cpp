@@ -262,6 +262,14 @@ std::optional<std::string> AuthorPlacement(const std::string& assets, const std:
   }
   pugi::xml_node big = PictureChild(p, "Big", fire, false);
   big.attribute("anchors").set_value("-0.1 0.35 1.1 1.4");
+  if (const std::string sound = Attr(potNode, "sound"); !sound.empty()) {
+    // The pot's own sound, played when the last ingredient arrives.
+    if (!resources.FindFile(sound, {".wav", ".ogg"})) {
+      eng::LogError("ha_author_scene: {}: {} plays {}, which is missing", levelName, potEntry, sound);
+      fine = false;
+    }
+    Component(p, "AudioSource").append_attribute("clip").set_value(sound.c_str());
+  }
   pugi::xml_node c = Component(p, "PlaceIngridientsController");
   c.append_attribute("itemsCount").set_value(count);
   for (const char* field : {"endScreen", "textPanel", "time"})
