@@ -395,3 +395,39 @@ def play_puzzle_scene(game, rounds=8):
     game.send("wait 2.5")  # the score dialog opens two seconds after the last tile
     game.dump()
     return taps
+
+
+def play_place_scene(game, rounds=12):
+    """Plays a placement scene from the dump alone: drags each active key
+    that is not yet used up to the key place that needs it, and each active
+    ingredient to the pot (an ingredient a lock hides turns active when the
+    lock opens), one drag at a time, then waits for the score dialog;
+    returns the drags made."""
+    drags = 0
+    for _ in range(rounds):
+        d = game.dump()
+        pot = next((o for o in d["objects"] if "needed" in o), None)
+        if not pot or pot.get("won"):
+            break
+        locks = [o for o in d["objects"] if "needs" in o]
+        moved = False
+        for o in d["objects"]:
+            if "ingredient" not in o or not o["active"] or o["settled"] or o["flying"]:
+                continue
+            name = o["path"].rsplit("/", 1)[-1]
+            target = pot if o["ingredient"] else next(
+                (lock for lock in locks if lock["needs"] == name and not lock["open"]), None)
+            if not target:
+                continue
+            fx, fy = game.centre(o["path"])
+            tx, ty = game.centre(target["path"])
+            game.send(f"drag {fx} {fy} {tx} {ty} 0.6")
+            game.send("wait 0.8")
+            drags += 1
+            moved = True
+            break
+        if not moved:
+            break
+    game.send("wait 3.5")  # the score dialog opens three seconds after the last ingredient
+    game.dump()
+    return drags

@@ -35,6 +35,7 @@
 #include "game/scenes/kinds/pick_difference_item.h"
 #include "game/scenes/kinds/repository_catcher.h"
 #include "game/scenes/kinds/scroll_to_finger.h"
+#include "game/scenes/kinds/placement.h"
 #include "game/scenes/kinds/trans_need_el.h"
 #include "game/story/animal_shelf.h"
 #include "game/story/animated_item_controller.h"
@@ -111,6 +112,11 @@ void RegisterGameComponents() {
   r.Register<GameLogicPuzzle>();
   r.Register<PuzzlePick>();
   r.Register<PuzzleResiser>();
+
+  // Placement scenes: the carried elements and their places.
+  r.Register<TransformKeys>();
+  r.Register<PlaceKeysController>();
+  r.Register<PlaceIngridientsController>();
 
   // Pop-up panels: their grow and fade, and the message dialog.
   r.Register<PanelFadeAnimationScript>();

@@ -45,6 +45,14 @@ inline nlohmann::json ReadJson(const std::string& path) {
   return nlohmann::json::parse(ss.str(), nullptr, false);
 }
 
+// The first dump a run printed (a line starting "{"); a discarded value when none.
+inline nlohmann::json FirstDump(const std::string& output) {
+  const size_t start = output.find("\n{");
+  if (start == std::string::npos) return nlohmann::json::value_t::discarded;
+  const size_t end = output.find('\n', start + 1);
+  return nlohmann::json::parse(output.substr(start + 1, end == std::string::npos ? end : end - start - 1), nullptr, false);
+}
+
 // The dump's entry for the object at `path`, or nullptr.
 inline const nlohmann::json* FindObject(const nlohmann::json& dump, const std::string& path) {
   for (const auto& o : dump["objects"])

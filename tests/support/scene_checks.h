@@ -2,6 +2,8 @@
 // object of a dump by path, and the texts drawn too small to read.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -23,6 +25,21 @@ inline std::vector<std::string> FaultLines(const std::string& output) {
     start = end + 1;
   }
   return faults;
+}
+
+// Runs `scene` fresh and headless on `device` for two seconds and returns
+// its dump, expecting a clean exit and not one warning or error line; a
+// discarded value when it printed no dump.
+inline nlohmann::json CleanRunDump(const std::string& scene, const std::string& device, const std::string& dataDir) {
+  const RunResult run = RunGame("--headless --fresh --fps 20 --scene " + scene + " --script - --device " + device +
+                                    " --data-dir '" + dataDir + "'",
+                                "wait 2\\ndump -\\n");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::vector<std::string> faults = FaultLines(run.output);
+  EXPECT_TRUE(faults.empty()) << faults.size() << " fault lines, the first: " << (faults.empty() ? "" : faults[0]);
+  const nlohmann::json dump = FirstDump(run.output);
+  EXPECT_FALSE(dump.is_discarded()) << run.output;
+  return dump;
 }
 
 inline const nlohmann::json* Entry(const nlohmann::json& dump, const std::string& path) {

@@ -55,25 +55,6 @@ int LineOf(const std::string& text, pugi::xml_node node) {
   return 1 + static_cast<int>(std::count(text.begin(), text.begin() + std::min<ptrdiff_t>(offset, text.size()), '\n'));
 }
 
-pugi::xml_node ComponentOfType(pugi::xml_node scene, std::string_view type) {
-  return FindNode(scene, [type](pugi::xml_node n) {
-    return std::string_view(n.name()) == "component" && type == n.attribute("type").as_string();
-  });
-}
-
-pugi::xml_node ObjectNamed(pugi::xml_node scene, std::string_view name) {
-  return FindNode(scene, [name](pugi::xml_node n) {
-    return std::string_view(n.name()) == "object" && name == n.attribute("name").as_string();
-  });
-}
-
-std::string PathOf(pugi::xml_node object) {
-  std::string path;
-  for (pugi::xml_node n = object; n && std::string_view(n.name()) == "object"; n = n.parent())
-    path = std::string(n.attribute("name").as_string()) + (path.empty() ? "" : "/") + path;
-  return path;
-}
-
 // The first CanvasScaler on `object` or above it.
 pugi::xml_node ScalerAbove(pugi::xml_node object) {
   for (pugi::xml_node n = object; n && std::string_view(n.name()) == "object"; n = n.parent())
@@ -405,18 +386,14 @@ void PaintOver(eng::Image& picture, const eng::Image& paint, int x, int y) {
 }
 
 bool HoldsPuzzle(const std::string& assets, const std::string& scene) {
-  const std::optional<std::string> text = ReadFile(fs::path(assets) / "Art" / "Scenes" / (scene + ".xml"));
-  pugi::xml_document doc;
-  return text && doc.load_buffer(text->data(), text->size()) && ComponentOfType(doc.child("scene"), "PuzzleAuthoring");
+  return SkeletonHolds(assets, scene, "PuzzleAuthoring");
 }
 
 std::optional<std::string> AuthorPuzzle(const std::string& assets, const std::string& generated,
                                         const std::string& sceneName) {
   const std::string skeletonName = "Art/Scenes/" + sceneName + ".xml";
-  const std::optional<std::string> skeletonText = ReadFile(fs::path(assets) / skeletonName);
   pugi::xml_document doc;
-  if (!skeletonText ||
-      !doc.load_buffer(skeletonText->data(), skeletonText->size(), pugi::parse_default | pugi::parse_comments)) {
+  if (!LoadSkeleton(assets, sceneName, doc)) {
     eng::LogError("ha_author_scene: {} cannot be read", skeletonName);
     return std::nullopt;
   }

@@ -61,6 +61,7 @@
 #include "game/story/keypoints.h"
 #include "tools/scenes/author_difference.h"
 #include "tools/scenes/author_pairs.h"
+#include "tools/scenes/author_place.h"
 #include "tools/scenes/author_puzzle.h"
 #include "tools/scenes/author_repository.h"
 #include "tools/scenes/skeleton_xml.h"
@@ -882,10 +883,13 @@ int main(int argc, char** argv) {
       std::cerr << line << "\n";
     }
   });
-  // A puzzle skeleton asks for a board instead of hidden items.
+  // A puzzle skeleton asks for a board instead of hidden items, a placement
+  // skeleton for places and the things carried to them.
   const std::optional<std::string> text =
       author::HoldsPuzzle(options->assets, options->scene)
           ? author::AuthorPuzzle(options->assets, options->generated, options->scene)
+      : author::HoldsPlacement(options->assets, options->scene)
+          ? author::AuthorPlacement(options->assets, options->generated, options->scene)
           : Author(*options);
   eng::SetLogSink(nullptr);
   if (!text || faults > 0) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -32,6 +33,28 @@ pugi::xml_node FindNode(pugi::xml_node node, Pred pred) {
     if (pugi::xml_node found = FindNode(child, pred)) return found;
   }
   return {};
+}
+
+// The first <component> of `type` at or below `scene`.
+inline pugi::xml_node ComponentOfType(pugi::xml_node scene, std::string_view type) {
+  return FindNode(scene, [type](pugi::xml_node n) {
+    return std::string_view(n.name()) == "component" && type == n.attribute("type").as_string();
+  });
+}
+
+// The first <object> named `name` at or below `scene`.
+inline pugi::xml_node ObjectNamed(pugi::xml_node scene, std::string_view name) {
+  return FindNode(scene, [name](pugi::xml_node n) {
+    return std::string_view(n.name()) == "object" && name == n.attribute("name").as_string();
+  });
+}
+
+// The slash-separated names of `object` and the objects above it.
+inline std::string PathOf(pugi::xml_node object) {
+  std::string path;
+  for (pugi::xml_node n = object; n && std::string_view(n.name()) == "object"; n = n.parent())
+    path = std::string(n.attribute("name").as_string()) + (path.empty() ? "" : "/") + path;
+  return path;
 }
 
 // The <object> element at a slash-separated path of names from the roots.
@@ -60,6 +83,21 @@ inline std::vector<float> Numbers(pugi::xml_node node, const char* attribute, st
   std::istringstream in(a.as_string());
   for (float v; in >> v;) out.push_back(v);
   return out.size() == fallback.size() ? out : fallback;
+}
+
+// Whether the skeleton Art/Scenes/<scene>.xml under `assets` carries a
+// component of `authoringType`, the mark of the step that authors it.
+inline bool SkeletonHolds(const std::string& assets, const std::string& scene, std::string_view authoringType) {
+  const std::optional<std::string> text = ReadFile(std::filesystem::path(assets) / "Art" / "Scenes" / (scene + ".xml"));
+  pugi::xml_document doc;
+  return text && doc.load_buffer(text->data(), text->size()) && ComponentOfType(doc.child("scene"), authoringType);
+}
+
+// Reads the skeleton Art/Scenes/<scene>.xml under `assets` into `doc`, its
+// comments kept; false when it cannot be read.
+inline bool LoadSkeleton(const std::string& assets, const std::string& scene, pugi::xml_document& doc) {
+  const std::optional<std::string> text = ReadFile(std::filesystem::path(assets) / "Art" / "Scenes" / (scene + ".xml"));
+  return text && doc.load_buffer(text->data(), text->size(), pugi::parse_default | pugi::parse_comments);
 }
 
 }  // namespace author

@@ -18,6 +18,16 @@ PairSceneEndApi* PairScene(const eng::World* world) {
 
 }  // namespace
 
+void FinishTimedScene(float seconds) {
+  const GameButtonsPanel* panel = GameButtonsPanel::Instance();
+  WithProgress([&](Progress& progress) {
+    progress.SetPlayedLevelsRateCount(progress.PlayedLevelsRateCount() + 1);
+    if (panel && panel->countHint == 0) progress.SetAchivLevelsWithoutHint(progress.AchivLevelsWithoutHint() + 1);
+  });
+  if (AppController* app = AppController::Instance()) app->CheckRateDialog();
+  if (EndScreenController* end = EndScreenController::Instance()) end->ScoreAndStarsCalculation(seconds);
+}
+
 void EndGame::DeclareFields(eng::FieldList<EndGame>& f) {
   f.Add("dialog", &EndGame::dialog).Add("stand", &EndGame::stand).Add("sloted", &EndGame::sloted);
 }

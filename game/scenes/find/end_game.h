@@ -36,6 +36,12 @@ void WithProgress(F&& f) {
   }
 }
 
+// The end of a scene that keeps its own clock (puzzle, placement): counts
+// the scene towards the rate prompt and lets the controller decide on it,
+// books a scene won without a hint, and scores `seconds` on the end screen
+// when one is open.
+void FinishTimedScene(float seconds);
+
 class EndGame : public eng::Component {
   HA_COMPONENT(EndGame)
  public:

@@ -279,6 +279,15 @@ std::string GameLogicFind::GetSpriteFromSelectedItemsByItemName(const std::strin
   return "";
 }
 
+void GameLogicFind::TickClock(float& sec, int& min, eng::Text* time) {
+  sec += eng::Time::deltaTime();
+  if (sec >= 60) {
+    sec = 0;
+    ++min;
+  }
+  if (time) time->SetText(ClockText(min, sec));
+}
+
 std::string GameLogicFind::ClockText(int min, float sec) {
   int seconds = static_cast<int>(std::lround(sec));
   if (seconds >= 60) {

@@ -132,6 +132,9 @@ class GameLogicFind : public eng::Component,
   // rounded to a whole number with two digits ("01:05"); a round up to 60
   // seconds shows as the next minute.
   static std::string ClockText(int min, float sec);
+  // A scene clock of its own one frame on: `sec` += the frame time,
+  // restarting at 0 with one more of `min` at 60; `time` shows it.
+  static void TickClock(float& sec, int& min, eng::Text* time);
 
   // Makes one item available: button interactable, canvas group blocking
   // raycasts and not ignoring parent groups.

@@ -146,12 +146,7 @@ void GameLogicPuzzle::RandomRotatePuzzles(const ItemList& items) {
 
 void GameLogicPuzzle::Update() {
   if (endGame) return;
-  sec += eng::Time::deltaTime();
-  if (sec >= 60) {
-    sec = 0;
-    ++min;
-  }
-  if (time) time->SetText(GameLogicFind::ClockText(min, sec));
+  GameLogicFind::TickClock(sec, min, time.get());
 }
 
 int GameLogicPuzzle::EntryOf(const eng::GameObject* tile) const {
@@ -230,13 +225,7 @@ void GameLogicPuzzle::GameEnd() {
     dialogWin->SetActive(true);
   else
     eng::LogDebug("KESTRIM GameLogicPuzzle : {} has no win dialog to show", SceneName());
-  const GameButtonsPanel* panel = GameButtonsPanel::Instance();
-  WithProgress([&](Progress& progress) {
-    progress.SetPlayedLevelsRateCount(progress.PlayedLevelsRateCount() + 1);
-    if (panel && panel->countHint == 0) progress.SetAchivLevelsWithoutHint(progress.AchivLevelsWithoutHint() + 1);
-  });
-  if (AppController* app = AppController::Instance()) app->CheckRateDialog();
-  if (EndScreenController* end = EndScreenController::Instance()) end->ScoreAndStarsCalculation(ElapsedSeconds());
+  FinishTimedScene(ElapsedSeconds());
 }
 
 void GameLogicPuzzle::Describe(nlohmann::json& entry) const {

@@ -128,18 +128,7 @@ TEST(ChinaRun, LoadsWithoutAWarningOrAnErrorLineOnEveryScreenAndReadably) {
   for (const char* device : {"desktop", "phone", "tablet"}) {
     SCOPED_TRACE(device);
     testing_support::TempDir data;
-    const eng::testing::RunResult run =
-        eng::testing::RunGame(std::string("--headless --fresh --fps 20 --scene china --script - --device ") + device +
-                                  " --data-dir '" + data.path().string() + "'",
-                              "wait 2\\ndump -\\n");
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    const std::vector<std::string> faults = eng::testing::FaultLines(run.output);
-    EXPECT_TRUE(faults.empty()) << faults.size() << " fault lines, the first: " << (faults.empty() ? "" : faults[0]);
-    const size_t dumpStart = run.output.find("\n{");
-    ASSERT_NE(dumpStart, std::string::npos) << run.output;
-    const size_t dumpEnd = run.output.find('\n', dumpStart + 1);
-    const nlohmann::json dump =
-        nlohmann::json::parse(run.output.substr(dumpStart + 1, dumpEnd - dumpStart - 1), nullptr, false);
+    const nlohmann::json dump = eng::testing::CleanRunDump("china", device, data.path().string());
     ASSERT_FALSE(dump.is_discarded());
     EXPECT_EQ(dump["scene"]["name"], "china");
     EXPECT_EQ(TurnedTiles(dump, 90).size(), 24u) << "every tile starts turned";
