@@ -340,16 +340,12 @@ eng::Routine PickItem::ScaleTo(eng::Ref<eng::GameObject> target) {
   }
 }
 
-eng::Routine FlyTowards(eng::Ref<eng::GameObject> self, eng::Ref<eng::GameObject> dest, float step) {
-  float d = 0;
-  do {
-    if (!self || !dest) co_return;
-    const eng::Vec3 from = self->rect().position();
-    const eng::Vec3 to = dest->rect().position();
-    d = eng::Vec3::Distance(from, to);
-    if (d > 0) self->rect().SetPosition(from + (to - from) * (std::min(step, d) / d));
-    co_await eng::NextFrame();
-  } while (d > 1);
+float StepTowards(eng::GameObject& self, const eng::GameObject& dest, float step) {
+  const eng::Vec3 from = self.rect().position();
+  const eng::Vec3 to = dest.rect().position();
+  const float d = eng::Vec3::Distance(from, to);
+  if (d > 0) self.rect().SetPosition(from + (to - from) * (std::min(step, d) / d));
+  return d;
 }
 
 eng::Routine PickItem::ItemBackToUI(int index) {
@@ -366,7 +362,12 @@ eng::Routine PickItem::ItemBackToUI(int index) {
   if (auto* button = self->GetComponent<eng::Button>()) button->interactable = true;
   if (auto* group = self->GetComponent<eng::CanvasGroup>()) group->blocksRaycasts = true;
 
-  co_await FlyTowards(self, slot, 10);
+  float d = 0;
+  do {
+    if (!self || !slot) co_return;
+    d = StepTowards(*self, *slot, 10);
+    co_await eng::NextFrame();
+  } while (d > 1);
   if (!slot) co_return;
 
   self->SetParent(slot.get());

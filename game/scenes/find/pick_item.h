@@ -40,9 +40,12 @@ class TextPanelWorker;
 // False when there is none.
 bool EnableCarriedItem(eng::GameObject* item);
 
-// Moves `self` towards `dest` (world positions) by at most `step` units a
-// frame until it is within 1 unit; ends early when either is gone.
-eng::Routine FlyTowards(eng::Ref<eng::GameObject> self, eng::Ref<eng::GameObject> dest, float step);
+// One frame of a flight: moves `self` towards `dest` (world positions) by
+// at most `step` units and answers the distance there was before the move;
+// a flight repeats it a frame apart until that is 1 unit or less. (A plain
+// step rather than a routine to await: clang 14 cannot build a routine
+// awaiting another here under the fuzzers' instrumentation.)
+float StepTowards(eng::GameObject& self, const eng::GameObject& dest, float step);
 
 // The gallery animal's location (build index) for a picture name, or -1.
 int GalleryLocationOf(std::string_view pictureName);

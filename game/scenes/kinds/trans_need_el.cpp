@@ -128,7 +128,12 @@ eng::Routine TransNeedEl::ItemBackToUI(int slotIndex) {
   if (self->parent() != slot.get()) {
     self->SetParent(slot->parent());
     self->SetAsLastSibling();
-    co_await FlyTowards(self, slot, kFlightStep);
+    float d = 0;
+    do {
+      if (!slot) co_return;
+      d = StepTowards(*self, *slot, kFlightStep);
+      co_await eng::NextFrame();
+    } while (d > 1);
     if (!slot) co_return;
   }
   self->SetParent(slot.get());
