@@ -165,7 +165,8 @@ add_dependencies(ha_assets ha_art)
 # so the resource cache finds the finished scene in the build tree), makes
 # the hidden items of assets/Art/Levels/<scene>.xml from the item template
 # and writes build/<preset>/assets/scenes/<scene>.xml. Any warning or error
-# line while doing so fails the build.
+# line while doing so fails the build. It checks the pictures and sounds a
+# scene asks for, so it runs after they are made.
 add_executable(ha_author_scene tools/scenes/author_scene.cpp tools/scenes/author_puzzle.cpp
   tools/scenes/author_difference.cpp tools/scenes/author_pairs.cpp tools/scenes/author_repository.cpp
   tools/scenes/author_place.cpp)
@@ -180,7 +181,7 @@ foreach(HA_SCENE ${HA_AUTHORED_SCENES})
     COMMAND ha_author_scene --assets ${HA_ASSET_DIR} --generated ${HA_GENERATED_ASSET_DIR} --scene ${HA_SCENE}
             --out ${HA_SCENE_OUT}
     DEPENDS ha_author_scene ${HA_ASSET_DIR}/Art/Scenes/${HA_SCENE}.xml ${HA_ASSET_DIR}/Art/Levels/${HA_SCENE}.xml
-            ${HA_TEMPLATE_FILES} ${HA_ITEM_FILES} ${HA_BACKGROUND_FILES}
+            ${HA_TEMPLATE_FILES} ${HA_ITEM_FILES} ${HA_BACKGROUND_FILES} ${HA_SOUND_FILES}
     COMMENT "Authoring the scene ${HA_SCENE}")
   list(APPEND HA_AUTHORED_SCENE_FILES ${HA_SCENE_OUT})
 endforeach()
