@@ -46,6 +46,17 @@ inline const nlohmann::json* NthObject(const nlohmann::json& dump, const std::st
   return nullptr;
 }
 
+// Which of the objects at `path` (from 0) is the first the task waits for.
+inline int WaitedNth(const nlohmann::json& dump, const std::string& path) {
+  int n = 0;
+  for (const auto& o : dump["objects"]) {
+    if (o["path"] != path) continue;
+    if (o["active"].get<bool>() && o.value("interactable", false)) return n;
+    ++n;
+  }
+  return 0;
+}
+
 // Drags the picture until the `n`th object at `path` stands in the middle
 // of the screen, above the button panel, when it is far from there; the
 // dump after.
@@ -74,12 +85,18 @@ inline int PlayFindScene(GameDriver& game) {
       ADD_FAILURE() << "a task is on the panel with nothing to find, after " << found << " found";
       return found;
     }
+    // Like items share a path, and a task may ask for a later one of them.
     const std::string item = waited.front();
-    dump = BringIntoView(game, dump, item);
-    if (!game.TapObject(item)) {
+    const int nth = WaitedNth(dump, item);
+    dump = BringIntoView(game, dump, item, nth);
+    const nlohmann::json* target = NthObject(dump, item, nth);
+    if (!target) {
       ADD_FAILURE() << item << " is not in the dump";
       return found;
     }
+    const auto& r = (*target)["rect"];
+    game.Send("tap " + std::to_string(r[0].get<float>() + r[2].get<float>() / 2) + " " +
+              std::to_string(r[1].get<float>() + r[3].get<float>() / 2));
     game.Send("wait 1.5");
     dump = game.Dump();
     if (ItemsLeft(dump) != toFind - found - 1) {

@@ -1,0 +1,61 @@
+// Eastern Europe's village as the player meets it on a phone: how long the
+// scene takes from the start of its load to its first drawn frame (its
+// items, decoys, repository and door made, their pictures decoded), and
+// what one running frame costs, drawn by the software renderer, while the
+// pointer moves over the picture with the repository and the door on the
+// HUD (the clock, the carried items' per-frame checks, layout, raycast).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "bench/scene_load.h"
+#include "engine/app/application.h"
+#include "engine/core/world.h"
+#include "engine/platform/input_event.h"
+#include "game/scenes/kinds/repository_catcher.h"
+#include "game/scenes/kinds/trans_need_el.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+constexpr const char* kVillage = "europeEast";
+
+std::unique_ptr<eng::Application> StartPhone(const testing_support::TempDir& dir) {
+  bench_support::RegisterGame();
+  return bench_support::StartFreshGame(dir / "data", "phone");
+}
+
+void RepositoryLoadToFirstFrame(benchmark::State& state) {
+  const testing_support::TempDir tmp;
+  bench_support::TimeSceneToFirstFrame(
+      state, [&] { return StartPhone(tmp); }, kVillage, [](eng::World& world) -> std::string {
+        return world.FindObjectsOfType<game::RepositoryCatcher>(true).size() == 1 &&
+                       world.FindObjectsOfType<game::KeyElController>(true).size() == 1
+                   ? ""
+                   : "the village has not its repository and its door";
+      });
+}
+BENCHMARK(RepositoryLoadToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void RepositoryRunningFrame(benchmark::State& state) {
+  const testing_support::TempDir tmp;
+  auto app = StartPhone(tmp);
+  if (!app || !app->OpenScene(kVillage)) {
+    state.SkipWithError("the village did not load");
+    return;
+  }
+  for (int i = 0; i < 10; ++i) app->Frame(1.0 / 60);
+  app->drawFrames = true;
+  int frame = 0;
+  for (auto _ : state) {
+    // The pointer sweeps across the picture and back above the panel.
+    const int step = frame++ % 120;
+    const float x = 100.0f + 9.0f * static_cast<float>(step < 60 ? step : 120 - step);
+    app->Frame(1.0 / 60, {eng::InputEvent::MouseMove({x, 400.0f})});
+  }
+  app->Shutdown();
+}
+BENCHMARK(RepositoryRunningFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

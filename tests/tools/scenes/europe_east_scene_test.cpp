@@ -1,0 +1,191 @@
+// Eastern Europe as the build authors it: a village find scene of at least
+// 35 items, the gallery animals among them, whose old key is carried. Found,
+// the key fills the first locked slot of the repository at the top left;
+// once the play's every item is found it is dragged onto the cottage door at
+// the top right, and only then does the score dialog open. Run headless it
+// loads without a warning or an error line on every screen, readably, with
+// the repository and the door a fingertip wide and clear of the panel; and a
+// script that reads only the dump plays it to the score dialog (the stars,
+// the completion and the next location unlocked).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/ui/image.h"
+#include "game/scenes/find/game_logic_find.h"
+#include "game/scenes/find/pick_item.h"
+#include "tests/support/author_tool.h"
+#include "tests/support/authored_scene.h"
+#include "tests/support/find_play.h"
+#include "tests/support/game_driver.h"
+#include "tests/support/run_game.h"
+#include "tests/support/scene_checks.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using eng::GameObject;
+using eng::testing::FindObject;
+
+constexpr int kEuropeEast = 6;  // its build index
+constexpr const char* kDoor = "HUD/Door";
+constexpr const char* kRepository = "HUD/RepositoryPanel";
+
+TEST(EuropeEastAuthored, TheBuildsSceneIsWhatTheToolMakesNow) {
+  testing_support::TempDir dir;
+  const fs::path made = dir.path() / "europeEast.xml";
+  ASSERT_EQ(testing_support::RunAuthorTool(std::string("--assets '") + HA_ASSET_DIR + "' --generated '" +
+                                           HA_GENERATED_ASSET_DIR + "' --scene europeEast --out '" + made.string() +
+                                           "'"),
+            0);
+  const fs::path built = fs::path(HA_GENERATED_ASSET_DIR) / "scenes" / "europeEast.xml";
+  EXPECT_TRUE(testing_support::ReadFile(made) == testing_support::ReadFile(built))
+      << built << " is not what the tool makes from today's sources";
+  EXPECT_FALSE(fs::exists(fs::path(HA_ASSET_DIR) / "scenes" / "europeEast.xml"))
+      << "a scene file in the source assets would hide the authored one";
+}
+
+class EuropeEastScene : public eng::testing::AuthoredSceneTest {
+ protected:
+  void SetUp() override {
+    AuthoredSceneTest::SetUp();
+    LoadAuthored("europeEast");
+    GameObject* controller = world().FindIncludingInactive("GameController");
+    ASSERT_NE(controller, nullptr);
+    find = controller->GetComponent<game::GameLogicFind>();
+    ASSERT_NE(find, nullptr);
+    items = world().FindIncludingInactive(eng::testing::kFindItemsPath);
+    ASSERT_NE(items, nullptr);
+  }
+  game::GameLogicFind* find = nullptr;
+  GameObject* items = nullptr;
+};
+
+// The item count, the gallery animals, one picture per item, and the old
+// key as the one carried item, on every fixed list so that every play has a
+// door to open.
+TEST_F(EuropeEastScene, HoldsTheGalleryAnimalsAndCarriesTheOldKeyOnEveryFixedList) {
+  std::set<std::string> pictures, carried;
+  int count = 0;
+  for (const auto& ref : find->allActiveItems) {
+    GameObject* item = ref.get();
+    ASSERT_NE(item, nullptr);
+    ++count;
+    const auto* image = item->GetComponent<eng::UiImage>();
+    ASSERT_NE(image, nullptr) << item->name();
+    EXPECT_TRUE(pictures.insert(image->pictureName()).second) << image->pictureName() << " is shown twice";
+    if (const auto* pick = item->GetComponent<game::PickItem>(); pick && !pick->repoID.empty())
+      carried.insert(pick->repoID);
+  }
+  EXPECT_GE(count, 35);
+  for (const char* animal : {"Images/europeEast/hedgehog", "Images/europeEast/rabbit"})
+    EXPECT_EQ(pictures.count(animal), 1u) << animal << " is a gallery animal of the place";
+  EXPECT_EQ(carried, std::set<std::string>{"old_key"});
+  const struct {
+    const char* name;
+    const game::ItemList& list;
+  } lists[] = {{"first", find->firstElements}, {"second", find->secondElements}, {"third", find->thirdElements}};
+  for (const auto& l : lists) {
+    EXPECT_EQ(l.list.size(), 9u) << "the " << l.name << " play asks for the catalogue's nine";
+    bool key = false;
+    for (const auto& o : l.list) key = key || (o && o->name() == "old_key");
+    EXPECT_TRUE(key) << "the " << l.name << " fixed list holds the old key";
+  }
+}
+
+// Every carried item and slot in the dump, and the door.
+std::vector<const nlohmann::json*> Under(const nlohmann::json& dump, const std::string& prefix) {
+  std::vector<const nlohmann::json*> out;
+  for (const auto& o : dump["objects"])
+    if (o["path"].get<std::string>().rfind(prefix, 0) == 0) out.push_back(&o);
+  return out;
+}
+
+TEST(EuropeEastRun, LoadsWithoutAWarningOnEveryScreenReadablyWithTheRepositoryAndDoorClearOfThePanel) {
+  for (const char* device : {"desktop", "phone", "tablet"}) {
+    SCOPED_TRACE(device);
+    testing_support::TempDir data;
+    const nlohmann::json dump = eng::testing::CleanRunDump("europeEast", device, data.path().string());
+    ASSERT_FALSE(dump.is_discarded());
+    EXPECT_EQ(dump["scene"]["name"], "europeEast");
+    EXPECT_EQ(eng::testing::ItemsLeft(dump), 9);
+    const nlohmann::json* door = FindObject(dump, kDoor);
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ((*door)["waitID"], "old_key");
+    EXPECT_FALSE((*door)["served"].get<bool>());
+    if (std::string_view(device) != "desktop") {
+      const eng::testing::TextSizes sizes = eng::testing::SmallTexts(dump);
+      EXPECT_GE(sizes.looked, 3) << "the clock, the task and the menu button";
+      EXPECT_TRUE(sizes.small.empty()) << eng::testing::Joined(sizes.small);
+    }
+    const float panelTop = (*FindObject(dump, "HUD/GuiPanel"))["rect"][1];
+    const float fingertip =
+        std::string_view(device) == "desktop" ? 0.0f : 7.0f / 25.4f * (*FindObject(dump, "AppController"))["dpi"].get<float>();
+    std::vector<const nlohmann::json*> checked = {door};
+    for (int i = 0; i < 3; ++i) checked.push_back(FindObject(dump, std::string(kRepository) + "/Slot" + std::to_string(i)));
+    for (const nlohmann::json* o : checked) {
+      ASSERT_NE(o, nullptr);
+      const auto& r = (*o)["rect"];
+      EXPECT_LE(r[1].get<float>() + r[3].get<float>(), panelTop + 0.5f) << (*o)["path"] << " reaches under the panel";
+      EXPECT_GE(std::min(r[2].get<float>(), r[3].get<float>()), fingertip) << (*o)["path"] << " is under a fingertip";
+    }
+  }
+}
+
+class EuropeEastPlay : public ::testing::TestWithParam<const char*> {};
+
+// Finds the play's every item by tapping, then drags the key from its slot
+// onto the door: the dialog waits for the door, not for the last find.
+TEST_P(EuropeEastPlay, EveryItemFoundAndTheKeyCarriedToTheDoorOpensTheScoreDialog) {
+  testing_support::TempDir data;
+  eng::testing::GameDriver game(std::string("--fresh --fps 20 --scene europeEast --device ") + GetParam() +
+                                " --data-dir '" + data.path().string() + "'");
+  game.Send("wait 1");
+  ASSERT_FALSE(game.Dump().is_discarded()) << "the game should answer with a dump";
+  EXPECT_EQ(eng::testing::PlayFindScene(game), 9);
+  nlohmann::json dump = game.last();
+  const nlohmann::json* dialog = FindObject(dump, "HUD/ScoreDialog");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE((*dialog)["active"].get<bool>()) << "the play ends at the door, not at the last find";
+  const nlohmann::json* key = nullptr;
+  for (const nlohmann::json* o : Under(dump, kRepository))
+    if (o->value("repoID", std::string()) == "old_key") key = o;
+  ASSERT_NE(key, nullptr) << "the found key is in the repository";
+  EXPECT_TRUE((*key)["draggable"].get<bool>()) << "every item found: carrying has started";
+  const nlohmann::json* door = FindObject(dump, kDoor);
+  ASSERT_NE(door, nullptr);
+  EXPECT_TRUE((*door)["waiting"].get<bool>());
+  const auto centre = [](const nlohmann::json& o) {
+    const auto& r = o["rect"];
+    return std::to_string(r[0].get<float>() + r[2].get<float>() / 2) + " " +
+           std::to_string(r[1].get<float>() + r[3].get<float>() / 2);
+  };
+  game.Send("drag " + centre(*key) + " " + centre(*door) + " 0.6");
+  game.Send("wait 4");  // the dialog opens three seconds after the door is served
+  dump = game.Dump();
+  EXPECT_TRUE((*FindObject(dump, kDoor))["served"].get<bool>()) << "the key stays at the door";
+  dialog = FindObject(dump, "HUD/ScoreDialog");
+  ASSERT_TRUE(dialog && (*dialog)["active"].get<bool>()) << "the score dialog opens once the door is open";
+  EXPECT_EQ((*FindObject(dump, "HUD/ScoreDialog/Panel/Stars"))["picture"], "Images/UI/star_three")
+      << "played in seconds: three stars";
+  if (std::string_view(GetParam()) == "phone") {
+    const eng::testing::TextSizes sizes = eng::testing::SmallTexts(dump);
+    EXPECT_TRUE(sizes.small.empty()) << "in the score dialog:" << eng::testing::Joined(sizes.small);
+  }
+  const nlohmann::json& prefs = dump["prefs"];
+  EXPECT_EQ(prefs.value("FindGame" + std::to_string(kEuropeEast), 0), 1) << "one completion of the location";
+  EXPECT_EQ(prefs.value("Stars_L" + std::to_string(kEuropeEast), 0), 3);
+  EXPECT_EQ(prefs.value("MaxPlayedLevel", 0), kEuropeEast + 1) << "the next location is open";
+  ASSERT_TRUE(game.TapObject("HUD/ScoreDialog/Panel/Next"));
+  game.Send("wait 3");
+  EXPECT_NE(game.Dump()["scene"]["name"], "europeEast") << "Next leaves the scene";
+  EXPECT_EQ(game.Finish(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, EuropeEastPlay, ::testing::Values("desktop", "phone"));
+
+}  // namespace
