@@ -46,7 +46,8 @@ void RepositoryRunningFrame(benchmark::State& state) {
     return;
   }
   for (int i = 0; i < 10; ++i) app->Frame(1.0 / 60);
-  app->drawFrames = true;
+  // 0: the frame's logic alone; 1: drawn in software as well.
+  app->drawFrames = state.range(0) != 0;
   int frame = 0;
   for (auto _ : state) {
     // The pointer sweeps across the picture and back above the panel.
@@ -56,6 +57,6 @@ void RepositoryRunningFrame(benchmark::State& state) {
   }
   app->Shutdown();
 }
-BENCHMARK(RepositoryRunningFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RepositoryRunningFrame)->ArgName("drawn")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
