@@ -40,7 +40,7 @@ constexpr Rgb Hex(uint32_t v) {
 
 Rgb Mix(Rgb a, Rgb b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
 
-enum class Foreground { Pines, Palms, Dunes, Ice, Bamboo, Rocks, Grass, Cacti };
+enum class Foreground { Pines, Palms, Dunes, Ice, Bamboo, Rocks, Grass, Cacti, Coast };
 
 struct Location {
   const char* name;
@@ -64,7 +64,7 @@ const Location kLocations[] = {
   {"africa",       Hex(0xf2b050), Hex(0xfde2a0), Hex(0xfff0c0), {Hex(0xc89a6a), Hex(0xa8804a), Hex(0x8a6a3a)}, Hex(0xc8a050), Hex(0x8a6a2a), Hex(0x4a3a1a), 0.25f, 0.46f, Foreground::Grass, false},
   {"india",        Hex(0xe8885a), Hex(0xf8d8a8), Hex(0xfff0c8), {Hex(0xb88a8a), Hex(0x8a7a6a), Hex(0x5a7a4a)}, Hex(0x8aa040), Hex(0x4e6a24), Hex(0x2e5a2a), 0.5f, 0.44f, Foreground::Palms, false},
   {"australia",    Hex(0x4aa0e0), Hex(0xf8d8a0), Hex(0xfff4c8), {Hex(0xc88a60), Hex(0xb0603a), Hex(0x983e22)}, Hex(0xd07a3a), Hex(0x9a4a1e), Hex(0x5a6a2a), 0.2f, 0.48f, Foreground::Cacti, false},
-  {"newZeland",    Hex(0x5a9ad0), Hex(0xd8eef0), Hex(0xf8fff8), {Hex(0xb8c8d8), Hex(0x6a9a8a), Hex(0x3a7a4a)}, Hex(0x5a9a3a), Hex(0x2a6a2a), Hex(0x1e4e26), 0.9f, 0.4f, Foreground::Grass, false},
+  {"newZeland",    Hex(0x5fa6dc), Hex(0xe2f2ee), Hex(0xfffff0), {Hex(0xa9bccb), Hex(0x5f9a62), Hex(0x3f8a3c)}, Hex(0x6cae42), Hex(0x3a7e2c), Hex(0x24582a), 0.95f, 0.4f, Foreground::Coast, false},
   {"japan",        Hex(0xd88aa0), Hex(0xf8e0d8), Hex(0xfff0f0), {Hex(0xb0a0c0), Hex(0x8a88a8), Hex(0x5a6a7a)}, Hex(0x7a9a5a), Hex(0x4a6a3a), Hex(0x3a2a2a), 0.65f, 0.43f, Foreground::Bamboo, false},
   {"china",        Hex(0x8aa8a0), Hex(0xe8ecd8), Hex(0xfff8e0), {Hex(0xa8b8b0), Hex(0x7a988a), Hex(0x4a7060)}, Hex(0x6a8a50), Hex(0x3a5a32), Hex(0x2a4a2a), 1.0f, 0.4f, Foreground::Bamboo, false},
   {"siberia",      Hex(0x2a3a6a), Hex(0xc8c8d8), Hex(0xf0f0ff), {Hex(0x8a94a8), Hex(0x6a7890), Hex(0x4a5a6a)}, Hex(0xe8ecf2), Hex(0xb8c0cc), Hex(0x24342e), 0.5f, 0.45f, Foreground::Pines, false},
@@ -166,6 +166,105 @@ void FillRect(Canvas& canvas, float x0, float y0, float x1, float y1, Rgb c) {
       canvas.At(x, y) = c;
 }
 
+// Green hills running down to the sea: a bay on the right under the
+// horizon, with a rocky shore along its edge and a lighthouse on the
+// headland; rolling near hills with grazing sheep on the land, and tree
+// ferns (a thin trunk under a crown of drooping fronds) standing on them.
+void PaintCoast(Canvas& canvas, Random& random, const Location& l, int groundRow) {
+  const int w = canvas.width, h = canvas.height;
+  const float unit = h / 1440.f;
+  const Rgb dark = Mix(l.shapes, Hex(0x000000), 0.25f);
+  const Rgb deep = Hex(0x1f5f8a), shallow = Hex(0x4fb3c0), foam = Hex(0xeef8f6);
+  const Rgb rock = Hex(0x6f6a64), rockDark = Hex(0x48443f);
+  // The shore runs from the horizon at 60% of the width down to 78% at the bottom.
+  auto shoreX = [&](float y) {
+    const float t = (y - groundRow) / static_cast<float>(h - groundRow);
+    return w * (0.6f + 0.18f * t) + std::sin(t * 9.0f) * 40 * unit;
+  };
+  // Rolling near hills on the land, lighter on their crowns.
+  for (int hill = 0; hill < 6; ++hill) {
+    const float cx = random.Range(-0.05f, 0.6f) * w, cy = groundRow + random.Range(120, 700) * unit;
+    const float rx = random.Range(300, 620) * unit, ry = random.Range(120, 220) * unit;
+    const Rgb green = Mix(l.groundTop, l.groundBottom, random.Range(0.1f, 0.6f));
+    FillEllipse(canvas, cx, cy + ry * 0.6f, rx, ry, green);
+    FillEllipse(canvas, cx - rx * 0.15f, cy + ry * 0.3f, rx * 0.55f, ry * 0.35f, Mix(green, Hex(0xd8f0a0), 0.18f), 0.6f);
+  }
+  // The sea, deep far out and turquoise by the shore, with lines of swell.
+  for (int y = groundRow; y < h; ++y) {
+    const float edge = shoreX(static_cast<float>(y));
+    for (int x = std::max(0, static_cast<int>(edge)); x < w; ++x) {
+      const float out = std::clamp((x - edge) / (220 * unit), 0.f, 1.f);
+      const float far = static_cast<float>(h - y) / (h - groundRow);
+      canvas.At(x, y) = Mix(Mix(shallow, deep, out), Mix(deep, l.skyBottom, 0.35f), far * 0.6f);
+    }
+  }
+  for (int swell = 0; swell < 90; ++swell) {
+    const float y = groundRow + random.Range(6, static_cast<float>(h - groundRow)) * 1.f;
+    const float x = random.Range(shoreX(y) + 60 * unit, static_cast<float>(w));
+    const float near = (y - groundRow) / (h - groundRow);
+    FillEllipse(canvas, x, y, (18 + 50 * near) * unit, (1.5f + 3 * near) * unit, foam, 0.55f);
+  }
+  // The rocky shore: boulders along the water's edge, foam at their feet.
+  for (float y = static_cast<float>(groundRow) + 10 * unit; y < h; y += random.Range(22, 60) * unit) {
+    const float near = (y - groundRow) / (h - groundRow), size = (16 + 60 * near) * random.Range(0.7f, 1.3f) * unit;
+    const float x = shoreX(y) + random.Range(-30, 30) * unit;
+    FillEllipse(canvas, x + size * 0.5f, y + size * 0.25f, size * 1.5f, size * 0.25f, foam, 0.7f);
+    FillEllipse(canvas, x, y, size * 1.2f, size * 0.7f, rockDark);
+    FillEllipse(canvas, x - size * 0.25f, y - size * 0.2f, size * 0.8f, size * 0.4f, rock);
+  }
+  // The lighthouse on the headland: a white tower with red bands, its
+  // lantern lit, and a pale beam out to sea.
+  {
+    const float x = shoreX(groundRow + 60 * unit) - 40 * unit, base = groundRow + 70 * unit;
+    const float tall = 330 * unit, bottomHalf = 34 * unit, topHalf = 22 * unit;
+    FillEllipse(canvas, x, base + 6 * unit, 90 * unit, 26 * unit, rockDark);
+    for (float t = 0; t < 1; t += 0.004f) {
+      const float y = base - tall * t, half = bottomHalf + (topHalf - bottomHalf) * t;
+      const bool band = static_cast<int>(t * 6) % 2 == 1;
+      FillRect(canvas, x - half, y - 2 * unit, x + half, y, band ? Hex(0xc8323a) : Hex(0xf4f2ea));
+    }
+    const float top = base - tall;
+    FillRect(canvas, x - 30 * unit, top - 8 * unit, x + 30 * unit, top, Hex(0x2a2a2e));
+    FillEllipse(canvas, x, top - 28 * unit, 18 * unit, 20 * unit, Hex(0xffe890));
+    FillTriangle(canvas, x - 26 * unit, top - 46 * unit, x, top - 80 * unit, x + 26 * unit, top - 46 * unit, Hex(0xc8323a));
+    const float lamp = top - 28 * unit, reach = 700 * unit;
+    for (int xx = static_cast<int>(x + 20 * unit); xx < std::min(w, static_cast<int>(x + reach)); ++xx) {
+      const float along = (xx - x) / reach, half = (6 + 44 * along) * unit;
+      for (int y = static_cast<int>(lamp - half); y <= static_cast<int>(lamp + half); ++y)
+        canvas.Blend(xx, y, Hex(0xfff4c0), 0.3f * (1 - along));
+    }
+  }
+  // Grass tufts over the land only.
+  for (float x = 0; x < w; x += random.Range(6, 16) * unit) {
+    const float base = groundRow + random.Range(30, static_cast<float>(h - groundRow));
+    if (x > shoreX(base) - 40 * unit) continue;
+    const float tall = random.Range(16, 50) * unit;
+    FillTriangle(canvas, x - 4 * unit, base, x + random.Range(-16, 16) * unit, base - tall, x + 4 * unit, base,
+                 random.Unit() < 0.5f ? l.shapes : dark);
+  }
+  // Sheep grazing on the hills, far ones small.
+  for (int sheep = 0; sheep < 30; ++sheep) {
+    const float y = groundRow + random.Range(20, static_cast<float>(h - groundRow) * 0.8f);
+    const float x = random.Range(0, shoreX(y) - 120 * unit), size = (8 + 18 * (y - groundRow) / (h - groundRow)) * unit;
+    FillEllipse(canvas, x, y, size * 1.4f, size, Hex(0xf2f0e6));
+    FillEllipse(canvas, x + size * 1.3f * (sheep % 2 ? 1 : -1), y - size * 0.3f, size * 0.45f, size * 0.5f, Hex(0x2e2a28));
+  }
+  // Tree ferns: a thin trunk under a crown of drooping fronds.
+  for (float x = random.Range(40, 200) * unit; x < w * 0.5f; x += random.Range(260, 520) * unit) {
+    const float base = groundRow + random.Range(60, 420) * unit, tall = random.Range(240, 420) * unit;
+    if (x > shoreX(base) - 360 * unit) continue;  // clear of the lighthouse
+    FillRect(canvas, x - 7 * unit, base - tall, x + 7 * unit, base, Hex(0x4a3626));
+    for (int frond = 0; frond < 14; ++frond) {
+      const float side = frond % 2 ? 1.f : -1.f, reach = random.Range(70, 150) * unit, droop = random.Range(0.2f, 1.2f);
+      for (float t = 0; t < 1; t += 0.05f) {
+        const float fx = x + side * reach * t * (0.5f + 0.5f * (frond / 14.f));
+        const float fy = base - tall + (droop * t * t * 130 - 24 * t + frond * 2) * unit;
+        FillEllipse(canvas, fx, fy, 14 * unit * (1 - t * 0.6f), 5 * unit, frond % 3 ? l.shapes : Mix(l.shapes, l.groundTop, 0.5f));
+      }
+    }
+  }
+}
+
 void PaintForeground(Canvas& canvas, Random& random, const Location& l, int groundRow) {
   const int w = canvas.width, h = canvas.height;
   const float unit = h / 1440.f;
@@ -245,6 +344,9 @@ void PaintForeground(Canvas& canvas, Random& random, const Location& l, int grou
         FillRect(canvas, x - 60 * unit, arm - 70 * unit, x - 38 * unit, arm + 22 * unit, l.shapes);
         FillEllipse(canvas, x - 49 * unit, arm - 70 * unit, 11 * unit, 11 * unit, l.shapes);
       }
+      break;
+    case Foreground::Coast:
+      PaintCoast(canvas, random, l, groundRow);
       break;
   }
 }
