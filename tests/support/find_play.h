@@ -14,6 +14,7 @@
 
 #include "tests/support/game_driver.h"
 #include "tests/support/run_game.h"
+#include "tests/support/scene_checks.h"
 
 namespace eng::testing {
 
@@ -169,6 +170,32 @@ inline int PlayPairScene(GameDriver& game) {
   game.Send("wait 4");  // the dialog opens three seconds after the last pair
   game.Dump();
   return found;
+}
+
+// The end of a quick play of the location `scene` at `buildIndex`, from the
+// dump after its score dialog opened: the dialog shows three stars (its
+// texts readable, when `readable` asks), the store keeps one completion,
+// three stars and the next location open; then "Next" leaves the scene and
+// the game exits cleanly.
+inline void ExpectThreeStarsAndNextLeaves(GameDriver& game, const nlohmann::json& dump, const std::string& scene,
+                                          int buildIndex, bool readable) {
+  const nlohmann::json* dialog = FindObject(dump, "HUD/ScoreDialog");
+  ASSERT_TRUE(dialog && (*dialog)["active"].get<bool>()) << "the score dialog is open";
+  EXPECT_EQ((*FindObject(dump, "HUD/ScoreDialog/Panel/Stars"))["picture"], "Images/UI/star_three")
+      << "played in seconds: three stars";
+  if (readable) {
+    const TextSizes sizes = SmallTexts(dump);
+    EXPECT_TRUE(sizes.small.empty()) << "in the score dialog:" << Joined(sizes.small);
+  }
+  const nlohmann::json& prefs = dump["prefs"];
+  const std::string index = std::to_string(buildIndex);
+  EXPECT_EQ(prefs.value("FindGame" + index, 0), 1) << "one completion of the location";
+  EXPECT_EQ(prefs.value("Stars_L" + index, 0), 3);
+  EXPECT_EQ(prefs.value("MaxPlayedLevel", 0), buildIndex + 1) << "the next location is open";
+  ASSERT_TRUE(game.TapObject("HUD/ScoreDialog/Panel/Next"));
+  game.Send("wait 3");
+  EXPECT_NE(game.Dump()["scene"]["name"], scene) << "Next leaves the scene";
+  EXPECT_EQ(game.Finish(), 0);
 }
 
 }  // namespace eng::testing

@@ -39,20 +39,12 @@ TEST(EuropeEastAuthored, TheBuildsSceneIsWhatTheToolMakesNow) {
   testing_support::ExpectBuiltSceneIsCurrent("europeEast");
 }
 
-class EuropeEastScene : public eng::testing::AuthoredSceneTest {
+class EuropeEastScene : public eng::testing::AuthoredFindSceneTest {
  protected:
   void SetUp() override {
-    AuthoredSceneTest::SetUp();
-    LoadAuthored("europeEast");
-    GameObject* controller = world().FindIncludingInactive("GameController");
-    ASSERT_NE(controller, nullptr);
-    find = controller->GetComponent<game::GameLogicFind>();
-    ASSERT_NE(find, nullptr);
-    items = world().FindIncludingInactive(eng::testing::kFindItemsPath);
-    ASSERT_NE(items, nullptr);
+    AuthoredFindSceneTest::SetUp();
+    LoadFindScene("europeEast");
   }
-  game::GameLogicFind* find = nullptr;
-  GameObject* items = nullptr;
 };
 
 // The item count, the gallery animals, one picture per item, and the old
@@ -160,20 +152,8 @@ TEST_P(EuropeEastPlay, EveryItemFoundAndTheKeyCarriedToTheDoorOpensTheScoreDialo
   EXPECT_TRUE((*FindObject(dump, kDoor))["served"].get<bool>()) << "the key stays at the door";
   dialog = FindObject(dump, "HUD/ScoreDialog");
   ASSERT_TRUE(dialog && (*dialog)["active"].get<bool>()) << "the score dialog opens once the door is open";
-  EXPECT_EQ((*FindObject(dump, "HUD/ScoreDialog/Panel/Stars"))["picture"], "Images/UI/star_three")
-      << "played in seconds: three stars";
-  if (std::string_view(GetParam()) == "phone") {
-    const eng::testing::TextSizes sizes = eng::testing::SmallTexts(dump);
-    EXPECT_TRUE(sizes.small.empty()) << "in the score dialog:" << eng::testing::Joined(sizes.small);
-  }
-  const nlohmann::json& prefs = dump["prefs"];
-  EXPECT_EQ(prefs.value("FindGame" + std::to_string(kEuropeEast), 0), 1) << "one completion of the location";
-  EXPECT_EQ(prefs.value("Stars_L" + std::to_string(kEuropeEast), 0), 3);
-  EXPECT_EQ(prefs.value("MaxPlayedLevel", 0), kEuropeEast + 1) << "the next location is open";
-  ASSERT_TRUE(game.TapObject("HUD/ScoreDialog/Panel/Next"));
-  game.Send("wait 3");
-  EXPECT_NE(game.Dump()["scene"]["name"], "europeEast") << "Next leaves the scene";
-  EXPECT_EQ(game.Finish(), 0);
+  eng::testing::ExpectThreeStarsAndNextLeaves(game, dump, "europeEast", kEuropeEast,
+                                              std::string_view(GetParam()) == "phone");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, EuropeEastPlay, ::testing::Values("desktop", "phone"));

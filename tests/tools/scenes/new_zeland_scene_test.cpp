@@ -44,24 +44,16 @@ TEST(NewZealandAuthored, TheBuildsSceneIsWhatTheToolMakesNow) {
   testing_support::ExpectBuiltSceneIsCurrent("newZeland");
 }
 
-class NewZealandScene : public eng::testing::AuthoredSceneTest {
+class NewZealandScene : public eng::testing::AuthoredFindSceneTest {
  protected:
   void SetUp() override {
-    AuthoredSceneTest::SetUp();
-    LoadAuthored("newZeland");
-    GameObject* controller = world().FindIncludingInactive("GameController");
-    ASSERT_NE(controller, nullptr);
-    find = controller->GetComponent<game::GameLogicFind>();
-    ASSERT_NE(find, nullptr);
-    items = world().FindIncludingInactive(eng::testing::kFindItemsPath);
-    ASSERT_NE(items, nullptr);
+    AuthoredFindSceneTest::SetUp();
+    LoadFindScene("newZeland");
   }
   static std::string PictureOf(const GameObject* item) {
     const auto* image = item->GetComponent<eng::UiImage>();
     return image ? image->pictureName() : std::string();
   }
-  game::GameLogicFind* find = nullptr;
-  GameObject* items = nullptr;
 };
 
 // The item count, one picture per item (the progress store counts distinct
@@ -210,27 +202,14 @@ TEST_P(NewZealandPlay, EveryListedItemFoundOpensTheScoreDialogAndRecordsTheGalle
   game.Send("wait 1");
   ASSERT_FALSE(game.Dump().is_discarded()) << "the game should answer with a dump";
   EXPECT_EQ(eng::testing::PlayFindScene(game), 9);
-  nlohmann::json dump = game.last();
-  const nlohmann::json* dialog = FindObject(dump, "HUD/ScoreDialog");
-  ASSERT_TRUE(dialog && (*dialog)["active"].get<bool>()) << "the score dialog opens once all are found";
-  EXPECT_EQ((*FindObject(dump, "HUD/ScoreDialog/Panel/Stars"))["picture"], "Images/UI/star_three")
-      << "played in seconds: three stars";
-  if (std::string_view(GetParam()) == "phone") {
-    const eng::testing::TextSizes sizes = eng::testing::SmallTexts(dump);
-    EXPECT_TRUE(sizes.small.empty()) << "in the score dialog:" << eng::testing::Joined(sizes.small);
-  }
+  const nlohmann::json dump = game.last();
   const nlohmann::json& prefs = dump["prefs"];
   const std::string index = std::to_string(kNewZealand);
-  EXPECT_EQ(prefs.value("FindGame" + index, 0), 1) << "one completion of the location";
-  EXPECT_EQ(prefs.value("Stars_L" + index, 0), 3);
-  EXPECT_EQ(prefs.value("MaxPlayedLevel", 0), kNewZealand + 1) << "the next location is open";
   EXPECT_EQ(prefs.value("PlayedItemsCount_" + index, 0), 9) << prefs.value("PlayedItems_" + index, std::string());
   for (const char* bird : kGalleryBirds)
     EXPECT_EQ(prefs.value(std::string(bird) + "_item", 0), 1) << bird << " is recorded for the gallery";
-  ASSERT_TRUE(game.TapObject("HUD/ScoreDialog/Panel/Next"));
-  game.Send("wait 3");
-  EXPECT_NE(game.Dump()["scene"]["name"], "newZeland") << "Next leaves the scene";
-  EXPECT_EQ(game.Finish(), 0);
+  eng::testing::ExpectThreeStarsAndNextLeaves(game, dump, "newZeland", kNewZealand,
+                                              std::string_view(GetParam()) != "desktop");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, NewZealandPlay, ::testing::Values("desktop", "phone", "tablet"));
