@@ -40,7 +40,7 @@ constexpr Rgb Hex(uint32_t v) {
 
 Rgb Mix(Rgb a, Rgb b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
 
-enum class Foreground { Pines, Palms, Dunes, Ice, Bamboo, Rocks, Grass, Cacti };
+enum class Foreground { Pines, Palms, Dunes, Ice, Bamboo, Rocks, Grass, Cacti, Outback };
 
 struct Location {
   const char* name;
@@ -63,7 +63,7 @@ const Location kLocations[] = {
   {"redSea",       Hex(0xf0a05a), Hex(0xfce6b8), Hex(0xfff6d0), {Hex(0xd8a27a), Hex(0xc07a50), Hex(0xa85e3a)}, Hex(0x2a8ab0), Hex(0x135a80), Hex(0x8a4a2a), 0.6f, 0.5f, Foreground::Rocks, false},
   {"africa",       Hex(0xf2b050), Hex(0xfde2a0), Hex(0xfff0c0), {Hex(0xc89a6a), Hex(0xa8804a), Hex(0x8a6a3a)}, Hex(0xc8a050), Hex(0x8a6a2a), Hex(0x4a3a1a), 0.25f, 0.46f, Foreground::Grass, false},
   {"india",        Hex(0xe8885a), Hex(0xf8d8a8), Hex(0xfff0c8), {Hex(0xb88a8a), Hex(0x8a7a6a), Hex(0x5a7a4a)}, Hex(0x8aa040), Hex(0x4e6a24), Hex(0x2e5a2a), 0.5f, 0.44f, Foreground::Palms, false},
-  {"australia",    Hex(0x4aa0e0), Hex(0xf8d8a0), Hex(0xfff4c8), {Hex(0xc88a60), Hex(0xb0603a), Hex(0x983e22)}, Hex(0xd07a3a), Hex(0x9a4a1e), Hex(0x5a6a2a), 0.2f, 0.48f, Foreground::Cacti, false},
+  {"australia",    Hex(0x3f9ee8), Hex(0xf6d6a2), Hex(0xfff6d2), {Hex(0xc89070), Hex(0xb46a44), Hex(0xa0522e)}, Hex(0xc8632e), Hex(0x8e3a18), Hex(0x6f7d3c), 0.15f, 0.42f, Foreground::Outback, false},
   {"newZeland",    Hex(0x5a9ad0), Hex(0xd8eef0), Hex(0xf8fff8), {Hex(0xb8c8d8), Hex(0x6a9a8a), Hex(0x3a7a4a)}, Hex(0x5a9a3a), Hex(0x2a6a2a), Hex(0x1e4e26), 0.9f, 0.4f, Foreground::Grass, false},
   {"japan",        Hex(0xd88aa0), Hex(0xf8e0d8), Hex(0xfff0f0), {Hex(0xb0a0c0), Hex(0x8a88a8), Hex(0x5a6a7a)}, Hex(0x7a9a5a), Hex(0x4a6a3a), Hex(0x3a2a2a), 0.65f, 0.43f, Foreground::Bamboo, false},
   {"china",        Hex(0x8aa8a0), Hex(0xe8ecd8), Hex(0xfff8e0), {Hex(0xa8b8b0), Hex(0x7a988a), Hex(0x4a7060)}, Hex(0x6a8a50), Hex(0x3a5a32), Hex(0x2a4a2a), 1.0f, 0.4f, Foreground::Bamboo, false},
@@ -166,6 +166,58 @@ void FillRect(Canvas& canvas, float x0, float y0, float x1, float y1, Rgb c) {
       canvas.At(x, y) = c;
 }
 
+// The outback: a red monolith with rounded shoulders and rain streaks on
+// the horizon, ghost gums (pale trunks forking into loose olive crowns)
+// and hummocks of spinifex, spiky and straw green, over the red earth.
+void PaintOutback(Canvas& canvas, Random& random, const Location& l, int groundRow) {
+  const int w = canvas.width, h = canvas.height;
+  const float unit = h / 1440.f;
+  const Rgb rock = Hex(0xb4461c), rockShade = Hex(0x8a3214), bark = Hex(0xe8dcc4), barkShade = Hex(0xb8a890);
+  const Rgb crown = l.shapes, crownDark = Mix(l.shapes, Hex(0x000000), 0.3f);
+  const Rgb spinifex = Hex(0xb8b060), spinifexDark = Hex(0x7f7c3a);
+
+  // The monolith: a flat top falling off in quarter ellipses at both ends.
+  const float rockX = random.Range(0.2f, 0.6f) * w, rockWidth = 900 * unit, rockHeight = 190 * unit;
+  for (int x = static_cast<int>(rockX); x < std::min(w, static_cast<int>(rockX + rockWidth)); ++x) {
+    float t = (x - rockX) / rockWidth, shoulder = 0.18f;
+    float e = t < shoulder ? (shoulder - t) / shoulder : t > 1 - shoulder ? (t - 1 + shoulder) / shoulder : 0.f;
+    float top = groundRow - rockHeight * std::sqrt(std::max(0.f, 1 - e * e)) * (1 - 0.05f * std::sin(t * 19));
+    for (int y = std::max(0, static_cast<int>(top)); y <= groundRow; ++y) {
+      float streak = 0.5f + 0.5f * std::sin(x * 0.09f / unit + std::sin(y * 0.02f / unit) * 2);
+      canvas.At(x, y) = Mix(rock, rockShade, 0.25f * streak + 0.35f * static_cast<float>(y - top) / (groundRow - top + 1));
+    }
+  }
+
+  // Spinifex first, so that the gums stand in front of some of it.
+  for (float x = random.Range(0, 60 * unit); x < w; x += random.Range(70, 200) * unit) {
+    float base = groundRow + random.Range(20, static_cast<float>(h - groundRow)), size = random.Range(40, 110) * unit;
+    FillEllipse(canvas, x, base, size, size * 0.45f, spinifexDark);
+    for (int blade = 0; blade < 14; ++blade) {
+      float angle = -3.0f + blade * (2.86f / 13) + random.Range(-0.08f, 0.08f), reach = size * random.Range(0.9f, 1.4f);
+      FillTriangle(canvas, x - 5 * unit, base, x + std::cos(angle) * reach, base + std::sin(angle) * reach, x + 5 * unit, base,
+                   blade % 2 ? spinifex : spinifexDark);
+    }
+  }
+
+  // Ghost gums: a trunk that forks twice, leaning, with clumped crowns.
+  for (float x = random.Range(0, 300 * unit); x < w; x += random.Range(380, 760) * unit) {
+    float base = groundRow + random.Range(20, 200) * unit, height = random.Range(300, 520) * unit;
+    float lean = random.Range(-0.15f, 0.15f) * height, thick = height * 0.035f;
+    float forkX = x + lean * 0.5f, forkY = base - height * 0.5f;
+    for (float t = 0; t < 1; t += 0.01f)
+      FillEllipse(canvas, x + (forkX - x) * t, base + (forkY - base) * t, thick * (1.2f - t * 0.3f), 6 * unit,
+                  t < 0.1f ? barkShade : bark);
+    for (int branch = -1; branch <= 1; branch += 2) {
+      float endX = forkX + branch * height * random.Range(0.18f, 0.3f), endY = forkY - height * random.Range(0.3f, 0.45f);
+      for (float t = 0; t < 1; t += 0.02f)
+        FillEllipse(canvas, forkX + (endX - forkX) * t, forkY + (endY - forkY) * t, thick * (0.85f - t * 0.4f), 5 * unit, bark);
+      for (int clump = 0; clump < 5; ++clump)
+        FillEllipse(canvas, endX + random.Range(-90, 90) * unit, endY + random.Range(-50, 30) * unit,
+                    random.Range(50, 95) * unit, random.Range(28, 45) * unit, clump % 2 ? crown : crownDark);
+    }
+  }
+}
+
 void PaintForeground(Canvas& canvas, Random& random, const Location& l, int groundRow) {
   const int w = canvas.width, h = canvas.height;
   const float unit = h / 1440.f;
@@ -245,6 +297,9 @@ void PaintForeground(Canvas& canvas, Random& random, const Location& l, int grou
         FillRect(canvas, x - 60 * unit, arm - 70 * unit, x - 38 * unit, arm + 22 * unit, l.shapes);
         FillEllipse(canvas, x - 49 * unit, arm - 70 * unit, 11 * unit, 11 * unit, l.shapes);
       }
+      break;
+    case Foreground::Outback:
+      PaintOutback(canvas, random, l, groundRow);
       break;
   }
 }
