@@ -14,6 +14,7 @@
 
 #include "tests/support/game_driver.h"
 #include "tests/support/run_game.h"
+#include "tests/support/scene_checks.h"
 
 namespace eng::testing {
 
@@ -108,6 +109,29 @@ inline int PlayFindScene(GameDriver& game) {
   game.Send("wait 4");  // the dialog opens three seconds after the last find
   game.Dump();
   return found;
+}
+
+// What a won play of the location at `buildIndex` leaves, read from its
+// last dump: the score dialog up with three stars (the play took seconds),
+// its texts readable when `touch` (a phone), the completion counted and the
+// next location open. Then its "Next" leaves the scene.
+inline void ExpectWonWithThreeStarsAndMoveOn(GameDriver& game, const nlohmann::json& dump, const std::string& scene,
+                                             int buildIndex, bool touch) {
+  const nlohmann::json* dialog = FindObject(dump, "HUD/ScoreDialog");
+  ASSERT_TRUE(dialog && (*dialog)["active"].get<bool>()) << "the score dialog is up";
+  EXPECT_EQ((*FindObject(dump, "HUD/ScoreDialog/Panel/Stars"))["picture"], "Images/UI/star_three")
+      << "played in seconds: three stars";
+  if (touch) {
+    const TextSizes sizes = SmallTexts(dump);
+    EXPECT_TRUE(sizes.small.empty()) << "in the score dialog:" << Joined(sizes.small);
+  }
+  const nlohmann::json& prefs = dump["prefs"];
+  EXPECT_EQ(prefs.value("FindGame" + std::to_string(buildIndex), 0), 1) << "one completion of the location";
+  EXPECT_EQ(prefs.value("Stars_L" + std::to_string(buildIndex), 0), 3);
+  EXPECT_EQ(prefs.value("MaxPlayedLevel", 0), buildIndex + 1) << "the next location is open";
+  ASSERT_TRUE(game.TapObject("HUD/ScoreDialog/Panel/Next"));
+  game.Send("wait 3");
+  EXPECT_NE(game.Dump()["scene"]["name"], scene) << "Next leaves the scene";
 }
 
 // The pair controller's entry in the dump ("GameController": its points,
