@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -234,6 +235,62 @@ TEST(AustraliaRun, LoadsWithoutAWarningOnEveryScreenReadablyWithMostOfThePlainOu
       EXPECT_TRUE(sizes.small.empty()) << eng::testing::Joined(sizes.small);
     }
   }
+}
+
+// The painting under the screen point `x`, `y` of the dump: "" for none.
+std::string TileAt(const nlohmann::json& dump, float x, float y) {
+  for (const char* tile : {"Tile", "Tile (1)", "Tile (2)"}) {
+    const nlohmann::json* o = FindObject(dump, std::string("LevelCanvas/Scroll View/Viewport/LevelPanel/") + tile);
+    if (!o) continue;
+    const auto& r = (*o)["rect"];
+    if (x >= r[0].get<float>() && x < r[0].get<float>() + r[2].get<float>() && y >= r[1].get<float>() &&
+        y < r[1].get<float>() + r[3].get<float>())
+      return tile;
+  }
+  return "";
+}
+
+// A miss is a wrong tap on whichever copy of the painting it lands: six
+// along the plain, two before each drag, black the screen out.
+TEST(AustraliaRun, MissesOnEveryPaintingAlongThePlainCountAsWrongTaps) {
+  testing_support::TempDir data;
+  const std::string args = "--fps 20 --scene australia --device phone --data-dir '" + data.path().string() + "'";
+  {
+    // The first visit shows the zoom tip, during which no tap is wrong.
+    eng::testing::GameDriver first("--fresh " + args);
+    first.Send("wait 1");
+    ASSERT_FALSE(first.Dump().is_discarded());
+    EXPECT_EQ(first.Finish(), 0);
+  }
+  eng::testing::GameDriver game(args);
+  game.Send("wait 1");
+  nlohmann::json dump = game.Dump();
+  ASSERT_FALSE(dump.is_discarded());
+  const float width = dump["screen"]["width"], height = dump["screen"]["height"];
+  std::set<std::string> tiles;
+  for (int pass = 0; pass < 3; ++pass) {
+    // The sky, clear of the task's items.
+    float x = width * 0.5f, y = height * 0.12f;
+    for (const std::string& path : eng::testing::WaitedItems(dump)) {
+      const auto& r = (*FindObject(dump, path))["rect"];
+      if (std::abs(r[0].get<float>() + r[2].get<float>() / 2 - x) < 150) x = width * 0.2f;
+    }
+    tiles.insert(TileAt(dump, x, y));
+    for (int tap = 0; tap < 2; ++tap) {
+      game.Send("tap " + std::to_string(x) + " " + std::to_string(y));
+      game.Send("wait 0.3");
+    }
+    game.Send("drag " + std::to_string(width * 0.85f) + " " + std::to_string(height * 0.4f) + " " +
+              std::to_string(width * 0.1f) + " " + std::to_string(height * 0.4f) + " 0.5");
+    game.Send("wait 1");
+    dump = game.Dump();
+  }
+  tiles.erase("");
+  EXPECT_GE(tiles.size(), 2u) << "the misses landed on more than one copy of the painting";
+  const nlohmann::json* black = FindObject(dump, "HUD/black");
+  ASSERT_NE(black, nullptr);
+  EXPECT_TRUE((*black)["active"].get<bool>()) << "six misses within fifteen seconds black the screen out";
+  EXPECT_EQ(game.Finish(), 0);
 }
 
 class AustraliaPlay : public ::testing::TestWithParam<const char*> {};
