@@ -21,6 +21,22 @@ inline int RunAuthorTool(const std::string& arguments, const std::filesystem::pa
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// What is wrong with the build's authored scene `scene`: "" when it is
+// exactly what the tool makes from today's sources and no file of that name
+// in the source assets hides it.
+inline std::string BuiltSceneFault(const std::string& scene) {
+  const TempDir dir;
+  const std::filesystem::path made = dir.path() / (scene + ".xml");
+  if (RunAuthorTool(std::string("--assets '") + HA_ASSET_DIR + "' --generated '" + HA_GENERATED_ASSET_DIR +
+                    "' --scene " + scene + " --out '" + made.string() + "'") != 0)
+    return "the tool fails on " + scene;
+  const std::filesystem::path built = std::filesystem::path(HA_GENERATED_ASSET_DIR) / "scenes" / (scene + ".xml");
+  if (ReadFile(made) != ReadFile(built)) return built.string() + " is not what the tool makes from today's sources";
+  if (std::filesystem::exists(std::filesystem::path(HA_ASSET_DIR) / "scenes" / (scene + ".xml")))
+    return "a scene file in the source assets would hide the authored " + scene;
+  return "";
+}
+
 // A temporary tree for runs of the tool on one scene: its assets, its
 // generated pictures, the finished scene and the tool's error lines.
 class AuthorTree {
