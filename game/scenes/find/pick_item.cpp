@@ -275,7 +275,8 @@ eng::Routine PickItem::DestroyWord() {
 
 void PickItem::CheckNameForStand() {
   // The record takes the gallery's spelling, which the picture name may lack.
-  const std::optional<std::string> animal = LocationCatalogue::GalleryAnimalShownBy(GUIHelper::GetSpriteName(gameObject()));
+  const std::optional<std::string> animal =
+      LocationCatalogue::GalleryAnimalShownBy(GUIHelper::GetSpriteName(gameObject()));
   if (!animal) return;
   const int location = GalleryLocationOf(*animal);
   const eng::Scene* scene = gameObject()->scene();

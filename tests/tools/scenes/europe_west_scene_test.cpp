@@ -152,6 +152,7 @@ TEST_P(EuropeWestPlay, TwoPlaysReachThreeStarsAndRecordTheirGalleryAnimals) {
     EXPECT_EQ(prefs.value("MaxPlayedLevel", 0), kEuropeWest + 1) << "the next location is open";
     for (const std::string& record : plays[p].records)
       EXPECT_EQ(prefs.value(record, 0), 1) << "expected the gallery record " << record << "; prefs: " << prefs.dump();
+    EXPECT_FALSE(prefs.contains("tengmalms_owl_item")) << "the shelf never looks up the picture's spelling";
     if (p == 0) {
       EXPECT_FALSE(prefs.contains("tengmalm's_owl_item")) << "the owls are the second play's";
       ASSERT_TRUE(game.TapObject("HUD/ScoreDialog/Panel/Replay"));
