@@ -14,6 +14,7 @@
 #include "engine/app/application.h"
 #include "engine/base/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/input_event.h"
 #include "engine/ui/register.h"
 #include "game/core/startup.h"
 #include "game/register.h"
@@ -69,6 +70,18 @@ inline void TimeSceneToFirstFrame(benchmark::State& state,
     }
     app->Shutdown();
     state.ResumeTiming();
+  }
+}
+
+// Times running frames of the open scene in `app`, drawn or not as
+// `app->drawFrames` says, while the pointer sweeps across the picture and
+// back above the button panel.
+inline void TimePointerSweep(benchmark::State& state, eng::Application& app) {
+  int frame = 0;
+  for (auto _ : state) {
+    const int step = frame++ % 120;
+    const float x = 100.0f + 9.0f * static_cast<float>(step < 60 ? step : 120 - step);
+    app.Frame(1.0 / 60, {eng::InputEvent::MouseMove({x, 400.0f})});
   }
 }
 

@@ -21,10 +21,10 @@ inline int RunAuthorTool(const std::string& arguments, const std::filesystem::pa
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Runs the tool on today's sources for `scene` and compares its output with
-// the scene the build wrote: "" when they agree and no stand-in in the
-// source assets hides the authored scene, else what is wrong.
-inline std::string AuthoredSceneIsCurrent(const std::string& scene) {
+// What is wrong with the build's authored scene `scene`: "" when it is
+// exactly what the tool makes from today's sources and no file of that name
+// in the source assets hides it.
+inline std::string BuiltSceneFault(const std::string& scene) {
   const TempDir dir;
   const std::filesystem::path made = dir.path() / (scene + ".xml");
   if (RunAuthorTool(std::string("--assets '") + HA_ASSET_DIR + "' --generated '" + HA_GENERATED_ASSET_DIR +

@@ -5,11 +5,14 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "engine/base/log.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/register.h"
 #include "game/register.h"
+#include "game/scenes/find/game_logic_find.h"
+#include "tests/support/find_play.h"
 #include "tests/support/world_fixture.h"
 
 namespace eng::testing {
@@ -36,6 +39,28 @@ class AuthoredSceneTest : public WorldTest {
 
   Resources resources;
   Resources* previous = Resources::Current();
+};
+
+// A find scene as the build authored it, with its controller and the layer
+// its items lie in; SetUp fails the test when the scene lacks either.
+class AuthoredFindSceneTest : public AuthoredSceneTest {
+ protected:
+  explicit AuthoredFindSceneTest(std::string scene) : scene_(std::move(scene)) {}
+  void SetUp() override {
+    AuthoredSceneTest::SetUp();
+    LoadAuthored(scene_);
+    GameObject* controller = world().FindIncludingInactive("GameController");
+    ASSERT_NE(controller, nullptr) << scene_ << " has no GameController";
+    find = controller->GetComponent<game::GameLogicFind>();
+    ASSERT_NE(find, nullptr) << scene_ << " has no find controller";
+    items = world().FindIncludingInactive(kFindItemsPath);
+    ASSERT_NE(items, nullptr) << scene_ << " has no " << kFindItemsPath;
+  }
+  game::GameLogicFind* find = nullptr;
+  GameObject* items = nullptr;
+
+ private:
+  std::string scene_;
 };
 
 }  // namespace eng::testing

@@ -40,7 +40,7 @@ constexpr Rgb Hex(uint32_t v) {
 
 Rgb Mix(Rgb a, Rgb b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
 
-enum class Foreground { Pines, Palms, Dunes, Ice, Bamboo, Rocks, Grass, Cacti, Outback };
+enum class Foreground { Pines, Palms, Dunes, Ice, Bamboo, Rocks, Grass, Cacti, Outback, Town };
 
 struct Location {
   const char* name;
@@ -58,7 +58,7 @@ const Location kLocations[] = {
   {"northAmerica", Hex(0x4f86c6), Hex(0xf3d9a4), Hex(0xfff4d0), {Hex(0x8a9bb8), Hex(0x5f7a8c), Hex(0x3e5a4a)}, Hex(0x5b7a3a), Hex(0x2f4a22), Hex(0x1f3a24), 0.8f, 0.42f, Foreground::Pines, false},
   {"southAmerica", Hex(0x3aa0c8), Hex(0xe8f0c0), Hex(0xfffbe0), {Hex(0x88b0a0), Hex(0x4f8a5a), Hex(0x2f6a3a)}, Hex(0x4a8a32), Hex(0x23541c), Hex(0x174a1e), 0.55f, 0.45f, Foreground::Palms, false},
   {"arctic",       Hex(0x1c2f5a), Hex(0x9fd0e0), Hex(0xe8fff8), {Hex(0xa8c4d8), Hex(0xc8dfea), Hex(0xe4f0f6)}, Hex(0xf2f8fc), Hex(0xbcd4e4), Hex(0x9ab8cc), 0.7f, 0.5f, Foreground::Ice, false},
-  {"europeWest",   Hex(0x6fa8dc), Hex(0xe6eef2), Hex(0xfffbe8), {Hex(0x9fb0c0), Hex(0x7f9a78), Hex(0x5e8a4c)}, Hex(0x78a848), Hex(0x46702c), Hex(0x3a5e2a), 0.3f, 0.44f, Foreground::Grass, false},
+  {"europeWest",   Hex(0x7fb2de), Hex(0xeef0e6), Hex(0xfffbe8), {Hex(0xa8b8c4), Hex(0x8aa27e), Hex(0x6a9250)}, Hex(0x8ab452), Hex(0x557a32), Hex(0x3f6a2c), 0.2f, 0.40f, Foreground::Town, false},
   {"europeEast",   Hex(0x7c8fb0), Hex(0xe8d8c4), Hex(0xfff0d8), {Hex(0x9a9aae), Hex(0x6f7f88), Hex(0x4f6650)}, Hex(0x6e8a44), Hex(0x3e5a2a), Hex(0x2e4426), 0.45f, 0.43f, Foreground::Pines, false},
   {"redSea",       Hex(0xf0a05a), Hex(0xfce6b8), Hex(0xfff6d0), {Hex(0xd8a27a), Hex(0xc07a50), Hex(0xa85e3a)}, Hex(0x2a8ab0), Hex(0x135a80), Hex(0x8a4a2a), 0.6f, 0.5f, Foreground::Rocks, false},
   {"africa",       Hex(0xf2b050), Hex(0xfde2a0), Hex(0xfff0c0), {Hex(0xc89a6a), Hex(0xa8804a), Hex(0x8a6a3a)}, Hex(0xc8a050), Hex(0x8a6a2a), Hex(0x4a3a1a), 0.25f, 0.46f, Foreground::Grass, false},
@@ -215,6 +215,143 @@ void PaintOutback(Canvas& canvas, Random& random, const Location& l, int groundR
         FillEllipse(canvas, endX + random.Range(-90, 90) * unit, endY + random.Range(-50, 30) * unit,
                     random.Range(50, 95) * unit, random.Range(28, 45) * unit, clump % 2 ? crown : crownDark);
     }
+// A western European town and its countryside: a patchwork of fields, a
+// wood's edge on the right, a windmill on the left, a church and
+// half-timbered houses between them. Shapes are placed in the 1440-high
+// picture's units so the town keeps its layout at any painted size.
+void PaintTown(Canvas& canvas, Random& random, const Location& l, int groundRow) {
+  const int w = canvas.width, h = canvas.height;
+  const float unit = h / 1440.f;
+  const Rgb dark = Mix(l.shapes, Hex(0x000000), 0.3f);
+  auto quad = [&](float ax, float ay, float bx, float by, float cx, float cy, float dx, float dy, Rgb c) {
+    FillTriangle(canvas, ax, ay, bx, by, cx, cy, c);
+    FillTriangle(canvas, ax, ay, cx, cy, dx, dy, c);
+  };
+  // A straight beam `thick` wide from (x0, y0) to (x1, y1).
+  auto beam = [&](float x0, float y0, float x1, float y1, float thick, Rgb c) {
+    const float len = std::hypot(x1 - x0, y1 - y0);
+    if (len <= 0) return;
+    const float nx = -(y1 - y0) / len * thick / 2, ny = (x1 - x0) / len * thick / 2;
+    quad(x0 + nx, y0 + ny, x1 + nx, y1 + ny, x1 - nx, y1 - ny, x0 - nx, y0 - ny, c);
+  };
+  // Fields: rows of patches, narrower towards the horizon, in wheat, meadow
+  // and ploughed earth, with furrows across the ploughed ones.
+  const Rgb crops[] = {Hex(0xd9c062), Hex(0x9cc25a), Hex(0xa07c4c), Hex(0xc6d66e), Hex(0x78a444)};
+  float rowTop = static_cast<float>(groundRow);
+  for (int row = 0; row < 5; ++row) {
+    const float rowHeight = (34 + row * 26) * unit;
+    for (float x = random.Range(-200, 0) * unit; x < w;) {
+      const float patch = random.Range(220, 520) * unit * (0.6f + row * 0.15f);
+      const Rgb crop = crops[random.Next() % std::size(crops)];
+      const float slant = random.Range(-40, 40) * unit;
+      quad(x + slant, rowTop, x + patch + slant, rowTop, x + patch, rowTop + rowHeight, x, rowTop + rowHeight, crop);
+      if (crop.r > 0.6f && crop.g < 0.5f)
+        for (float y = rowTop + 6 * unit; y < rowTop + rowHeight; y += 9 * unit)
+          beam(x, y, x + patch, y, 2 * unit, Mix(crop, Hex(0x000000), 0.2f));
+      // A hedge between patches.
+      beam(x + patch + slant, rowTop, x + patch, rowTop + rowHeight, 6 * unit, dark);
+      x += patch;
+    }
+    beam(0, rowTop + rowHeight, static_cast<float>(w), rowTop + rowHeight, 5 * unit, Mix(l.shapes, l.groundTop, 0.3f));
+    rowTop += rowHeight;
+  }
+  // The wood's edge: broad-leaved trees, the far ones paler, crowding in
+  // from the right.
+  for (int layer = 0; layer < 2; ++layer)
+    for (float x = 1880 * unit + layer * 60 * unit; x < w + 100 * unit; x += random.Range(50, 90) * unit) {
+      const float base = groundRow + (layer * 60 + random.Range(0, 40)) * unit;
+      const float size = random.Range(60, 100) * unit * (1 + layer * 0.3f);
+      const Rgb leaf = layer ? l.shapes : Mix(l.shapes, l.ridges[2], 0.5f);
+      FillRect(canvas, x - 7 * unit, base - size, x + 7 * unit, base, Hex(0x4a3422));
+      FillEllipse(canvas, x, base - size * 1.2f, size * 0.75f, size * 0.85f, leaf);
+      FillEllipse(canvas, x - size * 0.25f, base - size * 1.35f, size * 0.4f, size * 0.4f, Mix(leaf, Hex(0xffffff), 0.12f));
+    }
+  // The windmill on its hill: a tapering tower, a cap and four sails.
+  {
+    const float cx = 330 * unit, base = groundRow + 40 * unit;
+    FillEllipse(canvas, cx, base + 20 * unit, 260 * unit, 70 * unit, Mix(l.groundTop, l.shapes, 0.3f));
+    const Rgb wall = Hex(0xe8dcc4), roof = Hex(0x6a4a3a);
+    quad(cx - 70 * unit, base, cx + 70 * unit, base, cx + 42 * unit, base - 300 * unit, cx - 42 * unit, base - 300 * unit, wall);
+    FillRect(canvas, cx - 18 * unit, base - 70 * unit, cx + 18 * unit, base, Hex(0x5a3a24));
+    FillRect(canvas, cx - 12 * unit, base - 200 * unit, cx + 12 * unit, base - 170 * unit, Hex(0x3a4a5a));
+    FillTriangle(canvas, cx - 56 * unit, base - 296 * unit, cx, base - 370 * unit, cx + 56 * unit, base - 296 * unit, roof);
+    const float hubX = cx, hubY = base - 305 * unit;
+    for (int sail = 0; sail < 4; ++sail) {
+      const float a = 0.5f + sail * 1.5707963f, ca = std::cos(a), sa = std::sin(a);
+      beam(hubX, hubY, hubX + ca * 250 * unit, hubY + sa * 250 * unit, 8 * unit, Hex(0x5a3a24));
+      const float px = -sa * 34 * unit, py = ca * 34 * unit;
+      quad(hubX + ca * 60 * unit, hubY + sa * 60 * unit, hubX + ca * 245 * unit, hubY + sa * 245 * unit,
+           hubX + ca * 245 * unit + px, hubY + sa * 245 * unit + py, hubX + ca * 60 * unit + px, hubY + sa * 60 * unit + py,
+           Hex(0xf2ece0));
+    }
+    FillEllipse(canvas, hubX, hubY, 12 * unit, 12 * unit, Hex(0x3a2a1a));
+  }
+  // A half-timbered house: a cream wall framed by dark beams, with crossed
+  // braces, small windows and a steep red roof.
+  auto house = [&](float x, float base, float width, float height, Rgb roofColour) {
+    const Rgb wall = Hex(0xf2e6c8), timber = Hex(0x4a2e1e), glass = Hex(0x6a88a0);
+    const float t = 7 * unit;
+    FillRect(canvas, x, base - height, x + width, base, wall);
+    FillRect(canvas, x, base - height, x + width, base - height + t, timber);
+    FillRect(canvas, x, base - height * 0.5f - t / 2, x + width, base - height * 0.5f + t / 2, timber);
+    FillRect(canvas, x, base - t, x + width, base, timber);
+    const int bays = std::max(2, static_cast<int>(width / (48 * unit)));
+    for (int i = 0; i <= bays; ++i) {
+      const float bx = x + i * (width - t) / bays;
+      FillRect(canvas, bx, base - height, bx + t, base, timber);
+      if (i < bays) {
+        const float nx = x + (i + 1) * (width - t) / bays;
+        if (i % 2 == 0) beam(bx, base - t, nx, base - height * 0.5f, t * 0.8f, timber);
+        else FillRect(canvas, (bx + nx) / 2 - 9 * unit, base - height * 0.85f, (bx + nx) / 2 + 9 * unit,
+                      base - height * 0.62f, glass);
+      }
+    }
+    FillRect(canvas, x + width * 0.45f, base - height * 0.38f, x + width * 0.45f + 20 * unit, base, timber);
+    FillTriangle(canvas, x - 14 * unit, base - height + 2, x + width / 2, base - height - width * 0.7f,
+                 x + width + 14 * unit, base - height + 2, roofColour);
+    beam(x + width / 2, base - height - width * 0.7f, x + width + 14 * unit, base - height, 5 * unit,
+         Mix(roofColour, Hex(0x000000), 0.3f));
+  };
+  const Rgb roofs[] = {Hex(0xb0452e), Hex(0x9a3a2a), Hex(0xc0603a), Hex(0x7a4a3a)};
+  float x = 640 * unit;
+  for (int i = 0; i < 5; ++i) {
+    const float width = random.Range(120, 170) * unit;
+    house(x, groundRow + random.Range(60, 110) * unit, width, random.Range(110, 150) * unit, roofs[i % 4]);
+    x += width + random.Range(24, 60) * unit;
+    if (i == 2) x += 330 * unit;  // room for the church
+  }
+  // The church: nave, a tall tower and its spire, arched windows.
+  {
+    const float left = 1175 * unit, base = groundRow + 70 * unit;
+    const Rgb stone = Hex(0xcfc6b4), slate = Hex(0x4a5060), shadow = Hex(0x8a8474);
+    FillRect(canvas, left, base - 170 * unit, left + 230 * unit, base, stone);
+    FillTriangle(canvas, left - 10 * unit, base - 168 * unit, left + 115 * unit, base - 250 * unit, left + 240 * unit,
+                 base - 168 * unit, slate);
+    for (int i = 0; i < 3; ++i) {
+      const float wx = left + (40 + i * 65) * unit;
+      FillRect(canvas, wx, base - 120 * unit, wx + 22 * unit, base - 60 * unit, shadow);
+      FillEllipse(canvas, wx + 11 * unit, base - 120 * unit, 11 * unit, 11 * unit, shadow);
+    }
+    const float tl = left + 230 * unit, tr = tl + 90 * unit;
+    FillRect(canvas, tl, base - 330 * unit, tr, base, stone);
+    FillRect(canvas, tl + 32 * unit, base - 60 * unit, tr - 32 * unit, base, Hex(0x5a3a24));
+    FillEllipse(canvas, (tl + tr) / 2, base - 270 * unit, 22 * unit, 22 * unit, Hex(0xf4ecd8));
+    FillTriangle(canvas, tl - 8 * unit, base - 328 * unit, (tl + tr) / 2, base - 520 * unit, tr + 8 * unit,
+                 base - 328 * unit, slate);
+    beam((tl + tr) / 2, base - 520 * unit, (tl + tr) / 2, base - 575 * unit, 5 * unit, Hex(0x3a3a3a));
+    beam((tl + tr) / 2 - 16 * unit, base - 555 * unit, (tl + tr) / 2 + 16 * unit, base - 555 * unit, 5 * unit,
+         Hex(0x3a3a3a));
+  }
+  // Near ground: tufts of grass and a cobbled lane winding down to the town.
+  for (float gx = 0; gx < w; gx += random.Range(6, 16) * unit) {
+    const float base = groundRow + random.Range(300, static_cast<float>(h - groundRow) / unit) * unit;
+    const float tall = random.Range(16, 50) * unit;
+    FillTriangle(canvas, gx - 4 * unit, base, gx + random.Range(-16, 16) * unit, base - tall, gx + 4 * unit, base,
+                 random.Unit() < 0.5f ? l.shapes : dark);
+  }
+  for (float t = 0; t < 1; t += 0.002f) {
+    const float lx = (1350 + std::sin(t * 5.2f) * 260 + t * 300) * unit, ly = groundRow + 80 * unit + t * (h - groundRow);
+    FillEllipse(canvas, lx, ly, (20 + 70 * t) * unit, 10 * unit, Hex(0xb8a888));
   }
 }
 
@@ -300,6 +437,9 @@ void PaintForeground(Canvas& canvas, Random& random, const Location& l, int grou
       break;
     case Foreground::Outback:
       PaintOutback(canvas, random, l, groundRow);
+      break;
+    case Foreground::Town:
+      PaintTown(canvas, random, l, groundRow);
       break;
   }
 }

@@ -44,7 +44,7 @@ constexpr float kPictureWidth = 7680;
 const char* const kGalleryAnimals[] = {"kangaroo", "koala", "numbat"};
 
 TEST(AustraliaAuthored, TheBuildsSceneIsWhatTheToolMakesNow) {
-  EXPECT_EQ(testing_support::AuthoredSceneIsCurrent("australia"), "");
+  EXPECT_EQ(testing_support::BuiltSceneFault("australia"), "");
 }
 
 class AustraliaScene : public eng::testing::AuthoredSceneTest {

@@ -34,23 +34,12 @@ constexpr const char* kDoor = "HUD/Door";
 constexpr const char* kRepository = "HUD/RepositoryPanel";
 
 TEST(EuropeEastAuthored, TheBuildsSceneIsWhatTheToolMakesNow) {
-  EXPECT_EQ(testing_support::AuthoredSceneIsCurrent("europeEast"), "");
+  EXPECT_EQ(testing_support::BuiltSceneFault("europeEast"), "");
 }
 
-class EuropeEastScene : public eng::testing::AuthoredSceneTest {
+class EuropeEastScene : public eng::testing::AuthoredFindSceneTest {
  protected:
-  void SetUp() override {
-    AuthoredSceneTest::SetUp();
-    LoadAuthored("europeEast");
-    GameObject* controller = world().FindIncludingInactive("GameController");
-    ASSERT_NE(controller, nullptr);
-    find = controller->GetComponent<game::GameLogicFind>();
-    ASSERT_NE(find, nullptr);
-    items = world().FindIncludingInactive(eng::testing::kFindItemsPath);
-    ASSERT_NE(items, nullptr);
-  }
-  game::GameLogicFind* find = nullptr;
-  GameObject* items = nullptr;
+  EuropeEastScene() : AuthoredFindSceneTest("europeEast") {}
 };
 
 // The item count, the gallery animals, one picture per item, and the old
