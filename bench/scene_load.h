@@ -14,6 +14,7 @@
 #include "engine/app/application.h"
 #include "engine/base/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/input_event.h"
 #include "engine/ui/register.h"
 #include "game/core/startup.h"
 #include "game/register.h"
@@ -70,6 +71,15 @@ inline void TimeSceneToFirstFrame(benchmark::State& state,
     app->Shutdown();
     state.ResumeTiming();
   }
+}
+
+// One running frame of 1/60 s with the pointer at the `frame`th step of a
+// sweep across the picture and back, above the button panel, so that every
+// frame raycasts.
+inline void SweepFrame(eng::Application& app, int frame) {
+  const int step = frame % 120;
+  const float x = 100.0f + 9.0f * static_cast<float>(step < 60 ? step : 120 - step);
+  app.Frame(1.0 / 60, {eng::InputEvent::MouseMove({x, 400.0f})});
 }
 
 }  // namespace bench_support

@@ -79,4 +79,23 @@ inline std::string Joined(const std::vector<std::string>& lines) {
   return out;
 }
 
+// What a quick win of the location at `buildIndex` leaves in `dump`: the
+// score dialog up with three stars (its texts readable when `readable`),
+// one completion, three stars stored and the next location open.
+inline void ExpectWonWithThreeStars(const nlohmann::json& dump, int buildIndex, bool readable) {
+  const nlohmann::json* dialog = FindObject(dump, "HUD/ScoreDialog");
+  ASSERT_TRUE(dialog && (*dialog)["active"].get<bool>()) << "the score dialog is up";
+  const nlohmann::json* stars = FindObject(dump, "HUD/ScoreDialog/Panel/Stars");
+  ASSERT_NE(stars, nullptr);
+  EXPECT_EQ((*stars)["picture"], "Images/UI/star_three") << "played in seconds: three stars";
+  if (readable) {
+    const TextSizes sizes = SmallTexts(dump);
+    EXPECT_TRUE(sizes.small.empty()) << "in the score dialog:" << Joined(sizes.small);
+  }
+  const nlohmann::json& prefs = dump["prefs"];
+  EXPECT_EQ(prefs.value("FindGame" + std::to_string(buildIndex), 0), 1) << "one completion of the location";
+  EXPECT_EQ(prefs.value("Stars_L" + std::to_string(buildIndex), 0), 3);
+  EXPECT_EQ(prefs.value("MaxPlayedLevel", 0), buildIndex + 1) << "the next location is open";
+}
+
 }  // namespace eng::testing

@@ -36,33 +36,15 @@ constexpr const char* kDoor = "HUD/Door";
 constexpr const char* kRepository = "HUD/RepositoryPanel";
 
 TEST(EuropeEastAuthored, TheBuildsSceneIsWhatTheToolMakesNow) {
-  testing_support::TempDir dir;
-  const fs::path made = dir.path() / "europeEast.xml";
-  ASSERT_EQ(testing_support::RunAuthorTool(std::string("--assets '") + HA_ASSET_DIR + "' --generated '" +
-                                           HA_GENERATED_ASSET_DIR + "' --scene europeEast --out '" + made.string() +
-                                           "'"),
-            0);
-  const fs::path built = fs::path(HA_GENERATED_ASSET_DIR) / "scenes" / "europeEast.xml";
-  EXPECT_TRUE(testing_support::ReadFile(made) == testing_support::ReadFile(built))
-      << built << " is not what the tool makes from today's sources";
-  EXPECT_FALSE(fs::exists(fs::path(HA_ASSET_DIR) / "scenes" / "europeEast.xml"))
-      << "a scene file in the source assets would hide the authored one";
+  testing_support::ExpectBuiltSceneIsWhatTheToolMakesNow("europeEast");
 }
 
-class EuropeEastScene : public eng::testing::AuthoredSceneTest {
+class EuropeEastScene : public eng::testing::AuthoredFindSceneTest {
  protected:
   void SetUp() override {
-    AuthoredSceneTest::SetUp();
-    LoadAuthored("europeEast");
-    GameObject* controller = world().FindIncludingInactive("GameController");
-    ASSERT_NE(controller, nullptr);
-    find = controller->GetComponent<game::GameLogicFind>();
-    ASSERT_NE(find, nullptr);
-    items = world().FindIncludingInactive(eng::testing::kFindItemsPath);
-    ASSERT_NE(items, nullptr);
+    AuthoredFindSceneTest::SetUp();
+    LoadFind("europeEast");
   }
-  game::GameLogicFind* find = nullptr;
-  GameObject* items = nullptr;
 };
 
 // The item count, the gallery animals, one picture per item, and the old
@@ -168,18 +150,7 @@ TEST_P(EuropeEastPlay, EveryItemFoundAndTheKeyCarriedToTheDoorOpensTheScoreDialo
   game.Send("wait 4");  // the dialog opens three seconds after the door is served
   dump = game.Dump();
   EXPECT_TRUE((*FindObject(dump, kDoor))["served"].get<bool>()) << "the key stays at the door";
-  dialog = FindObject(dump, "HUD/ScoreDialog");
-  ASSERT_TRUE(dialog && (*dialog)["active"].get<bool>()) << "the score dialog opens once the door is open";
-  EXPECT_EQ((*FindObject(dump, "HUD/ScoreDialog/Panel/Stars"))["picture"], "Images/UI/star_three")
-      << "played in seconds: three stars";
-  if (std::string_view(GetParam()) == "phone") {
-    const eng::testing::TextSizes sizes = eng::testing::SmallTexts(dump);
-    EXPECT_TRUE(sizes.small.empty()) << "in the score dialog:" << eng::testing::Joined(sizes.small);
-  }
-  const nlohmann::json& prefs = dump["prefs"];
-  EXPECT_EQ(prefs.value("FindGame" + std::to_string(kEuropeEast), 0), 1) << "one completion of the location";
-  EXPECT_EQ(prefs.value("Stars_L" + std::to_string(kEuropeEast), 0), 3);
-  EXPECT_EQ(prefs.value("MaxPlayedLevel", 0), kEuropeEast + 1) << "the next location is open";
+  eng::testing::ExpectWonWithThreeStars(dump, kEuropeEast, std::string_view(GetParam()) == "phone");
   ASSERT_TRUE(game.TapObject("HUD/ScoreDialog/Panel/Next"));
   game.Send("wait 3");
   EXPECT_NE(game.Dump()["scene"]["name"], "europeEast") << "Next leaves the scene";
