@@ -60,7 +60,7 @@ const Location kLocations[] = {
   {"arctic",       Hex(0x1c2f5a), Hex(0x9fd0e0), Hex(0xe8fff8), {Hex(0xa8c4d8), Hex(0xc8dfea), Hex(0xe4f0f6)}, Hex(0xf2f8fc), Hex(0xbcd4e4), Hex(0x9ab8cc), 0.7f, 0.5f, Foreground::Ice, false},
   {"europeWest",   Hex(0x6fa8dc), Hex(0xe6eef2), Hex(0xfffbe8), {Hex(0x9fb0c0), Hex(0x7f9a78), Hex(0x5e8a4c)}, Hex(0x78a848), Hex(0x46702c), Hex(0x3a5e2a), 0.3f, 0.44f, Foreground::Grass, false},
   {"europeEast",   Hex(0x7c8fb0), Hex(0xe8d8c4), Hex(0xfff0d8), {Hex(0x9a9aae), Hex(0x6f7f88), Hex(0x4f6650)}, Hex(0x6e8a44), Hex(0x3e5a2a), Hex(0x2e4426), 0.45f, 0.43f, Foreground::Pines, false},
-  {"redSea",       Hex(0x62d6e4), Hex(0x1c76a6), Hex(0xe4fcff), {Hex(0x3a8ab0), Hex(0x3c7896), Hex(0x6a5a7a)}, Hex(0xf2dcaa), Hex(0xcfa66e), Hex(0xe0604a), 0.55f, 0.56f, Foreground::Corals, true},
+  {"redSea",       Hex(0x62d6e4), Hex(0x1c76a6), Hex(0xe4fcff), {Hex(0x3a8ab0), Hex(0x3c7896), Hex(0x6a5a7a)}, Hex(0xf2dcaa), Hex(0xcfa66e), Hex(0xe0604a), 0.55f, 0.46f, Foreground::Corals, true},
   {"africa",       Hex(0xf2b050), Hex(0xfde2a0), Hex(0xfff0c0), {Hex(0xc89a6a), Hex(0xa8804a), Hex(0x8a6a3a)}, Hex(0xc8a050), Hex(0x8a6a2a), Hex(0x4a3a1a), 0.25f, 0.46f, Foreground::Grass, false},
   {"india",        Hex(0xe8885a), Hex(0xf8d8a8), Hex(0xfff0c8), {Hex(0xb88a8a), Hex(0x8a7a6a), Hex(0x5a7a4a)}, Hex(0x8aa040), Hex(0x4e6a24), Hex(0x2e5a2a), 0.5f, 0.44f, Foreground::Palms, false},
   {"australia",    Hex(0x4aa0e0), Hex(0xf8d8a0), Hex(0xfff4c8), {Hex(0xc88a60), Hex(0xb0603a), Hex(0x983e22)}, Hex(0xd07a3a), Hex(0x9a4a1e), Hex(0x5a6a2a), 0.2f, 0.48f, Foreground::Cacti, false},
