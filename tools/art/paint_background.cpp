@@ -40,7 +40,7 @@ constexpr Rgb Hex(uint32_t v) {
 
 Rgb Mix(Rgb a, Rgb b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
 
-enum class Foreground { Pines, Palms, Dunes, Ice, Bamboo, Rocks, Grass, Cacti, Outback, Town };
+enum class Foreground { Pines, Palms, Dunes, Ice, Bamboo, Rocks, Grass, Cacti, Outback, Town, Corals };
 
 struct Location {
   const char* name;
@@ -60,7 +60,7 @@ const Location kLocations[] = {
   {"arctic",       Hex(0x1c2f5a), Hex(0x9fd0e0), Hex(0xe8fff8), {Hex(0xa8c4d8), Hex(0xc8dfea), Hex(0xe4f0f6)}, Hex(0xf2f8fc), Hex(0xbcd4e4), Hex(0x9ab8cc), 0.7f, 0.5f, Foreground::Ice, false},
   {"europeWest",   Hex(0x7fb2de), Hex(0xeef0e6), Hex(0xfffbe8), {Hex(0xa8b8c4), Hex(0x8aa27e), Hex(0x6a9250)}, Hex(0x8ab452), Hex(0x557a32), Hex(0x3f6a2c), 0.2f, 0.40f, Foreground::Town, false},
   {"europeEast",   Hex(0x7c8fb0), Hex(0xe8d8c4), Hex(0xfff0d8), {Hex(0x9a9aae), Hex(0x6f7f88), Hex(0x4f6650)}, Hex(0x6e8a44), Hex(0x3e5a2a), Hex(0x2e4426), 0.45f, 0.43f, Foreground::Pines, false},
-  {"redSea",       Hex(0xf0a05a), Hex(0xfce6b8), Hex(0xfff6d0), {Hex(0xd8a27a), Hex(0xc07a50), Hex(0xa85e3a)}, Hex(0x2a8ab0), Hex(0x135a80), Hex(0x8a4a2a), 0.6f, 0.5f, Foreground::Rocks, false},
+  {"redSea",       Hex(0x62d6e4), Hex(0x1c76a6), Hex(0xe4fcff), {Hex(0x3a8ab0), Hex(0x3c7896), Hex(0x6a5a7a)}, Hex(0xf2dcaa), Hex(0xcfa66e), Hex(0xe0604a), 0.55f, 0.46f, Foreground::Corals, true},
   {"africa",       Hex(0xf2b050), Hex(0xfde2a0), Hex(0xfff0c0), {Hex(0xc89a6a), Hex(0xa8804a), Hex(0x8a6a3a)}, Hex(0xc8a050), Hex(0x8a6a2a), Hex(0x4a3a1a), 0.25f, 0.46f, Foreground::Grass, false},
   {"india",        Hex(0xe8885a), Hex(0xf8d8a8), Hex(0xfff0c8), {Hex(0xb88a8a), Hex(0x8a7a6a), Hex(0x5a7a4a)}, Hex(0x8aa040), Hex(0x4e6a24), Hex(0x2e5a2a), 0.5f, 0.44f, Foreground::Palms, false},
   {"australia",    Hex(0x3f9ee8), Hex(0xf6d6a2), Hex(0xfff6d2), {Hex(0xc89070), Hex(0xb46a44), Hex(0xa0522e)}, Hex(0xc8632e), Hex(0x8e3a18), Hex(0x6f7d3c), 0.15f, 0.42f, Foreground::Outback, false},
@@ -352,6 +352,93 @@ void PaintTown(Canvas& canvas, Random& random, const Location& l, int groundRow)
   for (float t = 0; t < 1; t += 0.002f) {
     const float lx = (1350 + std::sin(t * 5.2f) * 260 + t * 300) * unit, ly = groundRow + 80 * unit + t * (h - groundRow);
     FillEllipse(canvas, lx, ly, (20 + 70 * t) * unit, 10 * unit, Hex(0xb8a888));
+// A coral reef on the sand: rocky mounds overgrown with branching corals,
+// sea fans, brain corals, tube sponges and anemones in the reef's warm
+// colours. The nearer a colony stands (lower in the picture), the larger it
+// is and the less the water's blue has washed it out.
+void PaintCorals(Canvas& canvas, Random& random, const Location& l, int groundRow) {
+  const int w = canvas.width, h = canvas.height;
+  const float unit = h / 1440.f;
+  const Rgb palette[] = {l.shapes, Hex(0xf08a6a), Hex(0xf2a040), Hex(0xa060c0), Hex(0xf0c850), Hex(0xd83a4a), Hex(0xe878a8)};
+  const Rgb water = l.skyBottom;
+  auto pick = [&] { return palette[static_cast<int>(random.Unit() * std::size(palette)) % std::size(palette)]; };
+  // A round-ended stroke of thickness `r0` at one end and `r1` at the other.
+  auto stroke = [&](float x0, float y0, float x1, float y1, float r0, float r1, Rgb c) {
+    const float length = std::hypot(x1 - x0, y1 - y0);
+    const int steps = std::max(1, static_cast<int>(length / std::max(1.f, std::min(r0, r1) * 0.6f)));
+    for (int i = 0; i <= steps; ++i) {
+      const float t = static_cast<float>(i) / steps, r = r0 + (r1 - r0) * t;
+      FillEllipse(canvas, x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, r, r, c);
+    }
+  };
+  auto branch = [&](auto& self, float x, float y, float angle, float length, float thick, int depth, Rgb c) -> void {
+    const float ex = x + std::sin(angle) * length, ey = y - std::cos(angle) * length;
+    stroke(x, y, ex, ey, thick, thick * 0.75f, c);
+    if (depth == 0) {
+      FillEllipse(canvas, ex, ey, thick * 1.1f, thick * 1.1f, Mix(c, Hex(0xffffff), 0.35f));
+      return;
+    }
+    const int forks = random.Unit() < 0.4f ? 3 : 2;
+    for (int f = 0; f < forks; ++f) {
+      const float spread = (f - (forks - 1) / 2.f) * random.Range(0.35f, 0.6f);
+      self(self, ex, ey, angle * 0.6f + spread, length * random.Range(0.62f, 0.8f), thick * 0.72f, depth - 1, c);
+    }
+  };
+  // The reef's rock: rounded mounds on the sand, on which the colonies grow.
+  const Rgb rock = Mix(Hex(0xa88468), l.groundBottom, 0.25f);
+  for (float x = random.Range(-100, 0) * unit; x < w; x += random.Range(180, 360) * unit) {
+    const float base = groundRow + random.Range(40, 560) * unit, size = random.Range(60, 140) * unit;
+    const float fade = std::clamp(1 - static_cast<float>(base - groundRow) / (h - groundRow), 0.f, 1.f) * 0.2f;
+    FillEllipse(canvas, x, base - size * 0.35f, size * 1.4f, size * 0.7f, Mix(Mix(rock, Hex(0x000000), 0.25f), water, fade));
+    FillEllipse(canvas, x - size * 0.25f, base - size * 0.5f, size * 1.0f, size * 0.45f, Mix(rock, water, fade));
+  }
+  for (float x = random.Range(0, 60) * unit; x < w; x += random.Range(30, 100) * unit) {
+    const float base = groundRow + random.Range(-90, 600) * unit;
+    const float near = std::clamp(static_cast<float>(base - groundRow) / (h - groundRow), 0.f, 1.f);
+    const float size = (0.7f + near * 0.6f) * unit;
+    const Rgb c = Mix(pick(), water, 0.4f * (1 - near));
+    const Rgb dark = Mix(c, Hex(0x000000), 0.3f);
+    const float kind = random.Unit();
+    if (kind < 0.3f) {  // branching coral
+      const int stems = 2 + static_cast<int>(random.Unit() * 3);
+      for (int s = 0; s < stems; ++s)
+        branch(branch, x + random.Range(-30, 30) * size, base, random.Range(-0.5f, 0.5f), random.Range(50, 90) * size,
+               random.Range(9, 14) * size, 3, s % 2 ? c : Mix(c, dark, 0.4f));
+    } else if (kind < 0.52f) {  // sea fan: a lattice of thin ribs from one stalk
+      const float height = random.Range(160, 300) * size, lean = random.Range(-0.3f, 0.3f);
+      const int ribs = 14;
+      for (int r = 0; r < ribs; ++r) {
+        const float a = lean + (r / (ribs - 1.f) - 0.5f) * 2.4f;
+        const float len = height * random.Range(0.8f, 1.f) * (1 - std::abs(a - lean) * 0.15f);
+        stroke(x, base, x + std::sin(a) * len, base - std::cos(a) * len, 4 * size, 2.2f * size, c);
+      }
+      for (float ring = 0.35f; ring < 1; ring += 0.16f)
+        for (float a = lean - 1.2f; a <= lean + 1.2f; a += 0.01f)
+          FillEllipse(canvas, x + std::sin(a) * height * ring, base - std::cos(a) * height * ring, 1.6f * size, 1.6f * size, c);
+      stroke(x, base + 10 * size, x, base - height * 0.2f, 8 * size, 5 * size, dark);
+    } else if (kind < 0.7f) {  // brain coral: a dome with winding grooves
+      const float rx = random.Range(60, 120) * size, ry = rx * random.Range(0.55f, 0.75f);
+      FillEllipse(canvas, x, base - ry * 0.5f, rx, ry, c);
+      for (float g = 0.3f; g < 1; g += 0.22f)
+        for (float a = 0; a < 6.283f; a += 0.02f) {
+          const float wob = 1 + 0.06f * std::sin(a * 9 + g * 7);
+          FillEllipse(canvas, x + std::cos(a) * rx * g * wob, base - ry * 0.5f + std::sin(a) * ry * g * wob, 2.5f * size,
+                      2.5f * size, dark, 0.7f);
+        }
+    } else if (kind < 0.86f) {  // tube sponges, open at the top
+      const int tubes = 2 + static_cast<int>(random.Unit() * 3);
+      for (int t = 0; t < tubes; ++t) {
+        const float tx = x + (t - tubes / 2.f) * 26 * size, tall = random.Range(70, 170) * size, r = random.Range(10, 15) * size;
+        stroke(tx, base, tx + random.Range(-15, 15) * size, base - tall, r, r * 1.2f, c);
+        FillEllipse(canvas, tx, base - tall, r * 0.8f, r * 0.45f, dark);
+      }
+    } else {  // anemone: a crown of soft tentacles
+      const float reach = random.Range(40, 70) * size;
+      for (float a = -1.5f; a <= 1.5f; a += 0.12f)
+        stroke(x, base, x + std::sin(a) * reach, base - std::cos(a) * reach * 0.9f, 5 * size, 4 * size,
+               Mix(c, Hex(0xffffff), 0.2f));
+      FillEllipse(canvas, x, base, reach * 0.45f, reach * 0.25f, dark);
+    }
   }
 }
 
@@ -440,6 +527,9 @@ void PaintForeground(Canvas& canvas, Random& random, const Location& l, int grou
       break;
     case Foreground::Town:
       PaintTown(canvas, random, l, groundRow);
+      break;
+    case Foreground::Corals:
+      PaintCorals(canvas, random, l, groundRow);
       break;
   }
 }
