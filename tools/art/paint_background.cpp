@@ -215,6 +215,9 @@ void PaintOutback(Canvas& canvas, Random& random, const Location& l, int groundR
         FillEllipse(canvas, endX + random.Range(-90, 90) * unit, endY + random.Range(-50, 30) * unit,
                     random.Range(50, 95) * unit, random.Range(28, 45) * unit, clump % 2 ? crown : crownDark);
     }
+  }
+}
+
 // A western European town and its countryside: a patchwork of fields, a
 // wood's edge on the right, a windmill on the left, a church and
 // half-timbered houses between them. Shapes are placed in the 1440-high
@@ -352,6 +355,9 @@ void PaintTown(Canvas& canvas, Random& random, const Location& l, int groundRow)
   for (float t = 0; t < 1; t += 0.002f) {
     const float lx = (1350 + std::sin(t * 5.2f) * 260 + t * 300) * unit, ly = groundRow + 80 * unit + t * (h - groundRow);
     FillEllipse(canvas, lx, ly, (20 + 70 * t) * unit, 10 * unit, Hex(0xb8a888));
+  }
+}
+
 // A coral reef on the sand: rocky mounds overgrown with branching corals,
 // sea fans, brain corals, tube sponges and anemones in the reef's warm
 // colours. The nearer a colony stands (lower in the picture), the larger it
