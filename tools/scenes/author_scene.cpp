@@ -17,12 +17,17 @@
 // the silhouette of every object name exist. The description's decoys (the
 // clutter that never vanishes) go under the skeleton's decoyCanvas the same
 // way. Then it measures the picture a player will meet and fails on what
-// would make a play unfair or no search at all: an item or decoy under the
-// button panel, an item mostly hidden by what is drawn over it, a decoy
-// showing an item's emoji, or too few decoys, or decoys bare in a region
-// or heaped in one, for the targets to hide among once the other items
-// have vanished. The rest of the skeleton is copied as it stands: the tool
-// never loads it, so no component of the scene runs here.
+// would make a play unfair, unfinishable or no search at all: an item or
+// decoy under the button panel on some screen, an item too small for a
+// finger at the first zoom, an item mostly hidden by what is drawn over it
+// (decoys, foreground and later items), two items of a find scene showing
+// one picture, a play's fixed list that does not hold what a play asks
+// for, a decoy showing an item's emoji, or too few decoys, or decoys bare
+// in a region or heaped in one, for the targets to hide among once the
+// other items have vanished. Each fault is one line naming the
+// description's file and line, the item and its picture, and what to
+// change. The rest of the skeleton is copied as it stands: the tool never
+// loads it, so no component of the scene runs here.
 //
 //   ha_author_scene --assets DIR --generated DIR --scene NAME --out FILE
 //
