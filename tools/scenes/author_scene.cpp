@@ -34,6 +34,7 @@
 // Exit 0 when the scene was written; 1 when anything wrote a warning or an
 // error line (nothing is written then); 2 for bad arguments.
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -374,7 +375,7 @@ void CheckFingerSize(const std::vector<PlacedBox>& items, eng::Vec2 picture) {
   for (const PlacedBox& item : items) {
     const float side = std::min(item.size.x, item.size.y);
     if (side + 0.01f >= need) continue;
-    eng::LogError("ha_author_scene: {} at x {} y {} is {:.0f} x {:.0f}: too small for a finger; its smaller side must be at "
+    eng::LogError("ha_author_scene: {} at x {} y {} is {:.4g} x {:.4g}: too small for a finger; its smaller side must be at "
                   "least {:.0f} units ({} mm on the {} screen at its first zoom, {:.2f}, at {} dpi); make it larger",
                   item.where, item.at.x, -item.at.y, item.size.x, item.size.y, std::ceil(need - 0.01f), kSmallestTapMm, binding,
                   FirstZoom(bindingScreen, picture), bindingScreen.dpi);
@@ -923,6 +924,7 @@ std::optional<std::string> Author(const Options& o) {
   // Every picture shown, its glow on the item's copyImage, and every
   // silhouette the task panel will ask for.
   std::map<std::string, const PlacedBox*> names;
+  assert(itemBoxes.size() == gen->items.size() && "the items were just made, none is gone");
   for (size_t i = 0; i < gen->items.size(); ++i) {
     const auto& item = gen->items[i];
     const PlacedBox& box = itemBoxes[i];

@@ -409,14 +409,25 @@ TEST_F(AuthorSceneTool, RefusesAPictureTheVanishingLeavesBareAndItemsHiddenByClu
 // phone the glade's first zoom is 1.6, so 2.5 mm (32 pixels) takes 20 units.
 TEST_F(AuthorSceneTool, RefusesAnUnfairLevelNamingTheFileTheItemAndTheRule) {
   const int asked = game::LocationCatalogue::ItemsToFindIn("northAmerica").value();
-  // Item i (from 0) on line i + 2: "thing<i>", 24 units across at x 40 + 60 i.
-  auto item = [](int i, const std::string& fields = "", const char* lists = "1 2 3", const char* width = "24") {
-    return "  <item" + fields + " lists=\"" + lists + "\"><image path=\"thing" + std::to_string(i) +
-           ".png\"/><rect x=\"" + std::to_string(40 + 60 * i) + "\" y=\"20\" width=\"" + width + "\"/></item>\n";
+  // Item i (from 0) on line i + 2: "thing<i>" on every play's list, 24 units
+  // across at x 40 + 60 i in the top rows, unless the case says otherwise.
+  struct Item {
+    std::string lists = "1 2 3";
+    std::string rect;     // "" for its own place
+    std::string fields;   // more fields of <item>
+    std::string picture;  // "" for thing<i>
   };
-  auto level = [&](const std::map<int, std::string>& instead, const std::string& more = "", int count = -1) {
+  auto item = [](int i, const Item& as = {}) {
+    const std::string rect = as.rect.empty() ? "x=\"" + std::to_string(40 + 60 * i) + "\" y=\"20\" width=\"24\"" : as.rect;
+    const std::string picture = as.picture.empty() ? "thing" + std::to_string(i) : as.picture;
+    return "  <item" + as.fields + " lists=\"" + as.lists + "\"><image path=\"" + picture + ".png\"/><rect " + rect +
+           "/></item>\n";
+  };
+  // The fair level's items, with the items of `instead` in their places,
+  // `more` after them; `count` items, or as many as a play asks for.
+  auto level = [&](const std::map<int, Item>& instead, const std::string& more = "", int count = -1) {
     std::string text;
-    for (int i = 0; i < (count < 0 ? asked : count); ++i) text += instead.contains(i) ? instead.at(i) : item(i);
+    for (int i = 0; i < (count < 0 ? asked : count); ++i) text += instead.contains(i) ? item(i, instead.at(i)) : item(i);
     return text + more;
   };
   const std::string line3 = "Art/Levels/glade.xml:3: item 'thing1' (Images/glade/thing1)";
@@ -429,24 +440,25 @@ TEST_F(AuthorSceneTool, RefusesAnUnfairLevelNamingTheFileTheItemAndTheRule) {
   };
   const Case cases[] = {
       {"a fair level", level({}), "", ""},
-      {"an item too small for a finger", level({{1, item(1, "", "1 2 3", "18")}}), line3,
+      {"an item too small for a finger", level({{1, {.rect = R"(x="100" y="20" width="18")"}}}), line3,
        "is 18 x 18: too small for a finger; its smaller side must be at least 20 units (2.5 mm on the phone screen"},
-      {"an item just large enough", level({{1, item(1, "", "1 2 3", "20")}}), "", ""},
-      {"an item drawn over one before it", level({{2, "  <item lists=\"1 2 3\"><image path=\"thing2.png\"/><rect x=\"102\" y=\"22\" width=\"24\"/></item>\n"}}),
-       line3, "is 84% hidden by item 'thing2' of line 4; at most 50% of an item may lie under what is drawn over it"},
-      {"an item under the button panel", level({{1, "  <item lists=\"1 2 3\"><image path=\"thing1.png\"/><rect x=\"100\" y=\"520\" width=\"24\"/></item>\n"}}),
-       line3, "under the button panel on the screens phone, tablet, desktop, 1024x768@132"},
-      {"like items showing one picture", level({{2, "  <item name=\"thing1\" lists=\"1 2 3\"><image path=\"thing1.png\"/><rect x=\"160\" y=\"20\" width=\"24\"/></item>\n"}}),
+      {"an item just large enough", level({{1, {.rect = R"(x="100" y="20" width="20")"}}}), "", ""},
+      {"an item drawn over one before it", level({{2, {.rect = R"(x="102" y="22" width="24")"}}}), line3,
+       "is 84% hidden by item 'thing2' of line 4; at most 50% of an item may lie under what is drawn over it"},
+      {"an item under the button panel", level({{1, {.rect = R"(x="100" y="520" width="24")"}}}), line3,
+       "under the button panel on the screens phone, tablet, desktop, 1024x768@132"},
+      {"like items showing one picture", level({{2, {.fields = R"( name="thing1")", .picture = "thing1"}}}),
        "Art/Levels/glade.xml:4: item 'thing1' (Images/glade/thing1)",
        "shows the same picture as item 'thing1' of line 3: every item needs a picture of its own"},
-      {"a play asking one too few", level({{2, item(2, "", "2 3")}}), "Art/Levels/glade.xml: play 1's fixed list",
+      {"a play asking one too few", level({{2, {.lists = "2 3"}}}), "Art/Levels/glade.xml: play 1's fixed list",
        "holds 6 items, but a play of northAmerica asks for 7 (ItemsToFind"},
-      {"a play asking one too many", level({}, item(7, "", "3")), "Art/Levels/glade.xml:9: item 'thing7' (Images/glade/thing7)",
+      {"a play asking one too many", level({}, item(7, {.lists = "3"})),
+       "Art/Levels/glade.xml:9: item 'thing7' (Images/glade/thing7)",
        "makes 8 items on play 3's fixed list, but a play of northAmerica asks for 7"},
-      {"an item on a play's list twice", level({{2, item(2, "", "1 2 2 3")}}), line4, "is on play 2's fixed list twice"},
+      {"an item on a play's list twice", level({{2, {.lists = "1 2 2 3"}}}), line4, "is on play 2's fixed list twice"},
       {"fewer items than a play asks for", level({}, "", asked - 1), "Art/Levels/glade.xml: a play of northAmerica",
        "asks for 7 items (ItemsToFind in game/core/location_catalogue.cpp) but the level holds 6"},
-      {"a picture that is missing", level({{1, item(1, "", "1 2 3").replace(item(1).find("thing1.png"), 6, "thorn1")}}),
+      {"a picture that is missing", level({{1, {.picture = "thorn1"}}}),
        "Art/Levels/glade.xml:3: item 'thorn1' (Images/glade/thorn1)", "shows a picture that is missing"},
   };
   for (int i = 0; i < 8; ++i)
