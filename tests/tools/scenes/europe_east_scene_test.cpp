@@ -163,10 +163,7 @@ TEST_P(EuropeEastPlay, EveryItemFoundAndTheKeyCarriedToTheDoorOpensTheScoreDialo
     const eng::testing::TextSizes sizes = eng::testing::SmallTexts(dump);
     EXPECT_TRUE(sizes.small.empty()) << "in the score dialog:" << eng::testing::Joined(sizes.small);
   }
-  const nlohmann::json& prefs = dump["prefs"];
-  EXPECT_EQ(prefs.value("FindGame" + std::to_string(kEuropeEast), 0), 1) << "one completion of the location";
-  EXPECT_EQ(prefs.value("Stars_L" + std::to_string(kEuropeEast), 0), 3);
-  EXPECT_EQ(prefs.value("MaxPlayedLevel", 0), kEuropeEast + 1) << "the next location is open";
+  eng::testing::ExpectQuickWinRecorded(dump["prefs"], kEuropeEast);
   ASSERT_TRUE(game.TapObject("HUD/ScoreDialog/Panel/Next"));
   game.Send("wait 3");
   EXPECT_NE(game.Dump()["scene"]["name"], "europeEast") << "Next leaves the scene";

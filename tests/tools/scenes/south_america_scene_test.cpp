@@ -139,9 +139,7 @@ TEST_P(SouthAmericaPlay, TwoPlaysReachThreeStarsUnlockTheNextPlaceAndRecordTheAn
     const eng::testing::TextSizes sizes = eng::testing::SmallTexts(dump);
     EXPECT_TRUE(sizes.small.empty()) << "in the score dialog:" << eng::testing::Joined(sizes.small);
     const nlohmann::json& prefs = dump["prefs"];
-    EXPECT_EQ(prefs.value("FindGame" + std::to_string(kSouthAmerica), 0), play.completions);
-    EXPECT_EQ(prefs.value("Stars_L" + std::to_string(kSouthAmerica), 0), 3);
-    EXPECT_EQ(prefs.value("MaxPlayedLevel", 0), kSouthAmerica + 1) << "the next location is open";
+    eng::testing::ExpectQuickWinRecorded(prefs, kSouthAmerica, play.completions);
     for (const char* animal : kAnimals) {
       const bool found = std::find(play.recorded.begin(), play.recorded.end(), animal) != play.recorded.end();
       EXPECT_EQ(prefs.value(std::string(animal) + "_item", 0), found ? 1 : 0)
