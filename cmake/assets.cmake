@@ -87,6 +87,7 @@ set(HA_ITEM_LISTS
   ${CMAKE_SOURCE_DIR}/assets/picture-lists/levels/australia.csv Images/australia
   ${CMAKE_SOURCE_DIR}/assets/picture-lists/levels/europeWest.csv Images/europeWest
   ${CMAKE_SOURCE_DIR}/assets/picture-lists/levels/redSea.csv Images/redSea
+  ${CMAKE_SOURCE_DIR}/assets/picture-lists/levels/southAmerica.csv Images/southAmerica
   ${CMAKE_SOURCE_DIR}/assets/picture-lists/repository.csv Images/Repository
   ${CMAKE_SOURCE_DIR}/assets/picture-lists/games.csv Images/Games
   ${CMAKE_SOURCE_DIR}/assets/picture-lists/stories/common.csv Images/Stories/common
@@ -180,6 +181,7 @@ set(HA_AUTHORED_SCENES northAmerica arctic africa japan china siberia europeEast
 list(APPEND HA_AUTHORED_SCENES australia)
 list(APPEND HA_AUTHORED_SCENES europeWest)
 list(APPEND HA_AUTHORED_SCENES redSea)
+list(APPEND HA_AUTHORED_SCENES southAmerica)
 set(HA_AUTHORED_SCENE_FILES)
 file(GLOB HA_TEMPLATE_FILES CONFIGURE_DEPENDS ${HA_ASSET_DIR}/templates/*.xml)
 foreach(HA_SCENE ${HA_AUTHORED_SCENES})

@@ -73,6 +73,14 @@ inline nlohmann::json BringIntoView(GameDriver& game, const nlohmann::json& dump
   return game.Dump();
 }
 
+// Expects the store's record of a quick win of the location at build index
+// `build`: its `completions`, three stars, and the next location open.
+inline void ExpectQuickWinRecorded(const nlohmann::json& prefs, int build, int completions = 1) {
+  EXPECT_EQ(prefs.value("FindGame" + std::to_string(build), 0), completions) << "the location's completions";
+  EXPECT_EQ(prefs.value("Stars_L" + std::to_string(build), 0), 3) << "played in seconds: three stars stored";
+  EXPECT_EQ(prefs.value("MaxPlayedLevel", 0), build + 1) << "the next location is open";
+}
+
 // Finds every item of the play (fails the test where a tap does not find
 // its item) and waits for the score dialog; returns how many were found.
 inline int PlayFindScene(GameDriver& game) {
@@ -125,10 +133,7 @@ inline void ExpectWonWithThreeStarsAndMoveOn(GameDriver& game, const nlohmann::j
     const TextSizes sizes = SmallTexts(dump);
     EXPECT_TRUE(sizes.small.empty()) << "in the score dialog:" << Joined(sizes.small);
   }
-  const nlohmann::json& prefs = dump["prefs"];
-  EXPECT_EQ(prefs.value("FindGame" + std::to_string(buildIndex), 0), 1) << "one completion of the location";
-  EXPECT_EQ(prefs.value("Stars_L" + std::to_string(buildIndex), 0), 3);
-  EXPECT_EQ(prefs.value("MaxPlayedLevel", 0), buildIndex + 1) << "the next location is open";
+  ExpectQuickWinRecorded(dump["prefs"], buildIndex);
   ASSERT_TRUE(game.TapObject("HUD/ScoreDialog/Panel/Next"));
   game.Send("wait 3");
   EXPECT_NE(game.Dump()["scene"]["name"], scene) << "Next leaves the scene";

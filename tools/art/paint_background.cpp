@@ -40,7 +40,7 @@ constexpr Rgb Hex(uint32_t v) {
 
 Rgb Mix(Rgb a, Rgb b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
 
-enum class Foreground { Pines, Palms, Dunes, Ice, Bamboo, Rocks, Grass, Cacti, Outback, Town, Corals };
+enum class Foreground { Pines, Palms, Dunes, Ice, Bamboo, Rocks, Grass, Cacti, Outback, Town, Corals, Rainforest };
 
 struct Location {
   const char* name;
@@ -56,7 +56,7 @@ struct Location {
 // clang-format off
 const Location kLocations[] = {
   {"northAmerica", Hex(0x4f86c6), Hex(0xf3d9a4), Hex(0xfff4d0), {Hex(0x8a9bb8), Hex(0x5f7a8c), Hex(0x3e5a4a)}, Hex(0x5b7a3a), Hex(0x2f4a22), Hex(0x1f3a24), 0.8f, 0.42f, Foreground::Pines, false},
-  {"southAmerica", Hex(0x3aa0c8), Hex(0xe8f0c0), Hex(0xfffbe0), {Hex(0x88b0a0), Hex(0x4f8a5a), Hex(0x2f6a3a)}, Hex(0x4a8a32), Hex(0x23541c), Hex(0x174a1e), 0.55f, 0.45f, Foreground::Palms, false},
+  {"southAmerica", Hex(0x8cc4b0), Hex(0xe4f0c8), Hex(0xfffbe0), {Hex(0x7aa88a), Hex(0x4f8a52), Hex(0x2f6a36)}, Hex(0x5a8a34), Hex(0x2c5a20), Hex(0x1c4a22), 0.3f, 0.42f, Foreground::Rainforest, false},
   {"arctic",       Hex(0x1c2f5a), Hex(0x9fd0e0), Hex(0xe8fff8), {Hex(0xa8c4d8), Hex(0xc8dfea), Hex(0xe4f0f6)}, Hex(0xf2f8fc), Hex(0xbcd4e4), Hex(0x9ab8cc), 0.7f, 0.5f, Foreground::Ice, false},
   {"europeWest",   Hex(0x7fb2de), Hex(0xeef0e6), Hex(0xfffbe8), {Hex(0xa8b8c4), Hex(0x8aa27e), Hex(0x6a9250)}, Hex(0x8ab452), Hex(0x557a32), Hex(0x3f6a2c), 0.2f, 0.40f, Foreground::Town, false},
   {"europeEast",   Hex(0x7c8fb0), Hex(0xe8d8c4), Hex(0xfff0d8), {Hex(0x9a9aae), Hex(0x6f7f88), Hex(0x4f6650)}, Hex(0x6e8a44), Hex(0x3e5a2a), Hex(0x2e4426), 0.45f, 0.43f, Foreground::Pines, false},
@@ -448,6 +448,95 @@ void PaintCorals(Canvas& canvas, Random& random, const Location& l, int groundRo
   }
 }
 
+// A rainforest on a big river: trunks rising into a canopy that closes over
+// the top of the picture, vines hanging from it, a wide brown river across
+// the ground between a far and a near bank, and a dugout canoe drawn up on
+// the near bank. The river and the banks give the items a shore to lie on;
+// the canopy and the vines give the top rows something to hide among.
+void PaintRainforest(Canvas& canvas, Random& random, const Location& l, int groundRow) {
+  const int w = canvas.width, h = canvas.height;
+  const float unit = h / 1440.f;
+  const Rgb dark = Mix(l.shapes, Hex(0x000000), 0.35f), bark = Hex(0x4a3a26), barkDark = Hex(0x2e2418);
+  const Rgb water = Hex(0x8c7c4e), waterDeep = Hex(0x5c6448), ripple = Hex(0xc8b88a), mud = Hex(0x7a6238);
+  // Wavy banks: rows of the river's far and near edge at each column.
+  const float riverTop = groundRow + 110 * unit, riverBottom = groundRow + 370 * unit;
+  const float phaseA = random.Range(0, 6.28f), phaseB = random.Range(0, 6.28f);
+  auto farBank = [&](float x) { return riverTop + 22 * unit * std::sin(x / (310 * unit) + phaseA); };
+  auto nearBank = [&](float x) {
+    return riverBottom + 40 * unit * std::sin(x / (420 * unit) + phaseB) + 18 * unit * std::sin(x / (97 * unit));
+  };
+  for (int x = 0; x < w; ++x) {
+    const int top = static_cast<int>(farBank(static_cast<float>(x))), bottom = static_cast<int>(nearBank(static_cast<float>(x)));
+    for (int y = std::max(0, top - static_cast<int>(14 * unit)); y < std::min(h, top); ++y) canvas.At(x, y) = mud;
+    for (int y = std::max(0, top); y < std::min(h, bottom); ++y)
+      canvas.At(x, y) = Mix(water, waterDeep, std::sin(3.14159f * (y - top) / std::max(1, bottom - top)));
+    for (int y = std::max(0, bottom); y < std::min(h, bottom + static_cast<int>(26 * unit)); ++y)
+      canvas.At(x, y) = Mix(mud, l.groundTop, static_cast<float>(y - bottom) / (26 * unit));
+  }
+  // Ripples: short pale strokes drifting along the current.
+  for (int i = 0; i < 140; ++i) {
+    const float x = random.Range(0, static_cast<float>(w)), top = farBank(x) + 12 * unit, bottom = nearBank(x) - 12 * unit;
+    if (bottom <= top) continue;
+    FillEllipse(canvas, x, random.Range(top, bottom), random.Range(20, 70) * unit, 2.5f * unit, ripple, 0.5f);
+  }
+  // Trunks from above the canopy down to the ground behind the river, some
+  // standing on the near bank in front of it.
+  for (float x = random.Range(0, 120 * unit); x < w; x += random.Range(170, 380) * unit) {
+    const bool near = random.Unit() < 0.35f;
+    const float base = near ? nearBank(x) + random.Range(60, 200) * unit : farBank(x) - random.Range(6, 40) * unit;
+    const float half = random.Range(14, near ? 30.f : 22.f) * unit, lean = random.Range(-0.06f, 0.06f);
+    for (float y = 0; y < base; y += 2 * unit) {
+      const float cx = x + lean * (base - y);
+      FillRect(canvas, cx - half, y, cx + half, y + 2 * unit, bark);
+      FillRect(canvas, cx + half * 0.3f, y, cx + half, y + 2 * unit, barkDark);
+    }
+    // Buttress roots spread at the foot.
+    FillTriangle(canvas, x - half * 3, base, x, base - 90 * unit, x + half * 3, base, barkDark);
+  }
+  // The canopy: overlapping crowns along the top, thickest at the edge.
+  const Rgb greens[] = {l.shapes, dark, Mix(l.shapes, l.groundTop, 0.5f), Mix(l.ridges[2], l.shapes, 0.5f)};
+  for (int i = 0; i < 340; ++i) {
+    const float x = random.Range(-60 * unit, w + 60 * unit), y = random.Range(-40, 1.f) * unit + std::pow(random.Unit(), 2.2f) * 260 * unit;
+    const float r = random.Range(50, 130) * unit;
+    FillEllipse(canvas, x, y, r * random.Range(1.0f, 1.6f), r * 0.7f, greens[random.Next() % 4]);
+  }
+  // Vines: thin stems swaying down from the canopy, leaves along them.
+  for (float x = random.Range(20, 100) * unit; x < w; x += random.Range(60, 170) * unit) {
+    const float length = random.Range(260, static_cast<float>(groundRow) + 120 * unit), sway = random.Range(10, 40) * unit;
+    const float phase = random.Range(0, 6.28f);
+    for (float y = 120 * unit; y < length; y += 2 * unit) {
+      const float cx = x + sway * std::sin(y / (90 * unit) + phase);
+      FillEllipse(canvas, cx, y, 4.5f * unit, 3 * unit, dark);
+      if (std::fmod(y, 46 * unit) < 2 * unit)
+        FillEllipse(canvas, cx + (std::fmod(y, 92 * unit) < 46 * unit ? 11.f : -11.f) * unit, y, 12 * unit, 6 * unit,
+                    Mix(l.shapes, l.groundTop, 0.6f));
+    }
+  }
+  // Ferns and leaves along both banks, and undergrowth over the near ground.
+  for (float x = random.Range(0, 60 * unit); x < w; x += random.Range(25, 80) * unit) {
+    const float pick = random.Unit();
+    const float y = pick < 0.35f  ? farBank(x) - random.Range(0, 30) * unit
+                    : pick < 0.6f ? nearBank(x) + random.Range(20, 90) * unit
+                                  : random.Range(nearBank(x) + 90 * unit, static_cast<float>(h));
+    const float size = random.Range(0.8f, 1.8f);
+    for (int leaf = 0; leaf < 5; ++leaf) {
+      const float a = -2.8f + leaf * 0.6f;
+      FillEllipse(canvas, x + std::cos(a) * 30 * unit * size, y + std::sin(a) * 22 * unit * size, 32 * unit * size,
+                  8 * unit * size, leaf % 2 ? l.shapes : Mix(l.shapes, l.groundTop, 0.45f));
+    }
+  }
+  // Grandfather's canoe, drawn up on the near bank: a long dark hull with a
+  // paler rim, and its paddle beside it.
+  const float canoeX = w * random.Range(0.58f, 0.7f), canoeY = nearBank(w * 0.64f) + 95 * unit;
+  for (int y = static_cast<int>(canoeY); y < std::min(h, static_cast<int>(canoeY + 46 * unit)); ++y) {
+    const float t = (y - canoeY) / (46 * unit), half = 230 * unit * std::sqrt(std::max(0.f, 1 - t * t));
+    FillRect(canvas, canoeX - half, static_cast<float>(y), canoeX + half, y + 1.f, Mix(Hex(0x6a4020), Hex(0x3a2210), t));
+  }
+  FillEllipse(canvas, canoeX, canoeY, 232 * unit, 7 * unit, Hex(0xa8743c));
+  FillRect(canvas, canoeX + 250 * unit, canoeY - 20 * unit, canoeX + 420 * unit, canoeY - 12 * unit, Hex(0x8a5a2a));
+  FillEllipse(canvas, canoeX + 430 * unit, canoeY - 16 * unit, 26 * unit, 11 * unit, Hex(0x8a5a2a));
+}
+
 void PaintForeground(Canvas& canvas, Random& random, const Location& l, int groundRow) {
   const int w = canvas.width, h = canvas.height;
   const float unit = h / 1440.f;
@@ -536,6 +625,9 @@ void PaintForeground(Canvas& canvas, Random& random, const Location& l, int grou
       break;
     case Foreground::Corals:
       PaintCorals(canvas, random, l, groundRow);
+      break;
+    case Foreground::Rainforest:
+      PaintRainforest(canvas, random, l, groundRow);
       break;
   }
 }
