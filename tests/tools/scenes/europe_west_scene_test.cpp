@@ -1,7 +1,8 @@
 // Western Europe as the build authors it: a market town and its countryside
 // with at least 35 items, the four gallery animals among them (the owl's
 // picture spelt without its apostrophe), groups of like items, three fixed
-// lists of seven tasks that between them ask for every gallery animal, and a
+// lists of seven items (like items whole) that between them ask for every
+// gallery animal, and a
 // dove gliding over the roofs. Run headless it loads without a warning or an
 // error line on every screen, readably; and a script that reads only the
 // dump plays the first two plays to the score dialog, where each records
@@ -44,9 +45,10 @@ class EuropeWestScene : public eng::testing::AuthoredFindSceneTest {
   }
 };
 
-// Like items share a task, so a fixed list of seven tasks holds more than
-// seven items; every gallery animal must be asked for by some play.
-TEST_F(EuropeWestScene, FixedListsOfSevenTasksAskForEveryGalleryAnimal) {
+// A play asks for the catalogue's seven items, like items sharing a task,
+// and takes a group of like items whole; every gallery animal must be asked
+// for by some play.
+TEST_F(EuropeWestScene, FixedListsOfSevenItemsAskForEveryGalleryAnimal) {
   std::set<std::string> pictures;
   std::map<std::string, int> byName;
   for (const auto& ref : find->allActiveItems) {
@@ -72,7 +74,7 @@ TEST_F(EuropeWestScene, FixedListsOfSevenTasksAskForEveryGalleryAnimal) {
       tasks.insert(o->name());
       asked.insert(PictureOf(o.get()));
     }
-    EXPECT_EQ(tasks.size(), 7u) << "the " << l.name << " play asks for the catalogue's seven tasks";
+    EXPECT_EQ(l.list.size(), 7u) << "the " << l.name << " play asks for the catalogue's seven items";
     for (const std::string& task : tasks)
       EXPECT_EQ(std::count_if(l.list.begin(), l.list.end(), [&](const auto& o) { return o->name() == task; }),
                 byName[task])
@@ -108,7 +110,7 @@ TEST(EuropeWestRun, LoadsWithoutAWarningOnEveryScreenReadably) {
     const nlohmann::json dump = eng::testing::CleanRunDump("europeWest", device, data.path().string());
     ASSERT_FALSE(dump.is_discarded());
     EXPECT_EQ(dump["scene"]["name"], "europeWest");
-    EXPECT_EQ(eng::testing::ItemsLeft(dump), 10) << "seven tasks: two squirrels, three pages and five more";
+    EXPECT_EQ(eng::testing::ItemsLeft(dump), 7) << "seven items: two squirrels, three pages, the fox and a basket";
     if (std::string_view(device) != "desktop") {
       const eng::testing::TextSizes sizes = eng::testing::SmallTexts(dump);
       EXPECT_GE(sizes.looked, 3) << "the clock, the task and the menu button";
@@ -126,7 +128,7 @@ TEST_P(EuropeWestPlay, TwoPlaysReachThreeStarsAndRecordTheirGalleryAnimals) {
   testing_support::TempDir data;
   eng::testing::GameDriver game(std::string("--fresh --fps 20 --scene europeWest --device ") + GetParam() +
                                 " --data-dir '" + data.path().string() + "'");
-  // Both plays' seven tasks hold ten items: like items are one task.
+  // Each play asks for seven items; like items are one task.
   const struct {
     const char* play;
     std::vector<std::string> records;
@@ -135,7 +137,7 @@ TEST_P(EuropeWestPlay, TwoPlaysReachThreeStarsAndRecordTheirGalleryAnimals) {
     SCOPED_TRACE(plays[p].play);
     game.Send("wait 1");
     ASSERT_FALSE(game.Dump().is_discarded()) << "the game should answer with a dump";
-    EXPECT_EQ(eng::testing::PlayFindScene(game), 10);
+    EXPECT_EQ(eng::testing::PlayFindScene(game), 7);
     game.Send("wait 4");  // "Well done!", then the dialog three seconds later
     const nlohmann::json dump = game.Dump();
     const nlohmann::json* dialog = FindObject(dump, "HUD/ScoreDialog");
