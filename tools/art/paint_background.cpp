@@ -650,7 +650,9 @@ eng::Image Paint(const Location& l, int width, int height) {
       float d = std::hypot(x - sunX, y - sunY) / halo;
       if (d < 1) canvas.Blend(x, y, l.sun, 0.45f * (1 - d) * (1 - d));
     }
-  FillEllipse(canvas, sunX, sunY, 70 * unit, 70 * unit, l.sun);
+  // Under water the sun shows only as the glow through the surface: a hard
+  // disc there would read as a moon in the sea.
+  if (!l.underwater) FillEllipse(canvas, sunX, sunY, 70 * unit, 70 * unit, l.sun);
   // Light rays under water: pale wedges from the surface, fading with depth.
   if (l.underwater)
     for (int ray = 0; ray < 7; ++ray) {
