@@ -50,7 +50,7 @@ void CoastRunningFrame(benchmark::State& state, bool drawn, const char* device) 
   }
   for (int i = 0; i < 10; ++i) app->Frame(1.0 / 60);
   app->drawFrames = drawn;
-  bench_support::TimePointerSweepFrames(state, *app);
+  bench_support::TimePointerSweep(state, *app);
   app->Shutdown();
 }
 BENCHMARK_CAPTURE(CoastRunningFrame, noDrawing, false, "phone")->Unit(benchmark::kMicrosecond);

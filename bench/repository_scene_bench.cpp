@@ -47,7 +47,7 @@ void RepositoryRunningFrame(benchmark::State& state) {
   for (int i = 0; i < 10; ++i) app->Frame(1.0 / 60);
   // 0: the frame's logic alone; 1: drawn in software as well.
   app->drawFrames = state.range(0) != 0;
-  bench_support::TimePointerSweepFrames(state, *app);
+  bench_support::TimePointerSweep(state, *app);
   app->Shutdown();
 }
 BENCHMARK(RepositoryRunningFrame)->ArgName("drawn")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -73,10 +73,10 @@ inline void TimeSceneToFirstFrame(benchmark::State& state,
   }
 }
 
-// Times one running frame per iteration of `app` while the pointer sweeps
-// across the picture and back above the button panel (the scene's logic,
-// layout and raycast; its drawing too when the app draws frames).
-inline void TimePointerSweepFrames(benchmark::State& state, eng::Application& app) {
+// Times running frames of the open scene in `app`, drawn or not as
+// `app->drawFrames` says, while the pointer sweeps across the picture and
+// back above the button panel.
+inline void TimePointerSweep(benchmark::State& state, eng::Application& app) {
   int frame = 0;
   for (auto _ : state) {
     const int step = frame++ % 120;

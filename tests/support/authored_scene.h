@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "engine/base/log.h"
 #include "engine/resources/resources.h"
@@ -40,23 +41,26 @@ class AuthoredSceneTest : public WorldTest {
   Resources* previous = Resources::Current();
 };
 
-// A find scene as the build authored it, with its controller and the
-// canvas of its items at hand.
+// A find scene as the build authored it, with its controller and the layer
+// its items lie in; SetUp fails the test when the scene lacks either.
 class AuthoredFindSceneTest : public AuthoredSceneTest {
  protected:
-  // Loads scenes/<name>; fails the test when it has no find controller or no items' canvas.
-  void LoadFindScene(const std::string& name) {
-    LoadAuthored(name);
+  explicit AuthoredFindSceneTest(std::string scene) : scene_(std::move(scene)) {}
+  void SetUp() override {
+    AuthoredSceneTest::SetUp();
+    LoadAuthored(scene_);
     GameObject* controller = world().FindIncludingInactive("GameController");
-    ASSERT_NE(controller, nullptr) << name << " has no GameController";
+    ASSERT_NE(controller, nullptr) << scene_ << " has no GameController";
     find = controller->GetComponent<game::GameLogicFind>();
-    ASSERT_NE(find, nullptr) << name << " has no find controller";
+    ASSERT_NE(find, nullptr) << scene_ << " has no find controller";
     items = world().FindIncludingInactive(kFindItemsPath);
-    ASSERT_NE(items, nullptr) << name << " has no items' canvas";
+    ASSERT_NE(items, nullptr) << scene_ << " has no " << kFindItemsPath;
   }
-
   game::GameLogicFind* find = nullptr;
   GameObject* items = nullptr;
+
+ private:
+  std::string scene_;
 };
 
 }  // namespace eng::testing

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <set>
 #include <string>
 
@@ -26,14 +25,13 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using eng::GameObject;
 
 constexpr const char* kTiles = "LevelCanvas/BoardArea/Board/Items";
 constexpr int kChina = 13;  // its build index
 
 TEST(ChinaAuthored, TheBuildsSceneIsWhatTheToolMakesNow) {
-  testing_support::ExpectBuiltSceneIsCurrent("china");
+  EXPECT_EQ(testing_support::BuiltSceneFault("china"), "");
 }
 
 class ChinaScene : public eng::testing::AuthoredSceneTest {

@@ -9,7 +9,6 @@
 // the completion and the next location unlocked).
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,7 +26,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using eng::GameObject;
 using eng::testing::FindObject;
 
@@ -36,15 +34,12 @@ constexpr const char* kDoor = "HUD/Door";
 constexpr const char* kRepository = "HUD/RepositoryPanel";
 
 TEST(EuropeEastAuthored, TheBuildsSceneIsWhatTheToolMakesNow) {
-  testing_support::ExpectBuiltSceneIsCurrent("europeEast");
+  EXPECT_EQ(testing_support::BuiltSceneFault("europeEast"), "");
 }
 
 class EuropeEastScene : public eng::testing::AuthoredFindSceneTest {
  protected:
-  void SetUp() override {
-    AuthoredFindSceneTest::SetUp();
-    LoadFindScene("europeEast");
-  }
+  EuropeEastScene() : AuthoredFindSceneTest("europeEast") {}
 };
 
 // The item count, the gallery animals, one picture per item, and the old
@@ -150,10 +145,9 @@ TEST_P(EuropeEastPlay, EveryItemFoundAndTheKeyCarriedToTheDoorOpensTheScoreDialo
   game.Send("wait 4");  // the dialog opens three seconds after the door is served
   dump = game.Dump();
   EXPECT_TRUE((*FindObject(dump, kDoor))["served"].get<bool>()) << "the key stays at the door";
-  dialog = FindObject(dump, "HUD/ScoreDialog");
-  ASSERT_TRUE(dialog && (*dialog)["active"].get<bool>()) << "the score dialog opens once the door is open";
-  eng::testing::ExpectThreeStarsAndNextLeaves(game, dump, "europeEast", kEuropeEast,
-                                              std::string_view(GetParam()) == "phone");
+  eng::testing::ExpectWonWithThreeStarsAndMoveOn(game, dump, "europeEast", kEuropeEast,
+                                                 std::string_view(GetParam()) == "phone");
+  EXPECT_EQ(game.Finish(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, EuropeEastPlay, ::testing::Values("desktop", "phone"));

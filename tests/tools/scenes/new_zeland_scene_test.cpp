@@ -41,15 +41,12 @@ constexpr const char* kPictures = "Images/newZeland/";
 const char* const kGalleryBirds[] = {"kakapo_7", "kiwi"};
 
 TEST(NewZealandAuthored, TheBuildsSceneIsWhatTheToolMakesNow) {
-  testing_support::ExpectBuiltSceneIsCurrent("newZeland");
+  EXPECT_EQ(testing_support::BuiltSceneFault("newZeland"), "");
 }
 
 class NewZealandScene : public eng::testing::AuthoredFindSceneTest {
  protected:
-  void SetUp() override {
-    AuthoredFindSceneTest::SetUp();
-    LoadFindScene("newZeland");
-  }
+  NewZealandScene() : AuthoredFindSceneTest("newZeland") {}
   static std::string PictureOf(const GameObject* item) {
     const auto* image = item->GetComponent<eng::UiImage>();
     return image ? image->pictureName() : std::string();
@@ -208,8 +205,9 @@ TEST_P(NewZealandPlay, EveryListedItemFoundOpensTheScoreDialogAndRecordsTheGalle
   EXPECT_EQ(prefs.value("PlayedItemsCount_" + index, 0), 9) << prefs.value("PlayedItems_" + index, std::string());
   for (const char* bird : kGalleryBirds)
     EXPECT_EQ(prefs.value(std::string(bird) + "_item", 0), 1) << bird << " is recorded for the gallery";
-  eng::testing::ExpectThreeStarsAndNextLeaves(game, dump, "newZeland", kNewZealand,
-                                              std::string_view(GetParam()) != "desktop");
+  eng::testing::ExpectWonWithThreeStarsAndMoveOn(game, dump, "newZeland", kNewZealand,
+                                                 std::string_view(GetParam()) != "desktop");
+  EXPECT_EQ(game.Finish(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, NewZealandPlay, ::testing::Values("desktop", "phone", "tablet"));

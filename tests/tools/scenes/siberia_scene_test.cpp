@@ -8,7 +8,6 @@
 // next location unlocked) and leads on.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,13 +19,12 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 
 constexpr int kSiberia = 14;  // its build index
 constexpr const char* kPot = "LevelCanvas/Camp/Pot";
 
 TEST(SiberiaAuthored, TheBuildsSceneIsWhatTheToolMakesNow) {
-  testing_support::ExpectBuiltSceneIsCurrent("siberia");
+  EXPECT_EQ(testing_support::BuiltSceneFault("siberia"), "");
 }
 
 // The dump's carried elements (with "ingredient") and places (with "needs" or "needed").
