@@ -3,6 +3,7 @@
 // keep a small picture busy enough for the density rule.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -19,6 +20,23 @@ inline int RunAuthorTool(const std::string& arguments, const std::filesystem::pa
   const std::string command = std::string("'") + HA_AUTHOR_SCENE_EXE + "' " + arguments + " 2>'" + errors.string() + "'";
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the tool on today's sources of `scene` and expects the build's
+// finished scene to be what it makes (a stale one would test an older
+// level), and no scene of that name in the source assets, which would hide
+// the authored one.
+inline void ExpectBuiltSceneIsCurrent(const std::string& scene) {
+  TempDir dir;
+  const std::filesystem::path made = dir.path() / (scene + ".xml");
+  ASSERT_EQ(RunAuthorTool(std::string("--assets '") + HA_ASSET_DIR + "' --generated '" + HA_GENERATED_ASSET_DIR +
+                          "' --scene " + scene + " --out '" + made.string() + "'"),
+            0)
+      << "the tool refuses " << scene;
+  const std::filesystem::path built = std::filesystem::path(HA_GENERATED_ASSET_DIR) / "scenes" / (scene + ".xml");
+  EXPECT_TRUE(ReadFile(made) == ReadFile(built)) << built << " is not what the tool makes from today's sources";
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(HA_ASSET_DIR) / "scenes" / (scene + ".xml")))
+      << "a scene file in the source assets would hide the authored " << scene;
 }
 
 // A temporary tree for runs of the tool on one scene: its assets, its

@@ -10,6 +10,8 @@
 #include "engine/resources/resources.h"
 #include "engine/ui/register.h"
 #include "game/register.h"
+#include "game/scenes/find/game_logic_find.h"
+#include "tests/support/find_play.h"
 #include "tests/support/world_fixture.h"
 
 namespace eng::testing {
@@ -36,6 +38,26 @@ class AuthoredSceneTest : public WorldTest {
 
   Resources resources;
   Resources* previous = Resources::Current();
+};
+
+// A find scene as the build authored it, with its find controller and the
+// layer its items lie in.
+class AuthoredFindSceneTest : public AuthoredSceneTest {
+ protected:
+  // Loads scenes/<name>; a fatal failure when it has no find controller or
+  // no items layer.
+  void LoadFind(const std::string& name) {
+    LoadAuthored(name);
+    GameObject* controller = world().FindIncludingInactive("GameController");
+    ASSERT_NE(controller, nullptr) << name << " has no GameController";
+    find = controller->GetComponent<game::GameLogicFind>();
+    ASSERT_NE(find, nullptr) << name << " has no find controller";
+    items = world().FindIncludingInactive(kFindItemsPath);
+    ASSERT_NE(items, nullptr) << name << " has no items layer";
+  }
+
+  game::GameLogicFind* find = nullptr;
+  GameObject* items = nullptr;
 };
 
 }  // namespace eng::testing

@@ -9,7 +9,6 @@
 // the completion and the next location unlocked).
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,7 +26,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using eng::GameObject;
 using eng::testing::FindObject;
 
@@ -35,34 +33,14 @@ constexpr int kEuropeEast = 6;  // its build index
 constexpr const char* kDoor = "HUD/Door";
 constexpr const char* kRepository = "HUD/RepositoryPanel";
 
-TEST(EuropeEastAuthored, TheBuildsSceneIsWhatTheToolMakesNow) {
-  testing_support::TempDir dir;
-  const fs::path made = dir.path() / "europeEast.xml";
-  ASSERT_EQ(testing_support::RunAuthorTool(std::string("--assets '") + HA_ASSET_DIR + "' --generated '" +
-                                           HA_GENERATED_ASSET_DIR + "' --scene europeEast --out '" + made.string() +
-                                           "'"),
-            0);
-  const fs::path built = fs::path(HA_GENERATED_ASSET_DIR) / "scenes" / "europeEast.xml";
-  EXPECT_TRUE(testing_support::ReadFile(made) == testing_support::ReadFile(built))
-      << built << " is not what the tool makes from today's sources";
-  EXPECT_FALSE(fs::exists(fs::path(HA_ASSET_DIR) / "scenes" / "europeEast.xml"))
-      << "a scene file in the source assets would hide the authored one";
-}
+TEST(EuropeEastAuthored, TheBuildsSceneIsWhatTheToolMakesNow) { testing_support::ExpectBuiltSceneIsCurrent("europeEast"); }
 
-class EuropeEastScene : public eng::testing::AuthoredSceneTest {
+class EuropeEastScene : public eng::testing::AuthoredFindSceneTest {
  protected:
   void SetUp() override {
-    AuthoredSceneTest::SetUp();
-    LoadAuthored("europeEast");
-    GameObject* controller = world().FindIncludingInactive("GameController");
-    ASSERT_NE(controller, nullptr);
-    find = controller->GetComponent<game::GameLogicFind>();
-    ASSERT_NE(find, nullptr);
-    items = world().FindIncludingInactive(eng::testing::kFindItemsPath);
-    ASSERT_NE(items, nullptr);
+    AuthoredFindSceneTest::SetUp();
+    LoadFind("europeEast");
   }
-  game::GameLogicFind* find = nullptr;
-  GameObject* items = nullptr;
 };
 
 // The item count, the gallery animals, one picture per item, and the old
