@@ -12,7 +12,6 @@
 #include "bench/scene_load.h"
 #include "engine/app/application.h"
 #include "engine/core/world.h"
-#include "engine/platform/input_event.h"
 #include "game/scenes/kinds/repository_catcher.h"
 #include "game/scenes/kinds/trans_need_el.h"
 #include "tests/support/temp_dir.h"
@@ -40,22 +39,7 @@ BENCHMARK(RepositoryLoadToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations
 
 void RepositoryRunningFrame(benchmark::State& state) {
   const testing_support::TempDir tmp;
-  auto app = StartPhone(tmp);
-  if (!app || !app->OpenScene(kVillage)) {
-    state.SkipWithError("the village did not load");
-    return;
-  }
-  for (int i = 0; i < 10; ++i) app->Frame(1.0 / 60);
-  // 0: the frame's logic alone; 1: drawn in software as well.
-  app->drawFrames = state.range(0) != 0;
-  int frame = 0;
-  for (auto _ : state) {
-    // The pointer sweeps across the picture and back above the panel.
-    const int step = frame++ % 120;
-    const float x = 100.0f + 9.0f * static_cast<float>(step < 60 ? step : 120 - step);
-    app->Frame(1.0 / 60, {eng::InputEvent::MouseMove({x, 400.0f})});
-  }
-  app->Shutdown();
+  bench_support::TimeRunningFrames(state, StartPhone(tmp), kVillage);
 }
 BENCHMARK(RepositoryRunningFrame)->ArgName("drawn")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

@@ -1,0 +1,47 @@
+// India's jungle temple as the player meets it on a phone: how long the
+// scene takes from the start of its load to its first drawn frame (its 41
+// items, 96 decoys, foreground and drifting feather made, their pictures
+// and the painted background decoded), and what one running frame costs,
+// its logic alone and drawn by the software renderer, while the pointer
+// moves over the picture and the feather falls.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "bench/scene_load.h"
+#include "engine/app/application.h"
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "game/scenes/find/game_logic_find.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+constexpr const char* kJungle = "india";
+
+std::unique_ptr<eng::Application> StartPhone(const testing_support::TempDir& dir) {
+  bench_support::RegisterGame();
+  return bench_support::StartFreshGame(dir / "data", "phone");
+}
+
+void JungleLoadToFirstFrame(benchmark::State& state) {
+  const testing_support::TempDir tmp;
+  bench_support::TimeSceneToFirstFrame(
+      state, [&] { return StartPhone(tmp); }, kJungle, [](eng::World& world) -> std::string {
+        const auto finds = world.FindObjectsOfType<game::GameLogicFind>(true);
+        const eng::GameObject* decoys = world.FindIncludingInactive("LevelCanvas/Scroll View/Viewport/LevelPanel/Decoys");
+        return finds.size() == 1 && finds[0]->allActiveItems.size() >= 35 && decoys && decoys->childCount() >= 70
+                   ? ""
+                   : "the jungle has not its items and decoys";
+      });
+}
+BENCHMARK(JungleLoadToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void JungleRunningFrame(benchmark::State& state) {
+  const testing_support::TempDir tmp;
+  bench_support::TimeRunningFrames(state, StartPhone(tmp), kJungle);
+}
+BENCHMARK(JungleRunningFrame)->ArgName("drawn")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
