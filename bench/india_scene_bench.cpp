@@ -1,5 +1,5 @@
 // India's jungle temple as the player meets it on a phone: how long the
-// scene takes from the start of its load to its first drawn frame (its 41
+// scene takes from the start of its load to its first drawn frame (its 42
 // items, 96 decoys, foreground and drifting feather made, their pictures
 // and the painted background decoded), and what one running frame costs,
 // its logic alone and drawn by the software renderer, while the pointer
