@@ -2,8 +2,8 @@
 // scene takes from the start of its load to its first drawn frame (its 42
 // items, 96 decoys, foreground and drifting feather made, their pictures
 // and the painted background decoded), and what one running frame costs,
-// its logic alone and drawn by the software renderer, while the pointer
-// moves over the picture and the feather falls.
+// its logic alone and drawn by the software renderer on the phone and the
+// tablet, while the pointer moves over the picture and the feather falls.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -20,15 +20,15 @@ namespace {
 
 constexpr const char* kJungle = "india";
 
-std::unique_ptr<eng::Application> StartPhone(const testing_support::TempDir& dir) {
+std::unique_ptr<eng::Application> Start(const testing_support::TempDir& dir, const char* device = "phone") {
   bench_support::RegisterGame();
-  return bench_support::StartFreshGame(dir / "data", "phone");
+  return bench_support::StartFreshGame(dir / "data", device);
 }
 
 void JungleLoadToFirstFrame(benchmark::State& state) {
   const testing_support::TempDir tmp;
   bench_support::TimeSceneToFirstFrame(
-      state, [&] { return StartPhone(tmp); }, kJungle, [](eng::World& world) -> std::string {
+      state, [&] { return Start(tmp); }, kJungle, [](eng::World& world) -> std::string {
         const auto finds = world.FindObjectsOfType<game::GameLogicFind>(true);
         const eng::GameObject* decoys = world.FindIncludingInactive("LevelCanvas/Scroll View/Viewport/LevelPanel/Decoys");
         return finds.size() == 1 && finds[0]->allActiveItems.size() >= 35 && decoys && decoys->childCount() >= 70
@@ -38,10 +38,13 @@ void JungleLoadToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(JungleLoadToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void JungleRunningFrame(benchmark::State& state) {
+// On the phone and on the tablet, whose larger screen draws more pixels of
+// every decoy.
+void JungleRunningFrame(benchmark::State& state, const char* device) {
   const testing_support::TempDir tmp;
-  bench_support::TimeRunningFrames(state, StartPhone(tmp), kJungle);
+  bench_support::TimeRunningFrames(state, Start(tmp, device), kJungle);
 }
-BENCHMARK(JungleRunningFrame)->ArgName("drawn")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(JungleRunningFrame, phone, "phone")->ArgName("drawn")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(JungleRunningFrame, tablet, "tablet")->ArgName("drawn")->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
