@@ -204,6 +204,36 @@ TEST_P(IndiaPlay, EveryItemFoundOpensTheScoreDialogAndRecordsTheGalleryAnimals) 
   EXPECT_EQ(game.Finish(), 0);
 }
 
+// Replayed, the second and third plays ask for their own fixed lists, and
+// each is found to its score dialog by tapping: no listed item lies out of
+// a finger's reach. The store gathers the pictures of all three lists.
+TEST(IndiaReplay, TheSecondAndThirdPlaysFindTheirOwnListsToTheEnd) {
+  testing_support::TempDir data;
+  eng::testing::GameDriver game("--fresh --fps 20 --scene india --device phone --data-dir '" + data.path().string() +
+                                "'");
+  game.Send("wait 1");
+  ASSERT_FALSE(game.Dump().is_discarded()) << "the game should answer with a dump";
+  nlohmann::json dump;
+  for (int play = 1; play <= 3; ++play) {
+    SCOPED_TRACE("play " + std::to_string(play));
+    ASSERT_EQ(eng::testing::PlayFindScene(game), 7);
+    dump = game.last();
+    const nlohmann::json* dialog = FindObject(dump, "HUD/ScoreDialog");
+    ASSERT_TRUE(dialog && (*dialog)["active"].get<bool>()) << "the score dialog opens once all are found";
+    EXPECT_EQ(dump["prefs"].value("FindGame" + std::to_string(kIndia), 0), play) << "completions so far";
+    if (play == 3) break;
+    ASSERT_TRUE(game.TapObject("HUD/ScoreDialog/Panel/Replay"));
+    game.Send("wait 3");
+    ASSERT_EQ(game.Dump()["scene"]["name"], "india") << "Replay plays the location again";
+  }
+  const std::string played = dump["prefs"].value("PlayedItems_" + std::to_string(kIndia), std::string());
+  // One of each list that no other list holds.
+  for (const char* picture : {"tiger", "carpet", "brass_pot"})
+    EXPECT_NE(played.find(std::string(",") + picture + ","), std::string::npos)
+        << "PlayedItems_" << kIndia << " should hold " << picture << ": " << played;
+  EXPECT_EQ(game.Finish(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, IndiaPlay, ::testing::Values("desktop", "phone", "tablet"));
 
 }  // namespace
