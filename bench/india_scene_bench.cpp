@@ -42,7 +42,16 @@ BENCHMARK(JungleLoadToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10)
 // every decoy.
 void JungleRunningFrame(benchmark::State& state, const char* device) {
   const testing_support::TempDir tmp;
-  bench_support::TimeRunningFrames(state, Start(tmp, device), kJungle);
+  auto app = Start(tmp, device);
+  if (!app || !app->OpenScene(kJungle)) {
+    state.SkipWithError("the jungle did not load");
+    return;
+  }
+  for (int i = 0; i < 10; ++i) app->Frame(1.0 / 60);
+  // 0: the frame's logic alone; 1: drawn in software as well.
+  app->drawFrames = state.range(0) != 0;
+  bench_support::TimePointerSweep(state, *app);
+  app->Shutdown();
 }
 BENCHMARK_CAPTURE(JungleRunningFrame, phone, "phone")->ArgName("drawn")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(JungleRunningFrame, tablet, "tablet")->ArgName("drawn")->Arg(1)->Unit(benchmark::kMicrosecond);

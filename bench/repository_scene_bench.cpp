@@ -39,7 +39,16 @@ BENCHMARK(RepositoryLoadToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations
 
 void RepositoryRunningFrame(benchmark::State& state) {
   const testing_support::TempDir tmp;
-  bench_support::TimeRunningFrames(state, StartPhone(tmp), kVillage);
+  auto app = StartPhone(tmp);
+  if (!app || !app->OpenScene(kVillage)) {
+    state.SkipWithError("the village did not load");
+    return;
+  }
+  for (int i = 0; i < 10; ++i) app->Frame(1.0 / 60);
+  // 0: the frame's logic alone; 1: drawn in software as well.
+  app->drawFrames = state.range(0) != 0;
+  bench_support::TimePointerSweep(state, *app);
+  app->Shutdown();
 }
 BENCHMARK(RepositoryRunningFrame)->ArgName("drawn")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

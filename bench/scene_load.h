@@ -1,8 +1,7 @@
 // Timing a scene from the start of its load to its first drawn frame, as
 // the player waits for it: each iteration starts a fresh game untimed, then
 // times opening the scene and drawing one frame, and checks untimed that
-// the frame shows what the scene is to build. And timing a running frame
-// of a scene with the pointer moving over its picture.
+// the frame shows what the scene is to build.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -74,24 +73,16 @@ inline void TimeSceneToFirstFrame(benchmark::State& state,
   }
 }
 
-// Times one running frame of `scene`, opened on the started game `app`
-// (nullptr when it could not start) and run ten frames: its logic alone
-// when the benchmark's argument is 0, drawn in software as well when 1,
-// while the pointer sweeps across the picture and back above the panel.
-inline void TimeRunningFrames(benchmark::State& state, std::unique_ptr<eng::Application> app, const std::string& scene) {
-  if (!app || !app->OpenScene(scene)) {
-    state.SkipWithError((scene + " did not load").c_str());
-    return;
-  }
-  for (int i = 0; i < 10; ++i) app->Frame(1.0 / 60);
-  app->drawFrames = state.range(0) != 0;
+// Times running frames of the open scene in `app`, drawn or not as
+// `app->drawFrames` says, while the pointer sweeps across the picture and
+// back above the button panel.
+inline void TimePointerSweep(benchmark::State& state, eng::Application& app) {
   int frame = 0;
   for (auto _ : state) {
     const int step = frame++ % 120;
     const float x = 100.0f + 9.0f * static_cast<float>(step < 60 ? step : 120 - step);
-    app->Frame(1.0 / 60, {eng::InputEvent::MouseMove({x, 400.0f})});
+    app.Frame(1.0 / 60, {eng::InputEvent::MouseMove({x, 400.0f})});
   }
-  app->Shutdown();
 }
 
 }  // namespace bench_support

@@ -84,6 +84,10 @@ set(HA_ITEM_LISTS
   ${CMAKE_SOURCE_DIR}/assets/picture-lists/levels/africa.csv Images/africa
   ${CMAKE_SOURCE_DIR}/assets/picture-lists/levels/siberia.csv Images/siberia
   ${CMAKE_SOURCE_DIR}/assets/picture-lists/levels/europeEast.csv Images/europeEast
+  ${CMAKE_SOURCE_DIR}/assets/picture-lists/levels/australia.csv Images/australia
+  ${CMAKE_SOURCE_DIR}/assets/picture-lists/levels/europeWest.csv Images/europeWest
+  ${CMAKE_SOURCE_DIR}/assets/picture-lists/levels/redSea.csv Images/redSea
+  ${CMAKE_SOURCE_DIR}/assets/picture-lists/levels/southAmerica.csv Images/southAmerica
   ${CMAKE_SOURCE_DIR}/assets/picture-lists/levels/india.csv Images/india
   ${CMAKE_SOURCE_DIR}/assets/picture-lists/repository.csv Images/Repository
   ${CMAKE_SOURCE_DIR}/assets/picture-lists/games.csv Images/Games
@@ -174,7 +178,12 @@ add_executable(ha_author_scene tools/scenes/author_scene.cpp tools/scenes/author
   tools/scenes/author_difference.cpp tools/scenes/author_pairs.cpp tools/scenes/author_repository.cpp
   tools/scenes/author_place.cpp)
 target_link_libraries(ha_author_scene PRIVATE ha_game ha_warnings)
-set(HA_AUTHORED_SCENES northAmerica arctic africa japan china siberia europeEast india)
+set(HA_AUTHORED_SCENES northAmerica arctic africa japan china siberia europeEast)
+list(APPEND HA_AUTHORED_SCENES australia)
+list(APPEND HA_AUTHORED_SCENES europeWest)
+list(APPEND HA_AUTHORED_SCENES redSea)
+list(APPEND HA_AUTHORED_SCENES southAmerica)
+list(APPEND HA_AUTHORED_SCENES india)
 set(HA_AUTHORED_SCENE_FILES)
 file(GLOB HA_TEMPLATE_FILES CONFIGURE_DEPENDS ${HA_ASSET_DIR}/templates/*.xml)
 foreach(HA_SCENE ${HA_AUTHORED_SCENES})

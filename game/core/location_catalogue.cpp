@@ -136,6 +136,18 @@ std::optional<BuildIndex> LocationCatalogue::GalleryLocationOf(std::string_view 
   return std::nullopt;
 }
 
+std::optional<std::string> LocationCatalogue::GalleryAnimalShownBy(std::string_view picture) {
+  if (picture.empty()) return std::nullopt;
+  for (const LocationRow& row : LocationTable())
+    for (std::string_view animal : row.galleryAnimals) {
+      if (animal == picture) return std::string(animal);
+      std::string spelt(animal);
+      std::erase(spelt, '\'');
+      if (spelt == picture) return std::string(animal);
+    }
+  return std::nullopt;
+}
+
 std::optional<int> LocationCatalogue::ItemsToFindIn(std::string_view name) {
   const LocationRow* row = RowNamed(name);
   return row ? std::optional(row->itemsToFind) : std::nullopt;

@@ -100,6 +100,11 @@ class LocationCatalogue {
   // The location of the gallery animal whose picture is `picture`; nothing
   // for a picture that is no gallery animal or whose location is not here.
   std::optional<BuildIndex> GalleryLocationOf(std::string_view picture) const;
+  // The gallery's own name (what its record and shelf key on) of the animal
+  // a found item's picture shows. A picture name cannot hold an apostrophe,
+  // so it matches a gallery name with its apostrophes dropped
+  // ("tengmalms_owl" shows "tengmalm's_owl"); nothing for another picture.
+  static std::optional<std::string> GalleryAnimalShownBy(std::string_view picture);
   // Items a find scene asks for in the location `name`; nullopt for a name
   // without a table row.
   static std::optional<int> ItemsToFindIn(std::string_view name);

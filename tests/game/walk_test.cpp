@@ -67,7 +67,14 @@ TEST_F(Walk, TheRoadFromLaunchOverTheStoryScreenToTwoLocationsAndTheMap) {
   EXPECT_EQ(eng::testing::PlayFindScene(game), 7) << "the second play asks for the second fixed list";
   TapAndSettle(game, "HUD/ScoreDialog/Panel/Next", "LoadScreen");
   ASSERT_TRUE(eng::testing::PassStory(game, "southAmerica"));
-  TapAndSettle(game, "Canvas/Map", "MainMenu");
+  // The next location is a find scene: its pop-up menu's map entry leaves.
+  game.Send("wait 1");
+  ASSERT_TRUE(game.TapObject("HUD/GuiPanel/MenuButton"));
+  game.Send("wait 0.6");
+  game.Dump();
+  ASSERT_TRUE(game.TapObject("HUD/ScrollMenuHolder/ScrollMenu/Frame/Map"));
+  game.Send("wait 2");
+  ASSERT_EQ(game.Dump()["scene"]["name"], "MainMenu") << "the menu's map entry leads to the map";
 
   const auto& prefs = game.last()["prefs"];
   EXPECT_EQ(prefs["LastPlayedLevel"], 3);

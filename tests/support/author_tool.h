@@ -3,7 +3,6 @@
 // keep a small picture busy enough for the density rule.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -22,21 +21,20 @@ inline int RunAuthorTool(const std::string& arguments, const std::filesystem::pa
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Runs the tool on today's sources of `scene` and expects the build's
-// finished scene to be what it makes (a stale one would test an older
-// level), and no scene of that name in the source assets, which would hide
-// the authored one.
-inline void ExpectBuiltSceneIsCurrent(const std::string& scene) {
-  TempDir dir;
+// What is wrong with the build's authored scene `scene`: "" when it is
+// exactly what the tool makes from today's sources and no file of that name
+// in the source assets hides it.
+inline std::string BuiltSceneFault(const std::string& scene) {
+  const TempDir dir;
   const std::filesystem::path made = dir.path() / (scene + ".xml");
-  ASSERT_EQ(RunAuthorTool(std::string("--assets '") + HA_ASSET_DIR + "' --generated '" + HA_GENERATED_ASSET_DIR +
-                          "' --scene " + scene + " --out '" + made.string() + "'"),
-            0)
-      << "the tool refuses " << scene;
+  if (RunAuthorTool(std::string("--assets '") + HA_ASSET_DIR + "' --generated '" + HA_GENERATED_ASSET_DIR +
+                    "' --scene " + scene + " --out '" + made.string() + "'") != 0)
+    return "the tool fails on " + scene;
   const std::filesystem::path built = std::filesystem::path(HA_GENERATED_ASSET_DIR) / "scenes" / (scene + ".xml");
-  EXPECT_TRUE(ReadFile(made) == ReadFile(built)) << built << " is not what the tool makes from today's sources";
-  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(HA_ASSET_DIR) / "scenes" / (scene + ".xml")))
-      << "a scene file in the source assets would hide the authored " << scene;
+  if (ReadFile(made) != ReadFile(built)) return built.string() + " is not what the tool makes from today's sources";
+  if (std::filesystem::exists(std::filesystem::path(HA_ASSET_DIR) / "scenes" / (scene + ".xml")))
+    return "a scene file in the source assets would hide the authored " + scene;
+  return "";
 }
 
 // A temporary tree for runs of the tool on one scene: its assets, its

@@ -14,6 +14,7 @@
 
 #include "tests/support/game_driver.h"
 #include "tests/support/run_game.h"
+#include "tests/support/scene_checks.h"
 
 namespace eng::testing {
 
@@ -72,6 +73,14 @@ inline nlohmann::json BringIntoView(GameDriver& game, const nlohmann::json& dump
   return game.Dump();
 }
 
+// Expects the store's record of a quick win of the location at build index
+// `build`: its `completions`, three stars, and the next location open.
+inline void ExpectQuickWinRecorded(const nlohmann::json& prefs, int build, int completions = 1) {
+  EXPECT_EQ(prefs.value("FindGame" + std::to_string(build), 0), completions) << "the location's completions";
+  EXPECT_EQ(prefs.value("Stars_L" + std::to_string(build), 0), 3) << "played in seconds: three stars stored";
+  EXPECT_EQ(prefs.value("MaxPlayedLevel", 0), build + 1) << "the next location is open";
+}
+
 // Finds every item of the play (fails the test where a tap does not find
 // its item) and waits for the score dialog; returns how many were found.
 inline int PlayFindScene(GameDriver& game) {
@@ -108,6 +117,26 @@ inline int PlayFindScene(GameDriver& game) {
   game.Send("wait 4");  // the dialog opens three seconds after the last find
   game.Dump();
   return found;
+}
+
+// What a won play of the location at `buildIndex` leaves, read from its
+// last dump: the score dialog up with three stars (the play took seconds),
+// its texts readable when `touch` (a phone), the completion counted and the
+// next location open. Then its "Next" leaves the scene.
+inline void ExpectWonWithThreeStarsAndMoveOn(GameDriver& game, const nlohmann::json& dump, const std::string& scene,
+                                             int buildIndex, bool touch) {
+  const nlohmann::json* dialog = FindObject(dump, "HUD/ScoreDialog");
+  ASSERT_TRUE(dialog && (*dialog)["active"].get<bool>()) << "the score dialog is up";
+  EXPECT_EQ((*FindObject(dump, "HUD/ScoreDialog/Panel/Stars"))["picture"], "Images/UI/star_three")
+      << "played in seconds: three stars";
+  if (touch) {
+    const TextSizes sizes = SmallTexts(dump);
+    EXPECT_TRUE(sizes.small.empty()) << "in the score dialog:" << Joined(sizes.small);
+  }
+  ExpectQuickWinRecorded(dump["prefs"], buildIndex);
+  ASSERT_TRUE(game.TapObject("HUD/ScoreDialog/Panel/Next"));
+  game.Send("wait 3");
+  EXPECT_NE(game.Dump()["scene"]["name"], scene) << "Next leaves the scene";
 }
 
 // The pair controller's entry in the dump ("GameController": its points,

@@ -40,7 +40,7 @@ constexpr Rgb Hex(uint32_t v) {
 
 Rgb Mix(Rgb a, Rgb b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
 
-enum class Foreground { Pines, Palms, Dunes, Ice, Bamboo, Rocks, Grass, Cacti, TempleJungle };
+enum class Foreground { Pines, Palms, Dunes, Ice, Bamboo, Rocks, Grass, Cacti, Outback, Town, Corals, Rainforest, TempleJungle };
 
 struct Location {
   const char* name;
@@ -56,14 +56,14 @@ struct Location {
 // clang-format off
 const Location kLocations[] = {
   {"northAmerica", Hex(0x4f86c6), Hex(0xf3d9a4), Hex(0xfff4d0), {Hex(0x8a9bb8), Hex(0x5f7a8c), Hex(0x3e5a4a)}, Hex(0x5b7a3a), Hex(0x2f4a22), Hex(0x1f3a24), 0.8f, 0.42f, Foreground::Pines, false},
-  {"southAmerica", Hex(0x3aa0c8), Hex(0xe8f0c0), Hex(0xfffbe0), {Hex(0x88b0a0), Hex(0x4f8a5a), Hex(0x2f6a3a)}, Hex(0x4a8a32), Hex(0x23541c), Hex(0x174a1e), 0.55f, 0.45f, Foreground::Palms, false},
+  {"southAmerica", Hex(0x8cc4b0), Hex(0xe4f0c8), Hex(0xfffbe0), {Hex(0x7aa88a), Hex(0x4f8a52), Hex(0x2f6a36)}, Hex(0x5a8a34), Hex(0x2c5a20), Hex(0x1c4a22), 0.3f, 0.42f, Foreground::Rainforest, false},
   {"arctic",       Hex(0x1c2f5a), Hex(0x9fd0e0), Hex(0xe8fff8), {Hex(0xa8c4d8), Hex(0xc8dfea), Hex(0xe4f0f6)}, Hex(0xf2f8fc), Hex(0xbcd4e4), Hex(0x9ab8cc), 0.7f, 0.5f, Foreground::Ice, false},
-  {"europeWest",   Hex(0x6fa8dc), Hex(0xe6eef2), Hex(0xfffbe8), {Hex(0x9fb0c0), Hex(0x7f9a78), Hex(0x5e8a4c)}, Hex(0x78a848), Hex(0x46702c), Hex(0x3a5e2a), 0.3f, 0.44f, Foreground::Grass, false},
+  {"europeWest",   Hex(0x7fb2de), Hex(0xeef0e6), Hex(0xfffbe8), {Hex(0xa8b8c4), Hex(0x8aa27e), Hex(0x6a9250)}, Hex(0x8ab452), Hex(0x557a32), Hex(0x3f6a2c), 0.2f, 0.40f, Foreground::Town, false},
   {"europeEast",   Hex(0x7c8fb0), Hex(0xe8d8c4), Hex(0xfff0d8), {Hex(0x9a9aae), Hex(0x6f7f88), Hex(0x4f6650)}, Hex(0x6e8a44), Hex(0x3e5a2a), Hex(0x2e4426), 0.45f, 0.43f, Foreground::Pines, false},
-  {"redSea",       Hex(0xf0a05a), Hex(0xfce6b8), Hex(0xfff6d0), {Hex(0xd8a27a), Hex(0xc07a50), Hex(0xa85e3a)}, Hex(0x2a8ab0), Hex(0x135a80), Hex(0x8a4a2a), 0.6f, 0.5f, Foreground::Rocks, false},
+  {"redSea",       Hex(0x62d6e4), Hex(0x1c76a6), Hex(0xe4fcff), {Hex(0x3a8ab0), Hex(0x3c7896), Hex(0x6a5a7a)}, Hex(0xf2dcaa), Hex(0xcfa66e), Hex(0xe0604a), 0.55f, 0.46f, Foreground::Corals, true},
   {"africa",       Hex(0xf2b050), Hex(0xfde2a0), Hex(0xfff0c0), {Hex(0xc89a6a), Hex(0xa8804a), Hex(0x8a6a3a)}, Hex(0xc8a050), Hex(0x8a6a2a), Hex(0x4a3a1a), 0.25f, 0.46f, Foreground::Grass, false},
   {"india",        Hex(0xf09a5a), Hex(0xfbe2b0), Hex(0xfff2c8), {Hex(0xc0a88e), Hex(0x8e9a70), Hex(0x5e7a48)}, Hex(0x7e9a3c), Hex(0x445e24), Hex(0x2a5228), 0.35f, 0.44f, Foreground::TempleJungle, false},
-  {"australia",    Hex(0x4aa0e0), Hex(0xf8d8a0), Hex(0xfff4c8), {Hex(0xc88a60), Hex(0xb0603a), Hex(0x983e22)}, Hex(0xd07a3a), Hex(0x9a4a1e), Hex(0x5a6a2a), 0.2f, 0.48f, Foreground::Cacti, false},
+  {"australia",    Hex(0x3f9ee8), Hex(0xf6d6a2), Hex(0xfff6d2), {Hex(0xc89070), Hex(0xb46a44), Hex(0xa0522e)}, Hex(0xc8632e), Hex(0x8e3a18), Hex(0x6f7d3c), 0.15f, 0.42f, Foreground::Outback, false},
   {"newZeland",    Hex(0x5a9ad0), Hex(0xd8eef0), Hex(0xf8fff8), {Hex(0xb8c8d8), Hex(0x6a9a8a), Hex(0x3a7a4a)}, Hex(0x5a9a3a), Hex(0x2a6a2a), Hex(0x1e4e26), 0.9f, 0.4f, Foreground::Grass, false},
   {"japan",        Hex(0xd88aa0), Hex(0xf8e0d8), Hex(0xfff0f0), {Hex(0xb0a0c0), Hex(0x8a88a8), Hex(0x5a6a7a)}, Hex(0x7a9a5a), Hex(0x4a6a3a), Hex(0x3a2a2a), 0.65f, 0.43f, Foreground::Bamboo, false},
   {"china",        Hex(0x8aa8a0), Hex(0xe8ecd8), Hex(0xfff8e0), {Hex(0xa8b8b0), Hex(0x7a988a), Hex(0x4a7060)}, Hex(0x6a8a50), Hex(0x3a5a32), Hex(0x2a4a2a), 1.0f, 0.4f, Foreground::Bamboo, false},
@@ -164,6 +164,377 @@ void FillRect(Canvas& canvas, float x0, float y0, float x1, float y1, Rgb c) {
   for (int y = std::max(0, static_cast<int>(y0)); y < std::min(canvas.height, static_cast<int>(y1)); ++y)
     for (int x = std::max(0, static_cast<int>(x0)); x < std::min(canvas.width, static_cast<int>(x1)); ++x)
       canvas.At(x, y) = c;
+}
+
+// The outback: a red monolith with rounded shoulders and rain streaks on
+// the horizon, ghost gums (pale trunks forking into loose olive crowns)
+// and hummocks of spinifex, spiky and straw green, over the red earth.
+void PaintOutback(Canvas& canvas, Random& random, const Location& l, int groundRow) {
+  const int w = canvas.width, h = canvas.height;
+  const float unit = h / 1440.f;
+  const Rgb rock = Hex(0xb4461c), rockShade = Hex(0x8a3214), bark = Hex(0xe8dcc4), barkShade = Hex(0xb8a890);
+  const Rgb crown = l.shapes, crownDark = Mix(l.shapes, Hex(0x000000), 0.3f);
+  const Rgb spinifex = Hex(0xb8b060), spinifexDark = Hex(0x7f7c3a);
+
+  // The monolith: a flat top falling off in quarter ellipses at both ends.
+  const float rockX = random.Range(0.2f, 0.6f) * w, rockWidth = 900 * unit, rockHeight = 190 * unit;
+  for (int x = static_cast<int>(rockX); x < std::min(w, static_cast<int>(rockX + rockWidth)); ++x) {
+    float t = (x - rockX) / rockWidth, shoulder = 0.18f;
+    float e = t < shoulder ? (shoulder - t) / shoulder : t > 1 - shoulder ? (t - 1 + shoulder) / shoulder : 0.f;
+    float top = groundRow - rockHeight * std::sqrt(std::max(0.f, 1 - e * e)) * (1 - 0.05f * std::sin(t * 19));
+    for (int y = std::max(0, static_cast<int>(top)); y <= groundRow; ++y) {
+      float streak = 0.5f + 0.5f * std::sin(x * 0.09f / unit + std::sin(y * 0.02f / unit) * 2);
+      canvas.At(x, y) = Mix(rock, rockShade, 0.25f * streak + 0.35f * static_cast<float>(y - top) / (groundRow - top + 1));
+    }
+  }
+
+  // Spinifex first, so that the gums stand in front of some of it.
+  for (float x = random.Range(0, 60 * unit); x < w; x += random.Range(70, 200) * unit) {
+    float base = groundRow + random.Range(20, static_cast<float>(h - groundRow)), size = random.Range(40, 110) * unit;
+    FillEllipse(canvas, x, base, size, size * 0.45f, spinifexDark);
+    for (int blade = 0; blade < 14; ++blade) {
+      float angle = -3.0f + blade * (2.86f / 13) + random.Range(-0.08f, 0.08f), reach = size * random.Range(0.9f, 1.4f);
+      FillTriangle(canvas, x - 5 * unit, base, x + std::cos(angle) * reach, base + std::sin(angle) * reach, x + 5 * unit, base,
+                   blade % 2 ? spinifex : spinifexDark);
+    }
+  }
+
+  // Ghost gums: a trunk that forks twice, leaning, with clumped crowns.
+  for (float x = random.Range(0, 300 * unit); x < w; x += random.Range(380, 760) * unit) {
+    float base = groundRow + random.Range(20, 200) * unit, height = random.Range(300, 520) * unit;
+    float lean = random.Range(-0.15f, 0.15f) * height, thick = height * 0.035f;
+    float forkX = x + lean * 0.5f, forkY = base - height * 0.5f;
+    for (float t = 0; t < 1; t += 0.01f)
+      FillEllipse(canvas, x + (forkX - x) * t, base + (forkY - base) * t, thick * (1.2f - t * 0.3f), 6 * unit,
+                  t < 0.1f ? barkShade : bark);
+    for (int branch = -1; branch <= 1; branch += 2) {
+      float endX = forkX + branch * height * random.Range(0.18f, 0.3f), endY = forkY - height * random.Range(0.3f, 0.45f);
+      for (float t = 0; t < 1; t += 0.02f)
+        FillEllipse(canvas, forkX + (endX - forkX) * t, forkY + (endY - forkY) * t, thick * (0.85f - t * 0.4f), 5 * unit, bark);
+      for (int clump = 0; clump < 5; ++clump)
+        FillEllipse(canvas, endX + random.Range(-90, 90) * unit, endY + random.Range(-50, 30) * unit,
+                    random.Range(50, 95) * unit, random.Range(28, 45) * unit, clump % 2 ? crown : crownDark);
+    }
+  }
+}
+
+// A western European town and its countryside: a patchwork of fields, a
+// wood's edge on the right, a windmill on the left, a church and
+// half-timbered houses between them. Shapes are placed in the 1440-high
+// picture's units so the town keeps its layout at any painted size.
+void PaintTown(Canvas& canvas, Random& random, const Location& l, int groundRow) {
+  const int w = canvas.width, h = canvas.height;
+  const float unit = h / 1440.f;
+  const Rgb dark = Mix(l.shapes, Hex(0x000000), 0.3f);
+  auto quad = [&](float ax, float ay, float bx, float by, float cx, float cy, float dx, float dy, Rgb c) {
+    FillTriangle(canvas, ax, ay, bx, by, cx, cy, c);
+    FillTriangle(canvas, ax, ay, cx, cy, dx, dy, c);
+  };
+  // A straight beam `thick` wide from (x0, y0) to (x1, y1).
+  auto beam = [&](float x0, float y0, float x1, float y1, float thick, Rgb c) {
+    const float len = std::hypot(x1 - x0, y1 - y0);
+    if (len <= 0) return;
+    const float nx = -(y1 - y0) / len * thick / 2, ny = (x1 - x0) / len * thick / 2;
+    quad(x0 + nx, y0 + ny, x1 + nx, y1 + ny, x1 - nx, y1 - ny, x0 - nx, y0 - ny, c);
+  };
+  // Fields: rows of patches, narrower towards the horizon, in wheat, meadow
+  // and ploughed earth, with furrows across the ploughed ones.
+  const Rgb crops[] = {Hex(0xd9c062), Hex(0x9cc25a), Hex(0xa07c4c), Hex(0xc6d66e), Hex(0x78a444)};
+  float rowTop = static_cast<float>(groundRow);
+  for (int row = 0; row < 5; ++row) {
+    const float rowHeight = (34 + row * 26) * unit;
+    for (float x = random.Range(-200, 0) * unit; x < w;) {
+      const float patch = random.Range(220, 520) * unit * (0.6f + row * 0.15f);
+      const Rgb crop = crops[random.Next() % std::size(crops)];
+      const float slant = random.Range(-40, 40) * unit;
+      quad(x + slant, rowTop, x + patch + slant, rowTop, x + patch, rowTop + rowHeight, x, rowTop + rowHeight, crop);
+      if (crop.r > 0.6f && crop.g < 0.5f)
+        for (float y = rowTop + 6 * unit; y < rowTop + rowHeight; y += 9 * unit)
+          beam(x, y, x + patch, y, 2 * unit, Mix(crop, Hex(0x000000), 0.2f));
+      // A hedge between patches.
+      beam(x + patch + slant, rowTop, x + patch, rowTop + rowHeight, 6 * unit, dark);
+      x += patch;
+    }
+    beam(0, rowTop + rowHeight, static_cast<float>(w), rowTop + rowHeight, 5 * unit, Mix(l.shapes, l.groundTop, 0.3f));
+    rowTop += rowHeight;
+  }
+  // The wood's edge: broad-leaved trees, the far ones paler, crowding in
+  // from the right.
+  for (int layer = 0; layer < 2; ++layer)
+    for (float x = 1880 * unit + layer * 60 * unit; x < w + 100 * unit; x += random.Range(50, 90) * unit) {
+      const float base = groundRow + (layer * 60 + random.Range(0, 40)) * unit;
+      const float size = random.Range(60, 100) * unit * (1 + layer * 0.3f);
+      const Rgb leaf = layer ? l.shapes : Mix(l.shapes, l.ridges[2], 0.5f);
+      FillRect(canvas, x - 7 * unit, base - size, x + 7 * unit, base, Hex(0x4a3422));
+      FillEllipse(canvas, x, base - size * 1.2f, size * 0.75f, size * 0.85f, leaf);
+      FillEllipse(canvas, x - size * 0.25f, base - size * 1.35f, size * 0.4f, size * 0.4f, Mix(leaf, Hex(0xffffff), 0.12f));
+    }
+  // The windmill on its hill: a tapering tower, a cap and four sails.
+  {
+    const float cx = 330 * unit, base = groundRow + 40 * unit;
+    FillEllipse(canvas, cx, base + 20 * unit, 260 * unit, 70 * unit, Mix(l.groundTop, l.shapes, 0.3f));
+    const Rgb wall = Hex(0xe8dcc4), roof = Hex(0x6a4a3a);
+    quad(cx - 70 * unit, base, cx + 70 * unit, base, cx + 42 * unit, base - 300 * unit, cx - 42 * unit, base - 300 * unit, wall);
+    FillRect(canvas, cx - 18 * unit, base - 70 * unit, cx + 18 * unit, base, Hex(0x5a3a24));
+    FillRect(canvas, cx - 12 * unit, base - 200 * unit, cx + 12 * unit, base - 170 * unit, Hex(0x3a4a5a));
+    FillTriangle(canvas, cx - 56 * unit, base - 296 * unit, cx, base - 370 * unit, cx + 56 * unit, base - 296 * unit, roof);
+    const float hubX = cx, hubY = base - 305 * unit;
+    for (int sail = 0; sail < 4; ++sail) {
+      const float a = 0.5f + sail * 1.5707963f, ca = std::cos(a), sa = std::sin(a);
+      beam(hubX, hubY, hubX + ca * 250 * unit, hubY + sa * 250 * unit, 8 * unit, Hex(0x5a3a24));
+      const float px = -sa * 34 * unit, py = ca * 34 * unit;
+      quad(hubX + ca * 60 * unit, hubY + sa * 60 * unit, hubX + ca * 245 * unit, hubY + sa * 245 * unit,
+           hubX + ca * 245 * unit + px, hubY + sa * 245 * unit + py, hubX + ca * 60 * unit + px, hubY + sa * 60 * unit + py,
+           Hex(0xf2ece0));
+    }
+    FillEllipse(canvas, hubX, hubY, 12 * unit, 12 * unit, Hex(0x3a2a1a));
+  }
+  // A half-timbered house: a cream wall framed by dark beams, with crossed
+  // braces, small windows and a steep red roof.
+  auto house = [&](float x, float base, float width, float height, Rgb roofColour) {
+    const Rgb wall = Hex(0xf2e6c8), timber = Hex(0x4a2e1e), glass = Hex(0x6a88a0);
+    const float t = 7 * unit;
+    FillRect(canvas, x, base - height, x + width, base, wall);
+    FillRect(canvas, x, base - height, x + width, base - height + t, timber);
+    FillRect(canvas, x, base - height * 0.5f - t / 2, x + width, base - height * 0.5f + t / 2, timber);
+    FillRect(canvas, x, base - t, x + width, base, timber);
+    const int bays = std::max(2, static_cast<int>(width / (48 * unit)));
+    for (int i = 0; i <= bays; ++i) {
+      const float bx = x + i * (width - t) / bays;
+      FillRect(canvas, bx, base - height, bx + t, base, timber);
+      if (i < bays) {
+        const float nx = x + (i + 1) * (width - t) / bays;
+        if (i % 2 == 0) beam(bx, base - t, nx, base - height * 0.5f, t * 0.8f, timber);
+        else FillRect(canvas, (bx + nx) / 2 - 9 * unit, base - height * 0.85f, (bx + nx) / 2 + 9 * unit,
+                      base - height * 0.62f, glass);
+      }
+    }
+    FillRect(canvas, x + width * 0.45f, base - height * 0.38f, x + width * 0.45f + 20 * unit, base, timber);
+    FillTriangle(canvas, x - 14 * unit, base - height + 2, x + width / 2, base - height - width * 0.7f,
+                 x + width + 14 * unit, base - height + 2, roofColour);
+    beam(x + width / 2, base - height - width * 0.7f, x + width + 14 * unit, base - height, 5 * unit,
+         Mix(roofColour, Hex(0x000000), 0.3f));
+  };
+  const Rgb roofs[] = {Hex(0xb0452e), Hex(0x9a3a2a), Hex(0xc0603a), Hex(0x7a4a3a)};
+  float x = 640 * unit;
+  for (int i = 0; i < 5; ++i) {
+    const float width = random.Range(120, 170) * unit;
+    house(x, groundRow + random.Range(60, 110) * unit, width, random.Range(110, 150) * unit, roofs[i % 4]);
+    x += width + random.Range(24, 60) * unit;
+    if (i == 2) x += 330 * unit;  // room for the church
+  }
+  // The church: nave, a tall tower and its spire, arched windows.
+  {
+    const float left = 1175 * unit, base = groundRow + 70 * unit;
+    const Rgb stone = Hex(0xcfc6b4), slate = Hex(0x4a5060), shadow = Hex(0x8a8474);
+    FillRect(canvas, left, base - 170 * unit, left + 230 * unit, base, stone);
+    FillTriangle(canvas, left - 10 * unit, base - 168 * unit, left + 115 * unit, base - 250 * unit, left + 240 * unit,
+                 base - 168 * unit, slate);
+    for (int i = 0; i < 3; ++i) {
+      const float wx = left + (40 + i * 65) * unit;
+      FillRect(canvas, wx, base - 120 * unit, wx + 22 * unit, base - 60 * unit, shadow);
+      FillEllipse(canvas, wx + 11 * unit, base - 120 * unit, 11 * unit, 11 * unit, shadow);
+    }
+    const float tl = left + 230 * unit, tr = tl + 90 * unit;
+    FillRect(canvas, tl, base - 330 * unit, tr, base, stone);
+    FillRect(canvas, tl + 32 * unit, base - 60 * unit, tr - 32 * unit, base, Hex(0x5a3a24));
+    FillEllipse(canvas, (tl + tr) / 2, base - 270 * unit, 22 * unit, 22 * unit, Hex(0xf4ecd8));
+    FillTriangle(canvas, tl - 8 * unit, base - 328 * unit, (tl + tr) / 2, base - 520 * unit, tr + 8 * unit,
+                 base - 328 * unit, slate);
+    beam((tl + tr) / 2, base - 520 * unit, (tl + tr) / 2, base - 575 * unit, 5 * unit, Hex(0x3a3a3a));
+    beam((tl + tr) / 2 - 16 * unit, base - 555 * unit, (tl + tr) / 2 + 16 * unit, base - 555 * unit, 5 * unit,
+         Hex(0x3a3a3a));
+  }
+  // Near ground: tufts of grass and a cobbled lane winding down to the town.
+  for (float gx = 0; gx < w; gx += random.Range(6, 16) * unit) {
+    const float base = groundRow + random.Range(300, static_cast<float>(h - groundRow) / unit) * unit;
+    const float tall = random.Range(16, 50) * unit;
+    FillTriangle(canvas, gx - 4 * unit, base, gx + random.Range(-16, 16) * unit, base - tall, gx + 4 * unit, base,
+                 random.Unit() < 0.5f ? l.shapes : dark);
+  }
+  for (float t = 0; t < 1; t += 0.002f) {
+    const float lx = (1350 + std::sin(t * 5.2f) * 260 + t * 300) * unit, ly = groundRow + 80 * unit + t * (h - groundRow);
+    FillEllipse(canvas, lx, ly, (20 + 70 * t) * unit, 10 * unit, Hex(0xb8a888));
+  }
+}
+
+// A coral reef on the sand: rocky mounds overgrown with branching corals,
+// sea fans, brain corals, tube sponges and anemones in the reef's warm
+// colours. The nearer a colony stands (lower in the picture), the larger it
+// is and the less the water's blue has washed it out.
+void PaintCorals(Canvas& canvas, Random& random, const Location& l, int groundRow) {
+  const int w = canvas.width, h = canvas.height;
+  const float unit = h / 1440.f;
+  const Rgb palette[] = {l.shapes, Hex(0xf08a6a), Hex(0xf2a040), Hex(0xa060c0), Hex(0xf0c850), Hex(0xd83a4a), Hex(0xe878a8)};
+  const Rgb water = l.skyBottom;
+  auto pick = [&] { return palette[static_cast<int>(random.Unit() * std::size(palette)) % std::size(palette)]; };
+  // A round-ended stroke of thickness `r0` at one end and `r1` at the other.
+  auto stroke = [&](float x0, float y0, float x1, float y1, float r0, float r1, Rgb c) {
+    const float length = std::hypot(x1 - x0, y1 - y0);
+    const int steps = std::max(1, static_cast<int>(length / std::max(1.f, std::min(r0, r1) * 0.6f)));
+    for (int i = 0; i <= steps; ++i) {
+      const float t = static_cast<float>(i) / steps, r = r0 + (r1 - r0) * t;
+      FillEllipse(canvas, x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, r, r, c);
+    }
+  };
+  auto branch = [&](auto& self, float x, float y, float angle, float length, float thick, int depth, Rgb c) -> void {
+    const float ex = x + std::sin(angle) * length, ey = y - std::cos(angle) * length;
+    stroke(x, y, ex, ey, thick, thick * 0.75f, c);
+    if (depth == 0) {
+      FillEllipse(canvas, ex, ey, thick * 1.1f, thick * 1.1f, Mix(c, Hex(0xffffff), 0.35f));
+      return;
+    }
+    const int forks = random.Unit() < 0.4f ? 3 : 2;
+    for (int f = 0; f < forks; ++f) {
+      const float spread = (f - (forks - 1) / 2.f) * random.Range(0.35f, 0.6f);
+      self(self, ex, ey, angle * 0.6f + spread, length * random.Range(0.62f, 0.8f), thick * 0.72f, depth - 1, c);
+    }
+  };
+  // The reef's rock: rounded mounds on the sand, on which the colonies grow.
+  const Rgb rock = Mix(Hex(0xa88468), l.groundBottom, 0.25f);
+  for (float x = random.Range(-100, 0) * unit; x < w; x += random.Range(180, 360) * unit) {
+    const float base = groundRow + random.Range(40, 560) * unit, size = random.Range(60, 140) * unit;
+    const float fade = std::clamp(1 - static_cast<float>(base - groundRow) / (h - groundRow), 0.f, 1.f) * 0.2f;
+    FillEllipse(canvas, x, base - size * 0.35f, size * 1.4f, size * 0.7f, Mix(Mix(rock, Hex(0x000000), 0.25f), water, fade));
+    FillEllipse(canvas, x - size * 0.25f, base - size * 0.5f, size * 1.0f, size * 0.45f, Mix(rock, water, fade));
+  }
+  for (float x = random.Range(0, 60) * unit; x < w; x += random.Range(30, 100) * unit) {
+    const float base = groundRow + random.Range(-90, 600) * unit;
+    const float near = std::clamp(static_cast<float>(base - groundRow) / (h - groundRow), 0.f, 1.f);
+    const float size = (0.7f + near * 0.6f) * unit;
+    const Rgb c = Mix(pick(), water, 0.4f * (1 - near));
+    const Rgb dark = Mix(c, Hex(0x000000), 0.3f);
+    const float kind = random.Unit();
+    if (kind < 0.3f) {  // branching coral
+      const int stems = 2 + static_cast<int>(random.Unit() * 3);
+      for (int s = 0; s < stems; ++s)
+        branch(branch, x + random.Range(-30, 30) * size, base, random.Range(-0.5f, 0.5f), random.Range(50, 90) * size,
+               random.Range(9, 14) * size, 3, s % 2 ? c : Mix(c, dark, 0.4f));
+    } else if (kind < 0.52f) {  // sea fan: a lattice of thin ribs from one stalk
+      const float height = random.Range(160, 300) * size, lean = random.Range(-0.3f, 0.3f);
+      const int ribs = 14;
+      for (int r = 0; r < ribs; ++r) {
+        const float a = lean + (r / (ribs - 1.f) - 0.5f) * 2.4f;
+        const float len = height * random.Range(0.8f, 1.f) * (1 - std::abs(a - lean) * 0.15f);
+        stroke(x, base, x + std::sin(a) * len, base - std::cos(a) * len, 4 * size, 2.2f * size, c);
+      }
+      for (float ring = 0.35f; ring < 1; ring += 0.16f)
+        for (float a = lean - 1.2f; a <= lean + 1.2f; a += 0.01f)
+          FillEllipse(canvas, x + std::sin(a) * height * ring, base - std::cos(a) * height * ring, 1.6f * size, 1.6f * size, c);
+      stroke(x, base + 10 * size, x, base - height * 0.2f, 8 * size, 5 * size, dark);
+    } else if (kind < 0.7f) {  // brain coral: a dome with winding grooves
+      const float rx = random.Range(60, 120) * size, ry = rx * random.Range(0.55f, 0.75f);
+      FillEllipse(canvas, x, base - ry * 0.5f, rx, ry, c);
+      for (float g = 0.3f; g < 1; g += 0.22f)
+        for (float a = 0; a < 6.283f; a += 0.02f) {
+          const float wob = 1 + 0.06f * std::sin(a * 9 + g * 7);
+          FillEllipse(canvas, x + std::cos(a) * rx * g * wob, base - ry * 0.5f + std::sin(a) * ry * g * wob, 2.5f * size,
+                      2.5f * size, dark, 0.7f);
+        }
+    } else if (kind < 0.86f) {  // tube sponges, open at the top
+      const int tubes = 2 + static_cast<int>(random.Unit() * 3);
+      for (int t = 0; t < tubes; ++t) {
+        const float tx = x + (t - tubes / 2.f) * 26 * size, tall = random.Range(70, 170) * size, r = random.Range(10, 15) * size;
+        stroke(tx, base, tx + random.Range(-15, 15) * size, base - tall, r, r * 1.2f, c);
+        FillEllipse(canvas, tx, base - tall, r * 0.8f, r * 0.45f, dark);
+      }
+    } else {  // anemone: a crown of soft tentacles
+      const float reach = random.Range(40, 70) * size;
+      for (float a = -1.5f; a <= 1.5f; a += 0.12f)
+        stroke(x, base, x + std::sin(a) * reach, base - std::cos(a) * reach * 0.9f, 5 * size, 4 * size,
+               Mix(c, Hex(0xffffff), 0.2f));
+      FillEllipse(canvas, x, base, reach * 0.45f, reach * 0.25f, dark);
+    }
+  }
+}
+
+// A rainforest on a big river: trunks rising into a canopy that closes over
+// the top of the picture, vines hanging from it, a wide brown river across
+// the ground between a far and a near bank, and a dugout canoe drawn up on
+// the near bank. The river and the banks give the items a shore to lie on;
+// the canopy and the vines give the top rows something to hide among.
+void PaintRainforest(Canvas& canvas, Random& random, const Location& l, int groundRow) {
+  const int w = canvas.width, h = canvas.height;
+  const float unit = h / 1440.f;
+  const Rgb dark = Mix(l.shapes, Hex(0x000000), 0.35f), bark = Hex(0x4a3a26), barkDark = Hex(0x2e2418);
+  const Rgb water = Hex(0x8c7c4e), waterDeep = Hex(0x5c6448), ripple = Hex(0xc8b88a), mud = Hex(0x7a6238);
+  // Wavy banks: rows of the river's far and near edge at each column.
+  const float riverTop = groundRow + 110 * unit, riverBottom = groundRow + 370 * unit;
+  const float phaseA = random.Range(0, 6.28f), phaseB = random.Range(0, 6.28f);
+  auto farBank = [&](float x) { return riverTop + 22 * unit * std::sin(x / (310 * unit) + phaseA); };
+  auto nearBank = [&](float x) {
+    return riverBottom + 40 * unit * std::sin(x / (420 * unit) + phaseB) + 18 * unit * std::sin(x / (97 * unit));
+  };
+  for (int x = 0; x < w; ++x) {
+    const int top = static_cast<int>(farBank(static_cast<float>(x))), bottom = static_cast<int>(nearBank(static_cast<float>(x)));
+    for (int y = std::max(0, top - static_cast<int>(14 * unit)); y < std::min(h, top); ++y) canvas.At(x, y) = mud;
+    for (int y = std::max(0, top); y < std::min(h, bottom); ++y)
+      canvas.At(x, y) = Mix(water, waterDeep, std::sin(3.14159f * (y - top) / std::max(1, bottom - top)));
+    for (int y = std::max(0, bottom); y < std::min(h, bottom + static_cast<int>(26 * unit)); ++y)
+      canvas.At(x, y) = Mix(mud, l.groundTop, static_cast<float>(y - bottom) / (26 * unit));
+  }
+  // Ripples: short pale strokes drifting along the current.
+  for (int i = 0; i < 140; ++i) {
+    const float x = random.Range(0, static_cast<float>(w)), top = farBank(x) + 12 * unit, bottom = nearBank(x) - 12 * unit;
+    if (bottom <= top) continue;
+    FillEllipse(canvas, x, random.Range(top, bottom), random.Range(20, 70) * unit, 2.5f * unit, ripple, 0.5f);
+  }
+  // Trunks from above the canopy down to the ground behind the river, some
+  // standing on the near bank in front of it.
+  for (float x = random.Range(0, 120 * unit); x < w; x += random.Range(170, 380) * unit) {
+    const bool near = random.Unit() < 0.35f;
+    const float base = near ? nearBank(x) + random.Range(60, 200) * unit : farBank(x) - random.Range(6, 40) * unit;
+    const float half = random.Range(14, near ? 30.f : 22.f) * unit, lean = random.Range(-0.06f, 0.06f);
+    for (float y = 0; y < base; y += 2 * unit) {
+      const float cx = x + lean * (base - y);
+      FillRect(canvas, cx - half, y, cx + half, y + 2 * unit, bark);
+      FillRect(canvas, cx + half * 0.3f, y, cx + half, y + 2 * unit, barkDark);
+    }
+    // Buttress roots spread at the foot.
+    FillTriangle(canvas, x - half * 3, base, x, base - 90 * unit, x + half * 3, base, barkDark);
+  }
+  // The canopy: overlapping crowns along the top, thickest at the edge.
+  const Rgb greens[] = {l.shapes, dark, Mix(l.shapes, l.groundTop, 0.5f), Mix(l.ridges[2], l.shapes, 0.5f)};
+  for (int i = 0; i < 340; ++i) {
+    const float x = random.Range(-60 * unit, w + 60 * unit), y = random.Range(-40, 1.f) * unit + std::pow(random.Unit(), 2.2f) * 260 * unit;
+    const float r = random.Range(50, 130) * unit;
+    FillEllipse(canvas, x, y, r * random.Range(1.0f, 1.6f), r * 0.7f, greens[random.Next() % 4]);
+  }
+  // Vines: thin stems swaying down from the canopy, leaves along them.
+  for (float x = random.Range(20, 100) * unit; x < w; x += random.Range(60, 170) * unit) {
+    const float length = random.Range(260, static_cast<float>(groundRow) + 120 * unit), sway = random.Range(10, 40) * unit;
+    const float phase = random.Range(0, 6.28f);
+    for (float y = 120 * unit; y < length; y += 2 * unit) {
+      const float cx = x + sway * std::sin(y / (90 * unit) + phase);
+      FillEllipse(canvas, cx, y, 4.5f * unit, 3 * unit, dark);
+      if (std::fmod(y, 46 * unit) < 2 * unit)
+        FillEllipse(canvas, cx + (std::fmod(y, 92 * unit) < 46 * unit ? 11.f : -11.f) * unit, y, 12 * unit, 6 * unit,
+                    Mix(l.shapes, l.groundTop, 0.6f));
+    }
+  }
+  // Ferns and leaves along both banks, and undergrowth over the near ground.
+  for (float x = random.Range(0, 60 * unit); x < w; x += random.Range(25, 80) * unit) {
+    const float pick = random.Unit();
+    const float y = pick < 0.35f  ? farBank(x) - random.Range(0, 30) * unit
+                    : pick < 0.6f ? nearBank(x) + random.Range(20, 90) * unit
+                                  : random.Range(nearBank(x) + 90 * unit, static_cast<float>(h));
+    const float size = random.Range(0.8f, 1.8f);
+    for (int leaf = 0; leaf < 5; ++leaf) {
+      const float a = -2.8f + leaf * 0.6f;
+      FillEllipse(canvas, x + std::cos(a) * 30 * unit * size, y + std::sin(a) * 22 * unit * size, 32 * unit * size,
+                  8 * unit * size, leaf % 2 ? l.shapes : Mix(l.shapes, l.groundTop, 0.45f));
+    }
+  }
+  // Grandfather's canoe, drawn up on the near bank: a long dark hull with a
+  // paler rim, and its paddle beside it.
+  const float canoeX = w * random.Range(0.58f, 0.7f), canoeY = nearBank(w * 0.64f) + 95 * unit;
+  for (int y = static_cast<int>(canoeY); y < std::min(h, static_cast<int>(canoeY + 46 * unit)); ++y) {
+    const float t = (y - canoeY) / (46 * unit), half = 230 * unit * std::sqrt(std::max(0.f, 1 - t * t));
+    FillRect(canvas, canoeX - half, static_cast<float>(y), canoeX + half, y + 1.f, Mix(Hex(0x6a4020), Hex(0x3a2210), t));
+  }
+  FillEllipse(canvas, canoeX, canoeY, 232 * unit, 7 * unit, Hex(0xa8743c));
+  FillRect(canvas, canoeX + 250 * unit, canoeY - 20 * unit, canoeX + 420 * unit, canoeY - 12 * unit, Hex(0x8a5a2a));
+  FillEllipse(canvas, canoeX + 430 * unit, canoeY - 16 * unit, 26 * unit, 11 * unit, Hex(0x8a5a2a));
 }
 
 // An Indian jungle by a temple: a river across the lower ground with the
@@ -408,6 +779,18 @@ void PaintForeground(Canvas& canvas, Random& random, const Location& l, int grou
         FillEllipse(canvas, x - 49 * unit, arm - 70 * unit, 11 * unit, 11 * unit, l.shapes);
       }
       break;
+    case Foreground::Outback:
+      PaintOutback(canvas, random, l, groundRow);
+      break;
+    case Foreground::Town:
+      PaintTown(canvas, random, l, groundRow);
+      break;
+    case Foreground::Corals:
+      PaintCorals(canvas, random, l, groundRow);
+      break;
+    case Foreground::Rainforest:
+      PaintRainforest(canvas, random, l, groundRow);
+      break;
     case Foreground::TempleJungle:
       PaintTempleJungle(canvas, random, l, groundRow);
       break;
@@ -432,7 +815,9 @@ eng::Image Paint(const Location& l, int width, int height) {
       float d = std::hypot(x - sunX, y - sunY) / halo;
       if (d < 1) canvas.Blend(x, y, l.sun, 0.45f * (1 - d) * (1 - d));
     }
-  FillEllipse(canvas, sunX, sunY, 70 * unit, 70 * unit, l.sun);
+  // Under water the sun shows only as the glow through the surface: a hard
+  // disc there would read as a moon in the sea.
+  if (!l.underwater) FillEllipse(canvas, sunX, sunY, 70 * unit, 70 * unit, l.sun);
   // Light rays under water: pale wedges from the surface, fading with depth.
   if (l.underwater)
     for (int ray = 0; ray < 7; ++ray) {

@@ -17,18 +17,24 @@
 // the silhouette of every object name exist. The description's decoys (the
 // clutter that never vanishes) go under the skeleton's decoyCanvas the same
 // way. Then it measures the picture a player will meet and fails on what
-// would make a play unfair or no search at all: an item or decoy under the
-// button panel, an item mostly hidden by what is drawn over it, a decoy
-// showing an item's emoji, or too few decoys, or decoys bare in a region
-// or heaped in one, for the targets to hide among once the other items
-// have vanished. The rest of the skeleton is copied as it stands: the tool
-// never loads it, so no component of the scene runs here.
+// would make a play unfair, unfinishable or no search at all: an item or
+// decoy under the button panel on some screen, an item too small for a
+// finger at the first zoom, an item mostly hidden by what is drawn over it
+// (decoys, foreground and later items), two items of a find scene showing
+// one picture, a play's fixed list that does not hold what a play asks
+// for, a decoy showing an item's emoji, or too few decoys, or decoys bare
+// in a region or heaped in one, for the targets to hide among once the
+// other items have vanished. Each fault is one line naming the
+// description's file and line, the item and its picture, and what to
+// change. The rest of the skeleton is copied as it stands: the tool never
+// loads it, so no component of the scene runs here.
 //
 //   ha_author_scene --assets DIR --generated DIR --scene NAME --out FILE
 //
 // Exit 0 when the scene was written; 1 when anything wrote a warning or an
 // error line (nothing is written then); 2 for bad arguments.
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -51,6 +57,7 @@
 #include "engine/gfx/image.h"
 #include "engine/resources/resources.h"
 #include "engine/services/device.h"
+#include "engine/services/xml.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/image.h"
 #include "engine/ui/register.h"
@@ -103,8 +110,14 @@ std::optional<PanelArea> FindPanel(pugi::xml_node scene, const fs::path& skeleto
   return area;
 }
 
-// The screen profiles a scene must play on.
-constexpr const char* kScreens[] = {"phone", "tablet", "desktop"};
+// The screen profiles a scene must play on: the named ones, a tall phone
+// and a small old tablet (the panel's rows and the first zoom differ on each).
+constexpr const char* kScreens[] = {"phone", "tablet", "desktop", "2400x1080@400", "1024x768@132"};
+
+// The picture's first zoom on a screen: scaled to cover it.
+float FirstZoom(const eng::DeviceProfile& screen, eng::Vec2 picture) {
+  return std::max(static_cast<float>(screen.width) / picture.x, static_cast<float>(screen.height) / picture.y);
+}
 
 // The lowest picture row (pixels from the top) that the button panel never
 // hides on a screen. The picture (picture.x by picture.y pixels) fills the
@@ -114,8 +127,7 @@ float ClearRow(const char* screenName, const eng::CanvasScaler& scaler, float pa
   eng::DeviceProfile screen;
   eng::ParseDeviceProfile(screenName, screen);
   const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
-  const float zoom = std::max(w / picture.x, h / picture.y);
-  return picture.y - panelTop * scaler.ScaleFor(w, h, screen.dpi) / zoom;
+  return picture.y - panelTop * scaler.ScaleFor(w, h, screen.dpi) / FirstZoom(screen, picture);
 }
 
 // The picture rows from the top that the panel never hides on any screen,
@@ -175,6 +187,10 @@ struct PlacedBox {
     return eng::Vec2{x / size.x, -y / size.y};
   }
   std::string picture;  // the resource path of what it shows; "" for none
+  // "file:line: item 'name' (picture)" for an item or decoy of the level
+  // description, the skeleton's object name for a foreground shape.
+  std::string where;
+  int line = 0;  // its line in the level description; 0 when not known
 };
 
 // A picture's opacity, rasterised once on a small square grid: what an
@@ -207,48 +223,97 @@ class Opacity {
   std::map<std::string, eng::Image> cache_;
 };
 
-PlacedBox BoxOf(const eng::GameObject& object) {
-  const eng::RectTransform& rt = object.rect();
-  const auto* image = object.GetComponent<eng::UiImage>();
-  return {object.name(), rt.anchoredPosition(), rt.sizeDelta(), rt.localRotation(),
-          image ? image->pictureName() : std::string()};
+// The line of each <item> (or <decoy>) of a level description that makes
+// an object, in the order the reader makes them: one that comes before any
+// picture was named makes none.
+std::vector<int> EntryLines(const std::string& text, const std::string& file, const char* tag) {
+  std::vector<int> lines;
+  const eng::XmlDocument doc = eng::XmlDocument::Parse(text, file);
+  bool pictured = false;
+  for (const eng::XmlElement& entry : doc.ElementsByTagName(tag)) {
+    for (const eng::XmlElement& child : entry.Children())
+      if (child.Name() == "image" && child.Attribute("path")) pictured = true;
+    if (pictured) lines.push_back(entry.Line());
+  }
+  return lines;
 }
 
-std::vector<PlacedBox> BoxesOf(const std::vector<eng::Ref<eng::GameObject>>& objects) {
+// The line of each place of a pair level's <pair>s, in the order they
+// become items: a pair's item is best named by its own <rect>.
+std::vector<int> PairPlaceLines(const std::string& text, const std::string& file) {
+  std::vector<int> lines;
+  const eng::XmlDocument doc = eng::XmlDocument::Parse(text, file);
+  for (const eng::XmlElement& pair : doc.ElementsByTagName("pair"))
+    for (const eng::XmlElement& place : pair.Children())
+      if (place.Name() == "rect") lines.push_back(place.Line());
+  return lines;
+}
+
+// The boxes of the objects made from a level description (`kind` "item" or
+// "decoy"), each naming its file and line for the error lines; `lines` from
+// EntryLines (when it does not match the objects, the lines say the file only).
+std::vector<PlacedBox> BoxesOf(const std::vector<eng::Ref<eng::GameObject>>& objects, const char* kind,
+                               const std::string& file, const std::vector<int>& lines) {
   std::vector<PlacedBox> boxes;
-  for (const auto& object : objects)
-    if (object) boxes.push_back(BoxOf(*object));
+  for (size_t i = 0; i < objects.size(); ++i) {
+    if (!objects[i]) continue;
+    const eng::GameObject& object = *objects[i];
+    const eng::RectTransform& rt = object.rect();
+    const auto* image = object.GetComponent<eng::UiImage>();
+    PlacedBox box{object.name(), rt.anchoredPosition(), rt.sizeDelta(), rt.localRotation(),
+                  image ? image->pictureName() : std::string()};
+    if (lines.size() == objects.size()) box.line = lines[i];
+    const std::string at = box.line > 0 ? fmt::format("{}:{}", file, box.line) : file;
+    box.where = fmt::format("{}: {} '{}' ({})", at, kind, box.name, box.picture);
+    boxes.push_back(std::move(box));
+  }
   return boxes;
 }
 
-// Writes one error line for each box (an item or a decoy, as `kind` says)
-// that reaches into the panel's area on a screen profile.
-void CheckPanelClearance(const std::vector<PlacedBox>& boxes, const char* kind, const eng::CanvasScaler& scaler,
-                         float panelTop, eng::Vec2 picture, const std::string& level) {
-  for (const char* name : kScreens) {
-    const float clear = ClearRow(name, scaler, panelTop, picture);
-    for (const PlacedBox& box : boxes) {
-      const float bottom = box.Bottom();
-      if (bottom > clear + 0.5f)
-        eng::LogError("ha_author_scene: {}: {} '{}' at x {} y {} reaches down to y {:.0f}, under the button panel on "
-                      "the {} screen, which hides the picture from y {:.0f} down; keep its lowest point above y {:.0f}",
-                      level, kind, box.name, box.at.x, -box.at.y, bottom, name, clear, std::floor(clear));
+// Writes one error line for each box (an item or a decoy) that reaches into
+// the panel's area on some screen profile, naming every such screen.
+void CheckPanelClearance(const std::vector<PlacedBox>& boxes, const eng::CanvasScaler& scaler, float panelTop,
+                         eng::Vec2 picture) {
+  for (const PlacedBox& box : boxes) {
+    const float bottom = box.Bottom();
+    std::string screens;
+    float highest = picture.y;
+    for (const char* name : kScreens) {
+      const float clear = ClearRow(name, scaler, panelTop, picture);
+      if (bottom <= clear + 0.5f) continue;
+      screens += (screens.empty() ? "" : ", ") + std::string(name);
+      highest = std::min(highest, clear);
     }
+    if (!screens.empty())
+      eng::LogError("ha_author_scene: {} at x {} y {} reaches down to y {:.0f}, under the button panel on the "
+                    "screens {} (which hide the picture from y {:.0f} down); move it or make it smaller so that its "
+                    "lowest point stays above y {:.0f}",
+                    box.where, box.at.x, -box.at.y, bottom, screens, highest, std::floor(highest));
   }
 }
 
-// An item must stay findable: the shapes drawn over it (decoys and
-// foreground) may hide at most this share of the item's own shape.
+// An item must stay findable: the shapes drawn over it (decoys, foreground
+// and the items after it on the canvas, which draw later) may hide at most
+// this share of the item's own shape.
 constexpr float kMostOfAnItemHidden = 0.5f;
 
 // Writes one error line for each item whose shape the shapes drawn over it
-// hide more than kMostOfAnItemHidden of. Both are measured by their
-// pictures' opacity on a grid of points of the item's rectangle, so the
-// clear corners of a fir's box hide nothing.
+// hide more than kMostOfAnItemHidden of: `over` (decoys and foreground) and
+// every later item. Both are measured by their pictures' opacity on a grid
+// of points of the item's rectangle, so the clear corners of a fir's box
+// hide nothing. An item that vanishes in some play still counts: in the
+// plays that keep both, it would hide the other.
 void CheckItemsStayInView(const std::vector<PlacedBox>& items, const std::vector<PlacedBox>& over,
-                          Opacity& opacity, const std::string& level) {
+                          Opacity& opacity) {
   constexpr int kSteps = 24;
-  for (const PlacedBox& item : items) {
+  for (size_t k = 0; k < items.size(); ++k) {
+    const PlacedBox& item = items[k];
+    std::vector<std::pair<const PlacedBox*, std::string>> shapes;
+    for (const PlacedBox& shape : over) shapes.push_back({&shape, shape.name});
+    for (size_t later = k + 1; later < items.size(); ++later)
+      shapes.push_back({&items[later], items[later].line > 0
+                                           ? fmt::format("item '{}' of line {}", items[later].name, items[later].line)
+                                           : fmt::format("item '{}'", items[later].name)});
     int shown = 0, hidden = 0;
     std::set<std::string> by;
     for (int i = 0; i < kSteps; ++i)
@@ -258,11 +323,11 @@ void CheckItemsStayInView(const std::vector<PlacedBox>& items, const std::vector
         ++shown;
         const eng::Vec2 p = item.Point({uv.x * item.size.x, -uv.y * item.size.y});
         bool covered = false;
-        for (const PlacedBox& shape : over) {
-          const std::optional<eng::Vec2> at = shape.Local(p);
-          if (at && (shape.picture.empty() || opacity.At(shape.picture, *at))) {
+        for (const auto& [shape, label] : shapes) {
+          const std::optional<eng::Vec2> at = shape->Local(p);
+          if (at && (shape->picture.empty() || opacity.At(shape->picture, *at))) {
             covered = true;
-            by.insert(shape.name);
+            by.insert(label);
           }
         }
         hidden += covered;
@@ -271,10 +336,128 @@ void CheckItemsStayInView(const std::vector<PlacedBox>& items, const std::vector
     if (share > kMostOfAnItemHidden) {
       std::string names;
       for (const std::string& n : by) names += (names.empty() ? "" : ", ") + n;
-      eng::LogError("ha_author_scene: {}: item '{}' at x {} y {} is {:.0f}% hidden by {}; at most {:.0f}% of an item "
-                    "may lie under the shapes drawn over it",
-                    level, item.name, item.at.x, -item.at.y, share * 100, names, kMostOfAnItemHidden * 100);
+      eng::LogError("ha_author_scene: {} at x {} y {} is {:.0f}% hidden by {}; at most {:.0f}% of an item may lie "
+                    "under what is drawn over it: move it or what covers it",
+                    item.where, item.at.x, -item.at.y, share * 100, names, kMostOfAnItemHidden * 100);
     }
+  }
+}
+
+// The smallest thing a finger can take: an item's smaller side spans at
+// least this on every screen at the picture's first zoom. 2.5 mm is enough
+// because a tap is forgiving: the item's tap mask (alpha_tap_mask.h) looks
+// for the picture in a square about 5 mm each way from where the finger
+// lands, so a finger landing anywhere on a thing this size takes it; and
+// zoomed in to one painted pixel per screen pixel a 64-unit item spans a
+// fingertip's 5 mm on the phone.
+constexpr float kSmallestTapMm = 2.5f;
+
+// The layout units an item's smaller side needs on `screen`: kSmallestTapMm
+// in whole screen pixels, over the first zoom.
+float SmallestSideOn(const eng::DeviceProfile& screen, eng::Vec2 picture) {
+  const float pixels = std::ceil(kSmallestTapMm / 25.4f * static_cast<float>(screen.dpi) - 1e-3f);
+  return pixels / FirstZoom(screen, picture);
+}
+
+// Writes one error line for each item too small for a finger on some
+// screen profile, naming the screen that asks the most (the phone, for the
+// locations' 2560x1440 pictures: 32 pixels at zoom 0.5, 64 units).
+void CheckFingerSize(const std::vector<PlacedBox>& items, eng::Vec2 picture) {
+  float need = 0;
+  const char* binding = kScreens[0];
+  eng::DeviceProfile bindingScreen;
+  for (const char* name : kScreens) {
+    eng::DeviceProfile screen;
+    eng::ParseDeviceProfile(name, screen);
+    if (const float side = SmallestSideOn(screen, picture); side > need)
+      need = side, binding = name, bindingScreen = screen;
+  }
+  for (const PlacedBox& item : items) {
+    const float side = std::min(item.size.x, item.size.y);
+    if (side + 0.01f >= need) continue;
+    eng::LogError("ha_author_scene: {} at x {} y {} is {:.4g} x {:.4g}: too small for a finger; its smaller side must be at "
+                  "least {:.0f} units ({} mm on the {} screen at its first zoom, {:.2f}, at {} dpi); make it larger",
+                  item.where, item.at.x, -item.at.y, item.size.x, item.size.y, std::ceil(need - 0.01f), kSmallestTapMm, binding,
+                  FirstZoom(bindingScreen, picture), bindingScreen.dpi);
+  }
+}
+
+// Writes one error line for each item of a find scene that shows a picture
+// an item before it shows. The progress store counts the distinct pictures
+// found against the items of the scene, so a shared picture would keep "all
+// found" out of reach; like items (one object name, one task) show
+// feather, feather_2, feather_3. A pair scene shows each picture at two
+// places by design and is not asked.
+void CheckPicturesDistinct(const std::vector<PlacedBox>& items) {
+  std::map<std::string, const PlacedBox*> first;
+  for (const PlacedBox& item : items) {
+    if (item.picture.empty()) continue;
+    const auto [it, added] = first.try_emplace(item.picture, &item);
+    if (added) continue;
+    const PlacedBox& earlier = *it->second;
+    eng::LogError("ha_author_scene: {} shows the same picture as item '{}'{}: every item needs a picture of its own, "
+                  "or the game could never count them all found; give it another picture ({}_2, ...), keeping the "
+                  "name '{}' to make them one task",
+                  item.where, earlier.name, earlier.line > 0 ? fmt::format(" of line {}", earlier.line) : "",
+                  fs::path(item.picture).filename().string(), item.name);
+  }
+}
+
+// What the first three plays ask for. Each takes its fixed list whole, and
+// a later play chooses `asked` at random the way the catalogue counts: items
+// in a find scene (like items are one task on the panel but each is found,
+// and the random choice counts each), pictures in a pair scene (a pair's two
+// places are one; a picture at four places is two pairs). So each fixed list
+// must hold exactly what a play asks for, no entry twice, and the level at
+// least that many; `asked` is nullopt for a scene the catalogue does not
+// know, whose lists then only have to be sound.
+struct FixedList {
+  int play;
+  const std::vector<eng::Ref<eng::GameObject>>* entries;
+};
+
+void CheckFixedLists(const std::vector<FixedList>& lists, const std::vector<eng::Ref<eng::GameObject>>& items,
+                     const std::vector<PlacedBox>& boxes, bool pairScene, std::optional<int> asked,
+                     const std::string& scene, const std::string& level) {
+  const char* unit = pairScene ? "pairs" : "items";
+  auto indexOf = [&](const eng::GameObject* o) -> std::optional<size_t> {
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i].get() == o && i < boxes.size()) return i;
+    return std::nullopt;
+  };
+  const int levelHolds = static_cast<int>(pairScene ? items.size() / 2 : items.size());
+  if (asked && *asked > levelHolds)
+    eng::LogError("ha_author_scene: {}: a play of {} asks for {} {} (ItemsToFind in game/core/location_catalogue.cpp) "
+                  "but the level holds {}: add {} {}, or ask for fewer",
+                  level, scene, *asked, unit, levelHolds, *asked - levelHolds, unit);
+  for (const FixedList& list : lists) {
+    std::set<const eng::GameObject*> seen;
+    size_t held = 0;
+    for (const auto& entry : *list.entries) {
+      const std::optional<size_t> at = indexOf(entry.get());
+      if (!at) {
+        eng::LogError("ha_author_scene: {}: play {}'s fixed list names an object that is no item of the level", level,
+                      list.play);
+        continue;
+      }
+      if (!seen.insert(entry.get()).second) {
+        eng::LogError("ha_author_scene: {} is on play {}'s fixed list twice: name each play once in its lists",
+                      boxes[*at].where, list.play);
+        continue;
+      }
+      ++held;
+      const int count = static_cast<int>(pairScene ? held / 2 : held);
+      if (asked && count == *asked + 1 && (!pairScene || held % 2 == 0))
+        eng::LogError("ha_author_scene: {} makes {} {} on play {}'s fixed list, but a play of {} asks for "
+                      "{} (ItemsToFind in game/core/location_catalogue.cpp): take play {} out of its lists, or of "
+                      "another's, so that the list holds exactly {}",
+                      boxes[*at].where, count, unit, list.play, scene, *asked, list.play, *asked);
+    }
+    const int count = static_cast<int>(pairScene ? held / 2 : held);
+    if (asked && count < *asked)
+      eng::LogError("ha_author_scene: {}: play {}'s fixed list holds {} {}, but a play of {} asks for {} (ItemsToFind "
+                    "in game/core/location_catalogue.cpp): put {} more on it with lists=\"{}\"",
+                    level, list.play, count, unit, scene, *asked, *asked - count, list.play);
   }
 }
 
@@ -727,27 +910,46 @@ std::optional<std::string> Author(const Options& o) {
       return std::nullopt;
   }
 
+  // The boxes of the items and decoys, each with its line of the
+  // description (a pair level's as expanded, which keeps the lines).
+  const std::string level = "Art/Levels/" + gen->nameXML + ".xml";
+  pugi::xml_document description;
+  const std::optional<std::string> descriptionText = ReadFile(fs::path(o.assets) / level);
+  const std::string& readText = pairItems ? *pairItems : descriptionText.value_or("");
+  const std::vector<PlacedBox> itemBoxes =
+      BoxesOf(gen->items, "item", level,
+              pairScene ? PairPlaceLines(descriptionText.value_or(""), level) : EntryLines(readText, level, "item"));
+  const std::vector<PlacedBox> decoyBoxes = BoxesOf(gen->decoys, "decoy", level, EntryLines(readText, level, "decoy"));
+
   // Every picture shown, its glow on the item's copyImage, and every
   // silhouette the task panel will ask for.
-  std::set<std::string> names;
-  for (const auto& item : gen->items) {
-    names.insert(item->name());
+  std::map<std::string, const PlacedBox*> names;
+  assert(itemBoxes.size() == gen->items.size() && "the items were just made, none is gone");
+  for (size_t i = 0; i < gen->items.size(); ++i) {
+    const auto& item = gen->items[i];
+    const PlacedBox& box = itemBoxes[i];
+    names.try_emplace(item->name(), &box);
     auto* image = item->GetComponent<eng::UiImage>();
     if (!image) continue;
     const std::string picture = image->pictureName();
     if (!resources.FindFile(picture, {".svg", ".png"}))
-      eng::LogError("ha_author_scene: item '{}' shows {}, which is missing", item->name(), picture);
+      eng::LogError("ha_author_scene: {} shows a picture that is missing: add {} to the scene's picture list or "
+                    "name a picture that exists",
+                    box.where, picture);
     eng::GameObject* copy = item->Find("copyImage");
     if (eng::UiImage* glow = copy ? copy->GetComponent<eng::UiImage>() : nullptr) {
       glow->SetPicture(picture + "_glow");
       if (!resources.FindFile(picture + "_glow", {".svg", ".png"}))
-        eng::LogError("ha_author_scene: item '{}' glows with {}_glow, which is missing", item->name(), picture);
+        eng::LogError("ha_author_scene: {} glows with {}_glow, which is missing: every item picture needs its glow",
+                      box.where, picture);
     }
   }
-  for (const std::string& name : names) {
+  for (const auto& [name, box] : names) {
     const std::string contour = "Images/" + gen->nameXML + "/" + name + "_contour";
     if (!resources.FindFile(contour, {".svg", ".png"}))
-      eng::LogError("ha_author_scene: the silhouette {} of '{}' is missing", contour, name);
+      eng::LogError("ha_author_scene: {}: the silhouette {} that the task panel shows for '{}' is missing: every "
+                    "object name needs one",
+                    box->where, contour, name);
   }
   // A decoy must never show what an item of the place shows (another hue of
   // the same emoji included), or a player would tap clutter for a target.
@@ -759,28 +961,31 @@ std::optional<std::string> Author(const Options& o) {
       const std::string picture = fs::path(image->pictureName()).filename().string();
       if (auto it = codepoints.find(picture); it != codepoints.end()) itemByCodepoint.emplace(it->second, picture);
     }
-  for (const auto& decoy : gen->decoys) {
-    const auto* image = decoy->GetComponent<eng::UiImage>();
-    if (!image) continue;
-    const std::string picture = image->pictureName();
+  for (const PlacedBox& decoy : decoyBoxes) {
+    if (decoy.picture.empty()) continue;
+    const std::string& picture = decoy.picture;
     if (!resources.FindFile(picture, {".svg", ".png"}))
-      eng::LogError("ha_author_scene: decoy '{}' shows {}, which is missing", decoy->name(), picture);
+      eng::LogError("ha_author_scene: {} shows a picture that is missing: add it to the scene's picture list or "
+                    "name a picture that exists",
+                    decoy.where);
     const auto code = codepoints.find(fs::path(picture).filename().string());
     const auto item = code == codepoints.end() ? itemByCodepoint.end() : itemByCodepoint.find(code->second);
     if (item != itemByCodepoint.end())
-      eng::LogError("ha_author_scene: decoy '{}' shows {}, the same emoji ({}) as the item picture '{}'; a decoy "
-                    "must not look like anything the player is asked for",
-                    decoy->name(), picture, code->second, item->second);
+      eng::LogError("ha_author_scene: {} shows the same emoji ({}) as the item picture '{}'; a decoy must not look "
+                    "like anything the player is asked for",
+                    decoy.where, code->second, item->second);
   }
 
   // The picture's size comes from the description's <level width height>.
-  const std::string level = "Art/Levels/" + gen->nameXML + ".xml";
-  pugi::xml_document description;
-  const std::optional<std::string> descriptionText = ReadFile(fs::path(o.assets) / level);
   const pugi::xml_node levelNode =
       descriptionText && description.load_string(descriptionText->c_str()) ? description.child("level") : pugi::xml_node();
   const eng::Vec2 picture{levelNode.attribute("width").as_float(), levelNode.attribute("height").as_float()};
-  const std::vector<PlacedBox> itemBoxes = BoxesOf(gen->items), decoyBoxes = BoxesOf(gen->decoys);
+  // A play asks for the catalogue's count; a scene it does not know, for
+  // as many as its longest fixed list.
+  const std::optional<int> known = game::LocationCatalogue::ItemsToFindIn(o.scene);
+  CheckFixedLists({{1, &gen->firstElements}, {2, &gen->secondElements}, {3, &gen->thirdElements}}, gen->items,
+                  itemBoxes, pairScene, known, o.scene, level);
+  if (!pairScene) CheckPicturesDistinct(itemBoxes);
   if (picture.x <= 0 || picture.y <= 0) {
     eng::LogError("ha_author_scene: {}: <level> needs the picture's width and height to keep items clear of the "
                   "button panel and to measure how busy the picture is", level);
@@ -788,14 +993,12 @@ std::optional<std::string> Author(const Options& o) {
     float playable = picture.y;
     eng::GameObject* measure = world.Find("PanelScaler");
     if (const auto* scaler = measure ? measure->GetComponent<eng::CanvasScaler>() : nullptr) {
-      CheckPanelClearance(itemBoxes, "item", *scaler, panelArea->top, picture, level);
-      CheckPanelClearance(decoyBoxes, "decoy", *scaler, panelArea->top, picture, level);
+      CheckPanelClearance(itemBoxes, *scaler, panelArea->top, picture);
+      CheckPanelClearance(decoyBoxes, *scaler, panelArea->top, picture);
       for (const char* screen : kScreens) playable = std::min(playable, ClearRow(screen, *scaler, panelArea->top, picture));
     }
-    // A play asks for the catalogue's count; a scene it does not know, for
-    // as many as its longest fixed list.
+    CheckFingerSize(itemBoxes, picture);
     // (A pair location's count is of pairs, two items each.)
-    const std::optional<int> known = game::LocationCatalogue::ItemsToFindIn(o.scene);
     const int asked = known ? (pairScene ? 2 : 1) * *known
                             : static_cast<int>(std::max(
                                   {gen->firstElements.size(), gen->secondElements.size(), gen->thirdElements.size()}));
@@ -804,7 +1007,7 @@ std::optional<std::string> Author(const Options& o) {
   std::vector<PlacedBox> over = decoyBoxes;
   for (PlacedBox& shape : ShapesOverItems(canvasNode, skeletonFile)) over.push_back(std::move(shape));
   Opacity opacity(resources);
-  CheckItemsStayInView(itemBoxes, over, opacity, level);
+  CheckItemsStayInView(itemBoxes, over, opacity);
 
   // The decorations, behind the items and clear of them.
   std::vector<Decoration> decorations;

@@ -274,10 +274,13 @@ eng::Routine PickItem::DestroyWord() {
 }
 
 void PickItem::CheckNameForStand() {
-  const std::string name = GUIHelper::GetSpriteName(gameObject());
-  const int location = GalleryLocationOf(name);
+  // The record takes the gallery's spelling, which the picture name may lack.
+  const std::optional<std::string> animal =
+      LocationCatalogue::GalleryAnimalShownBy(GUIHelper::GetSpriteName(gameObject()));
+  if (!animal) return;
+  const int location = GalleryLocationOf(*animal);
   const eng::Scene* scene = gameObject()->scene();
-  if (location >= 0 && scene && scene->buildIndex() == location) SetStandItem(name);
+  if (location >= 0 && scene && scene->buildIndex() == location) SetStandItem(*animal);
 }
 
 void PickItem::SetStandItem(const std::string& item) {

@@ -274,5 +274,22 @@ TEST(ShippedLocations, TwentyEightGalleryAnimalsInTheirLocations) {
   EXPECT_EQ(withoutNewZealand.GalleryLocationOf("kiwi"), std::nullopt);
 }
 
+// A picture name cannot hold an apostrophe, so the owl's picture is
+// "tengmalms_owl"; its record must still take the shelf's "tengmalm's_owl".
+TEST(ShippedLocations, AFoundPictureRecordsTheGallerysOwnName) {
+  struct Case {
+    const char* picture;
+    std::optional<std::string> animal;
+  };
+  const Case cases[] = {{"tengmalms_owl", "tengmalm's_owl"}, {"tengmalm's_owl", "tengmalm's_owl"},
+                        {"squirrel_6", "squirrel_6"},        {"wildcat", "wildcat"},
+                        {"tengmalms", std::nullopt},         {"owl", std::nullopt},
+                        {"squirrel", std::nullopt},          {"'", std::nullopt},
+                        {"", std::nullopt}};
+  for (const Case& c : cases)
+    EXPECT_EQ(LocationCatalogue::GalleryAnimalShownBy(c.picture), c.animal)
+        << "picture '" << c.picture << "' should record " << c.animal.value_or("nothing");
+}
+
 }  // namespace
 }  // namespace game

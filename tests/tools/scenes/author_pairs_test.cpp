@@ -104,6 +104,14 @@ TEST_F(AuthorPairsTool, RefusesAPairLevelItCannotTrustNamingTheFileLineAndEntry)
       {"a misspelt field", std::string(kPairs) + "  <pair><image path=\"fish.png\"/><rect x=\"60\" y=\"80\" widht=\"9\"/>"
                                                  "<rect x=\"160\" y=\"80\"/></pair>\n",
        "floe.xml:6: pair 4: <rect> has no field 'widht'"},
+      // Every place is an item a finger must take and that stays in view,
+      // and a line names the place's own <rect>.
+      {"a place too small for a finger", std::string(kPairs) + "  <pair><image path=\"cone.png\"/><rect x=\"60\" y=\"80\" width=\"30\"/>\n"
+                                                               "    <rect x=\"160\" y=\"80\" width=\"18\"/></pair>\n",
+       "floe.xml:7: item 'cone' (Images/floe/cone) at x 160 y 80 is 18 x 18: too small for a finger"},
+      {"a place over another pair's", std::string(kPairs) + "  <pair><image path=\"cone.png\"/><rect x=\"60\" y=\"80\" width=\"30\"/>"
+                                                            "<rect x=\"262\" y=\"40\" width=\"30\"/></pair>\n",
+       "floe.xml:5: item 'fish' (Images/floe/fish_2) at x 260 y 40 is 92% hidden by item 'cone' of line 6"},
       {"a plain item, which has no twin", std::string(kPairs) + "  <item><image path=\"cone.png\"/><rect x=\"60\" y=\"80\"/></item>\n",
        "floe.xml:6: the level: <level> cannot hold <item>"},
   };

@@ -10,11 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <pugixml.hpp>
 
+#include "game/core/location_catalogue.h"
 #include "tests/support/author_tool.h"
 #include "tests/support/temp_dir.h"
 
@@ -269,10 +271,11 @@ constexpr float kPanelPlayable = 527.8f;
 
 // The button panel is opaque and takes the taps on its area: an item that
 // lies under it on some screen profile, even at the picture's smallest zoom
-// and scrolled to its bottom, fails the step with a line that names it.
-// The glade is 800 x 600 with a 100-unit panel on a 1280 x 720 HUD: a phone
-// (zoom 1.6) hides the bottom 62.5 picture pixels, a tablet (HUD scale
-// 1.85, zoom 2.56) the bottom 72.2.
+// and scrolled to its bottom, fails the step with a line that names it and
+// the screens. The glade is 800 x 600 with a 100-unit panel on a 1280 x 720
+// HUD: a phone (zoom 1.6) hides the bottom 62.5 picture pixels, a tablet
+// (HUD scale 1.85, zoom 2.56) and a 1024x768 one (0.92, 1.28) the bottom
+// 72.2, a tall 2400x1080 phone (1.68, 3) the bottom 55.9.
 TEST_F(AuthorSceneTool, RefusesAnItemUnderTheButtonPanelOnAnyScreen) {
   struct Case {
     const char* what;
@@ -282,14 +285,15 @@ TEST_F(AuthorSceneTool, RefusesAnItemUnderTheButtonPanelOnAnyScreen) {
   const Case cases[] = {
       {"well above the panel", R"(x="70" y="400" width="20")", ""},
       {"clear on every screen by a pixel", R"(x="70" y="506" width="20")", ""},
-      {"under the tablet's taller panel only", R"(x="70" y="510" width="20")", "tablet"},
-      {"at the bottom edge", R"(x="70" y="570" width="20")", "phone tablet desktop"},
+      {"under the 4:3 screens' taller panel only", R"(x="70" y="510" width="20")", "tablet, 1024x768@132"},
+      {"at the bottom edge", R"(x="70" y="570" width="20")", "phone, tablet, desktop, 2400x1080@400, 1024x768@132"},
+      {"under all but the tall phone's", R"(x="70" y="520" width="20")", "phone, tablet, desktop, 1024x768@132"},
       // Upright, 20 x 60 at y 470 would reach the tablet's panel; turned a
       // quarter anticlockwise it lies along y 470.
       {"a tall item turned up out of it", R"(x="70" y="470" width="20" height="60" angle="-90")", ""},
       // Upright, 60 x 20 at y 475 stays clear; turned 45 degrees its far
       // corner hangs 57 pixels down.
-      {"a wide item turned down into it", R"(x="70" y="475" width="60" height="20" angle="45")", "tablet"},
+      {"a wide item turned down into it", R"(x="70" y="475" width="60" height="20" angle="45")", "tablet, 1024x768@132"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -303,10 +307,9 @@ TEST_F(AuthorSceneTool, RefusesAnItemUnderTheButtonPanelOnAnyScreen) {
     const int code = testing_support::RunAuthorTool("--assets '" + assets().string() + "' --generated '" + generated().string() +
                              "' --scene glade --out '" + out().string() + "'", errors);
     const std::string lines = ReadFile(errors);
-    std::string named;
-    for (const char* screen : {"phone", "tablet", "desktop"})
-      if (lines.find(std::string("on the ") + screen + " screen") != std::string::npos)
-        named += (named.empty() ? "" : " ") + std::string(screen);
+    const size_t from = lines.find("on the screens ");
+    const std::string named =
+        from == std::string::npos ? "" : lines.substr(from + 15, lines.find(" (", from) - from - 15);
     EXPECT_EQ(named, c.screens) << lines;
     EXPECT_EQ(code, *c.screens ? 1 : 0) << lines;
     if (*c.screens) {
@@ -329,7 +332,7 @@ TEST_F(AuthorSceneTool, RefusesAPictureTheVanishingLeavesBareAndItemsHiddenByClu
 )";
   std::string nineAsked;
   for (int i = 0; i < 9; ++i)
-    nineAsked += "  <item lists=\"1\"><image path=\"acorn.png\"/><rect x=\"" + std::to_string(50 + (i % 3) * 25) +
+    nineAsked += "  <item name=\"acorn\" lists=\"1\"><image path=\"acorn_" + std::to_string(i) + ".png\"/><rect x=\"" + std::to_string(50 + (i % 3) * 25) +
                  "\" y=\"" + std::to_string(20 + (i / 3) * 30) + "\" width=\"20\"/></item>\n";
   const std::string pebbles = Pebbles(2, kPanelPlayable);
   const std::string front = R"(<object name="Front" anchors="0 0 1 1" size="0 0">
@@ -361,19 +364,22 @@ TEST_F(AuthorSceneTool, RefusesAPictureTheVanishingLeavesBareAndItemsHiddenByClu
       {"too few for nine asked", nineAsked + pebbles, "", nullptr, "73 objects in view; it needs at least 90"},
       {"enough for nine asked", nineAsked + Pebbles(3, kPanelPlayable), "", nullptr, ""},
       {"a decoy over an item", twoItems + pebbles + pebble + R"(x="70" y="80" width="20"/></decoy>)", "", nullptr,
-       "item 'acorn' at x 70 y 80 is 100% hidden by pebble"},
+       "item 'acorn' (Images/glade/acorn) at x 70 y 80 is 100% hidden by pebble"},
       {"a decoy over a corner of an item", twoItems + pebbles + pebble + R"(x="82" y="80" width="20"/></decoy>)", "",
        nullptr, ""},
       {"the clear half of a shape over an item", twoItems + pebbles, withFront("50 -80"), nullptr, ""},
       {"the opaque half of a shape over an item", twoItems + pebbles, withFront("70 -80"), nullptr,
-       "item 'acorn' at x 70 y 80 is 100% hidden by shade"},
+       "item 'acorn' (Images/glade/acorn) at x 70 y 80 is 100% hidden by shade"},
       {"a decoy under the button panel", twoItems + pebbles + pebble + R"(x="300" y="560" width="20"/></decoy>)", "",
-       nullptr, "decoy 'pebble' at x 300 y 560 reaches down to y 580, under the button panel"},
+       nullptr, "decoy 'pebble' (Images/glade/pebble) at x 300 y 560 reaches down to y 580, under the button panel"},
       {"a decoy showing an item's emoji", twoItems + pebbles, "", "name,codepoint\nacorn,1f330\npebble,1f330\n",
-       "decoy 'pebble' shows Images/glade/pebble, the same emoji (1f330) as the item picture 'acorn'"},
+       "decoy 'pebble' (Images/glade/pebble) shows the same emoji (1f330) as the item picture 'acorn'"},
       {"a decoy showing another emoji", twoItems + pebbles, "", "name,codepoint\nacorn,1f330\npebble,1faa8\n", ""},
   };
   WriteFile(generated() / "Images/glade/half.svg", kLeftHalf);
+  for (int i = 0; i < 9; ++i)
+    for (const char* glow : {"", "_glow"})
+      WriteFile(generated() / ("Images/glade/acorn_" + std::to_string(i) + glow + ".svg"), kPicture);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove(out());
@@ -392,6 +398,98 @@ TEST_F(AuthorSceneTool, RefusesAPictureTheVanishingLeavesBareAndItemsHiddenByClu
     } else {
       EXPECT_EQ(code, 0) << "expected it to pass, got: " << lines;
     }
+  }
+}
+
+// A level that breaks a rule of fairness stops the step with a line that
+// names the description and the item's line, the item, and what to change.
+// The fair level is a location the catalogue knows (northAmerica, laid out
+// on the glade's 800 x 600 picture): as many items as its plays ask for,
+// 24 units across in the top rows, each on every play's list. On the
+// phone the glade's first zoom is 1.6, so 2.5 mm (32 pixels) takes 20 units.
+TEST_F(AuthorSceneTool, RefusesAnUnfairLevelNamingTheFileTheItemAndTheRule) {
+  const int asked = game::LocationCatalogue::ItemsToFindIn("northAmerica").value();
+  // Item i (from 0) on line i + 2: "thing<i>" on every play's list, 24 units
+  // across at x 40 + 60 i in the top rows, unless the case says otherwise.
+  struct Item {
+    std::string lists = "1 2 3";
+    std::string rect;     // "" for its own place
+    std::string fields;   // more fields of <item>
+    std::string picture;  // "" for thing<i>
+  };
+  auto item = [](int i, const Item& as = {}) {
+    const std::string rect = as.rect.empty() ? "x=\"" + std::to_string(40 + 60 * i) + "\" y=\"20\" width=\"24\"" : as.rect;
+    const std::string picture = as.picture.empty() ? "thing" + std::to_string(i) : as.picture;
+    return "  <item" + as.fields + " lists=\"" + as.lists + "\"><image path=\"" + picture + ".png\"/><rect " + rect +
+           "/></item>\n";
+  };
+  // The fair level's items, with the items of `instead` in their places,
+  // `more` after them; `count` items, or as many as a play asks for.
+  auto level = [&](const std::map<int, Item>& instead, const std::string& more = "", int count = -1) {
+    std::string text;
+    for (int i = 0; i < (count < 0 ? asked : count); ++i) text += instead.contains(i) ? item(i, instead.at(i)) : item(i);
+    return text + more;
+  };
+  const std::string line3 = "Art/Levels/glade.xml:3: item 'thing1' (Images/glade/thing1)";
+  const std::string line4 = "Art/Levels/glade.xml:4: item 'thing2' (Images/glade/thing2)";
+  struct Case {
+    const char* what;
+    std::string items;  // from line 2 of the description
+    std::string where;  // the file, line and item the error line names; "" when it passes
+    const char* rule;   // and what it says of the rule
+  };
+  const Case cases[] = {
+      {"a fair level", level({}), "", ""},
+      {"an item too small for a finger", level({{1, {.rect = R"(x="100" y="20" width="18")"}}}), line3,
+       "is 18 x 18: too small for a finger; its smaller side must be at least 20 units (2.5 mm on the phone screen"},
+      {"an item just large enough", level({{1, {.rect = R"(x="100" y="20" width="20")"}}}), "", ""},
+      {"an item drawn over one before it", level({{2, {.rect = R"(x="102" y="22" width="24")"}}}), line3,
+       "is 84% hidden by item 'thing2' of line 4; at most 50% of an item may lie under what is drawn over it"},
+      {"an item under the button panel", level({{1, {.rect = R"(x="100" y="520" width="24")"}}}), line3,
+       "under the button panel on the screens phone, tablet, desktop, 1024x768@132"},
+      {"like items showing one picture", level({{2, {.fields = R"( name="thing1")", .picture = "thing1"}}}),
+       "Art/Levels/glade.xml:4: item 'thing1' (Images/glade/thing1)",
+       "shows the same picture as item 'thing1' of line 3: every item needs a picture of its own"},
+      {"a play asking one too few", level({{2, {.lists = "2 3"}}}), "Art/Levels/glade.xml: play 1's fixed list",
+       "holds 6 items, but a play of northAmerica asks for 7 (ItemsToFind"},
+      {"a play asking one too many", level({}, item(7, {.lists = "3"})),
+       "Art/Levels/glade.xml:9: item 'thing7' (Images/glade/thing7)",
+       "makes 8 items on play 3's fixed list, but a play of northAmerica asks for 7"},
+      {"an item on a play's list twice", level({{2, {.lists = "1 2 2 3"}}}), line4, "is on play 2's fixed list twice"},
+      {"fewer items than a play asks for", level({}, "", asked - 1), "Art/Levels/glade.xml: a play of northAmerica",
+       "asks for 7 items (ItemsToFind in game/core/location_catalogue.cpp) but the level holds 6"},
+      {"a picture that is missing", level({{1, {.picture = "thorn1"}}}),
+       "Art/Levels/glade.xml:3: item 'thorn1' (Images/glade/thorn1)", "shows a picture that is missing"},
+  };
+  for (int i = 0; i < 8; ++i)
+    for (const char* part : {"", "_glow", "_contour"})
+      WriteFile(generated() / ("Images/glade/thing" + std::to_string(i) + part + ".svg"), kPicture);
+  std::string skeleton = kPanelSkeleton;
+  WriteFile(assets() / "Art/Scenes/northAmerica.xml", skeleton);
+  const fs::path made = dir.path() / "out" / "northAmerica.xml", errors = dir.path() / "errors.txt";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(made);
+    WriteFile(assets() / "Art/Levels/glade.xml",
+              "<level width=\"800\" height=\"600\">\n" + c.items + Pebbles(2, kPanelPlayable) + "</level>");
+    const int code = testing_support::RunAuthorTool("--assets '" + assets().string() + "' --generated '" +
+                                                        generated().string() + "' --scene northAmerica --out '" +
+                                                        made.string() + "'",
+                                                    errors);
+    const std::string lines = ReadFile(errors);
+    if (c.where.empty()) {
+      EXPECT_EQ(code, 0) << "expected it to pass, got: " << lines;
+      continue;
+    }
+    EXPECT_EQ(code, 1) << lines;
+    const std::string expected = "ha_author_scene: " + c.where;
+    const size_t at = lines.find(expected);
+    EXPECT_NE(at, std::string::npos) << "expected a line naming \"" << c.where << "\", got: " << lines;
+    if (at != std::string::npos) {
+      EXPECT_NE(lines.substr(at, lines.find('\n', at) - at).find(c.rule), std::string::npos)
+          << "expected its line to say \"" << c.rule << "\", got: " << lines;
+    }
+    EXPECT_FALSE(fs::exists(made)) << "nothing is written";
   }
 }
 

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <set>
 #include <string>
 
@@ -26,23 +25,13 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using eng::GameObject;
 
 constexpr const char* kTiles = "LevelCanvas/BoardArea/Board/Items";
 constexpr int kChina = 13;  // its build index
 
 TEST(ChinaAuthored, TheBuildsSceneIsWhatTheToolMakesNow) {
-  testing_support::TempDir dir;
-  const fs::path made = dir.path() / "china.xml";
-  ASSERT_EQ(testing_support::RunAuthorTool(std::string("--assets '") + HA_ASSET_DIR + "' --generated '" + HA_GENERATED_ASSET_DIR +
-                    "' --scene china --out '" + made.string() + "'"),
-            0);
-  const fs::path built = fs::path(HA_GENERATED_ASSET_DIR) / "scenes" / "china.xml";
-  EXPECT_TRUE(testing_support::ReadFile(made) == testing_support::ReadFile(built))
-      << built << " is not what the tool makes from today's sources";
-  EXPECT_FALSE(fs::exists(fs::path(HA_ASSET_DIR) / "scenes" / "china.xml"))
-      << "a scene file in the source assets would hide the authored one";
+  EXPECT_EQ(testing_support::BuiltSceneFault("china"), "");
 }
 
 class ChinaScene : public eng::testing::AuthoredSceneTest {

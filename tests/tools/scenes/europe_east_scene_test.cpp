@@ -33,14 +33,13 @@ constexpr int kEuropeEast = 6;  // its build index
 constexpr const char* kDoor = "HUD/Door";
 constexpr const char* kRepository = "HUD/RepositoryPanel";
 
-TEST(EuropeEastAuthored, TheBuildsSceneIsWhatTheToolMakesNow) { testing_support::ExpectBuiltSceneIsCurrent("europeEast"); }
+TEST(EuropeEastAuthored, TheBuildsSceneIsWhatTheToolMakesNow) {
+  EXPECT_EQ(testing_support::BuiltSceneFault("europeEast"), "");
+}
 
 class EuropeEastScene : public eng::testing::AuthoredFindSceneTest {
  protected:
-  void SetUp() override {
-    AuthoredFindSceneTest::SetUp();
-    LoadFind("europeEast");
-  }
+  EuropeEastScene() : AuthoredFindSceneTest("europeEast") {}
 };
 
 // The item count, the gallery animals, one picture per item, and the old
@@ -146,21 +145,8 @@ TEST_P(EuropeEastPlay, EveryItemFoundAndTheKeyCarriedToTheDoorOpensTheScoreDialo
   game.Send("wait 4");  // the dialog opens three seconds after the door is served
   dump = game.Dump();
   EXPECT_TRUE((*FindObject(dump, kDoor))["served"].get<bool>()) << "the key stays at the door";
-  dialog = FindObject(dump, "HUD/ScoreDialog");
-  ASSERT_TRUE(dialog && (*dialog)["active"].get<bool>()) << "the score dialog opens once the door is open";
-  EXPECT_EQ((*FindObject(dump, "HUD/ScoreDialog/Panel/Stars"))["picture"], "Images/UI/star_three")
-      << "played in seconds: three stars";
-  if (std::string_view(GetParam()) == "phone") {
-    const eng::testing::TextSizes sizes = eng::testing::SmallTexts(dump);
-    EXPECT_TRUE(sizes.small.empty()) << "in the score dialog:" << eng::testing::Joined(sizes.small);
-  }
-  const nlohmann::json& prefs = dump["prefs"];
-  EXPECT_EQ(prefs.value("FindGame" + std::to_string(kEuropeEast), 0), 1) << "one completion of the location";
-  EXPECT_EQ(prefs.value("Stars_L" + std::to_string(kEuropeEast), 0), 3);
-  EXPECT_EQ(prefs.value("MaxPlayedLevel", 0), kEuropeEast + 1) << "the next location is open";
-  ASSERT_TRUE(game.TapObject("HUD/ScoreDialog/Panel/Next"));
-  game.Send("wait 3");
-  EXPECT_NE(game.Dump()["scene"]["name"], "europeEast") << "Next leaves the scene";
+  eng::testing::ExpectWonWithThreeStarsAndMoveOn(game, dump, "europeEast", kEuropeEast,
+                                                 std::string_view(GetParam()) == "phone");
   EXPECT_EQ(game.Finish(), 0);
 }
 

@@ -10,14 +10,11 @@
 // and the gallery animals it found recorded).
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "engine/base/log.h"
-#include "engine/services/table_localisation.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "game/story/animated_item_controller.h"
@@ -31,14 +28,13 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using eng::GameObject;
 using eng::testing::FindObject;
 
 constexpr int kIndia = 9;  // its build index
 const char* const kGalleryAnimals[] = {"gaur", "indian_elephant"};
 
-TEST(IndiaAuthored, TheBuildsSceneIsWhatTheToolMakesNow) { testing_support::ExpectBuiltSceneIsCurrent("india"); }
+TEST(IndiaAuthored, TheBuildsSceneIsWhatTheToolMakesNow) { EXPECT_EQ(testing_support::BuiltSceneFault("india"), ""); }
 
 std::string PictureOf(const GameObject* item) {
   const auto* image = item ? item->GetComponent<eng::UiImage>() : nullptr;
@@ -47,10 +43,7 @@ std::string PictureOf(const GameObject* item) {
 
 class IndiaScene : public eng::testing::AuthoredFindSceneTest {
  protected:
-  void SetUp() override {
-    AuthoredFindSceneTest::SetUp();
-    LoadFind("india");
-  }
+  IndiaScene() : AuthoredFindSceneTest("india") {}
 };
 
 // The count, one picture per item (the progress store counts pictures),
@@ -103,27 +96,10 @@ TEST_F(IndiaScene, EachFixedListAsksForSevenDifferentTasksAndTheGalleryAnimalsAr
     EXPECT_TRUE(listed.count(std::string("Images/india/") + animal)) << animal << " is on no fixed list";
 }
 
-// A task word reaches the screen only translated: every item's name has a
-// text in each of the seven languages.
-TEST_F(IndiaScene, EveryTaskWordIsTranslatedIntoEachLanguage) {
-  eng::TableLocalisation table;
-  const std::string csv = testing_support::ReadFile(fs::path(HA_ASSET_DIR) / "Localisation" / "texts.csv");
-  ASSERT_TRUE(table.LoadTable(csv, "texts.csv"));
-  const std::vector<std::string> languages = {"en", "de", "fr", "es", "ru", "ja", "zh-CHS"};
-  std::set<std::string> words;
-  for (const auto& ref : find->allActiveItems) {
-    std::string key = ref->name();
-    std::erase(key, '_');
-    words.insert(key);
-  }
-  words.insert("wiki_india_title");
-  words.insert("wiki_india_text");
-  for (const std::string& language : languages) {
-    table.SetLanguage(language);
-    for (const std::string& key : words)
-      EXPECT_FALSE(table.GetText(key).empty() || table.GetText(key) == key)
-          << key << " has no " << language << " text: the player would see the identifier";
-  }
+// A task word reaches the screen only translated: every item's name and
+// the article have a text in each of the seven languages.
+TEST_F(IndiaScene, EveryTaskWordAndTheArticleAreTranslatedIntoEachLanguage) {
+  EXPECT_TRUE(Untranslated().empty()) << eng::testing::Joined(Untranslated());
 }
 
 // The feather: behind the items, taking no taps, and moving by itself.
@@ -184,23 +160,9 @@ TEST_P(IndiaPlay, EveryItemFoundOpensTheScoreDialogAndRecordsTheGalleryAnimals) 
   ASSERT_FALSE(game.Dump().is_discarded()) << "the game should answer with a dump";
   EXPECT_EQ(eng::testing::PlayFindScene(game), 7);
   const nlohmann::json dump = game.last();
-  const nlohmann::json* dialog = FindObject(dump, "HUD/ScoreDialog");
-  ASSERT_TRUE(dialog && (*dialog)["active"].get<bool>()) << "the score dialog opens once all are found";
-  EXPECT_EQ((*FindObject(dump, "HUD/ScoreDialog/Panel/Stars"))["picture"], "Images/UI/star_three")
-      << "played in seconds: three stars";
-  if (std::string_view(GetParam()) != "desktop") {
-    const eng::testing::TextSizes sizes = eng::testing::SmallTexts(dump);
-    EXPECT_TRUE(sizes.small.empty()) << "in the score dialog:" << eng::testing::Joined(sizes.small);
-  }
-  const nlohmann::json& prefs = dump["prefs"];
-  EXPECT_EQ(prefs.value("FindGame" + std::to_string(kIndia), 0), 1) << "one completion of the location";
-  EXPECT_EQ(prefs.value("Stars_L" + std::to_string(kIndia), 0), 3);
-  EXPECT_EQ(prefs.value("MaxPlayedLevel", 0), kIndia + 1) << "the next location is open";
   for (const char* animal : kGalleryAnimals)
-    EXPECT_EQ(prefs.value(std::string(animal) + "_item", 0), 1) << animal << " is recorded for the gallery";
-  ASSERT_TRUE(game.TapObject("HUD/ScoreDialog/Panel/Next"));
-  game.Send("wait 3");
-  EXPECT_NE(game.Dump()["scene"]["name"], "india") << "Next leaves the scene";
+    EXPECT_EQ(dump["prefs"].value(std::string(animal) + "_item", 0), 1) << animal << " is recorded for the gallery";
+  eng::testing::ExpectWonWithThreeStarsAndMoveOn(game, dump, "india", kIndia, std::string_view(GetParam()) != "desktop");
   EXPECT_EQ(game.Finish(), 0);
 }
 
@@ -220,7 +182,7 @@ TEST(IndiaReplay, TheSecondAndThirdPlaysFindTheirOwnListsToTheEnd) {
     dump = game.last();
     const nlohmann::json* dialog = FindObject(dump, "HUD/ScoreDialog");
     ASSERT_TRUE(dialog && (*dialog)["active"].get<bool>()) << "the score dialog opens once all are found";
-    EXPECT_EQ(dump["prefs"].value("FindGame" + std::to_string(kIndia), 0), play) << "completions so far";
+    eng::testing::ExpectQuickWinRecorded(dump["prefs"], kIndia, play);
     if (play == 3) break;
     ASSERT_TRUE(game.TapObject("HUD/ScoreDialog/Panel/Replay"));
     game.Send("wait 3");

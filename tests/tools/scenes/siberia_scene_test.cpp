@@ -8,7 +8,6 @@
 // next location unlocked) and leads on.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,22 +19,12 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 
 constexpr int kSiberia = 14;  // its build index
 constexpr const char* kPot = "LevelCanvas/Camp/Pot";
 
 TEST(SiberiaAuthored, TheBuildsSceneIsWhatTheToolMakesNow) {
-  testing_support::TempDir dir;
-  const fs::path made = dir.path() / "siberia.xml";
-  ASSERT_EQ(testing_support::RunAuthorTool(std::string("--assets '") + HA_ASSET_DIR + "' --generated '" +
-                                           HA_GENERATED_ASSET_DIR + "' --scene siberia --out '" + made.string() + "'"),
-            0);
-  const fs::path built = fs::path(HA_GENERATED_ASSET_DIR) / "scenes" / "siberia.xml";
-  EXPECT_TRUE(testing_support::ReadFile(made) == testing_support::ReadFile(built))
-      << built << " is not what the tool makes from today's sources";
-  EXPECT_FALSE(fs::exists(fs::path(HA_ASSET_DIR) / "scenes" / "siberia.xml"))
-      << "a scene file in the source assets would hide the authored one";
+  EXPECT_EQ(testing_support::BuiltSceneFault("siberia"), "");
 }
 
 // The dump's carried elements (with "ingredient") and places (with "needs" or "needed").
