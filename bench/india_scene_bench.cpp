@@ -30,7 +30,8 @@ void JungleLoadToFirstFrame(benchmark::State& state) {
   bench_support::TimeSceneToFirstFrame(
       state, [&] { return Start(tmp); }, kJungle, [](eng::World& world) -> std::string {
         const auto finds = world.FindObjectsOfType<game::GameLogicFind>(true);
-        const eng::GameObject* decoys = world.FindIncludingInactive("LevelCanvas/Scroll View/Viewport/LevelPanel/Decoys");
+        const eng::GameObject* decoys =
+            world.FindIncludingInactive("LevelCanvas/Scroll View/Viewport/LevelPanel/Decoys");
         return finds.size() == 1 && finds[0]->allActiveItems.size() >= 35 && decoys && decoys->childCount() >= 70
                    ? ""
                    : "the jungle has not its items and decoys";

@@ -260,18 +260,8 @@ class AustraliaPlay : public ::testing::TestWithParam<const char*> {};
 // Finds the first play's every item, dragging along the plain to each, and
 // goes on from the score dialog.
 TEST_P(AustraliaPlay, EveryListedItemFoundOpensTheScoreDialogWithThreeStarsAndRecordsTheGalleryAnimals) {
-  testing_support::TempDir data;
-  eng::testing::GameDriver game(std::string("--fresh --fps 20 --scene australia --device ") + GetParam() +
-                                " --data-dir '" + data.path().string() + "'");
-  game.Send("wait 1");
-  ASSERT_FALSE(game.Dump().is_discarded()) << "the game should answer with a dump";
-  EXPECT_EQ(eng::testing::PlayFindScene(game), kTasks);
-  const nlohmann::json dump = game.last();
-  for (const char* animal : kGalleryAnimals)
-    EXPECT_EQ(dump["prefs"].value(std::string(animal) + "_item", 0), 1) << animal << " goes into the gallery";
-  eng::testing::ExpectWonWithThreeStarsAndMoveOn(game, dump, "australia", kAustralia,
-                                                 std::string_view(GetParam()) == "phone");
-  EXPECT_EQ(game.Finish(), 0);
+  eng::testing::ExpectFirstPlayWon("australia", GetParam(), kAustralia, kTasks,
+                                   {std::begin(kGalleryAnimals), std::end(kGalleryAnimals)});
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, AustraliaPlay, ::testing::Values("desktop", "phone"));

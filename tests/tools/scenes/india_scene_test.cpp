@@ -153,17 +153,8 @@ class IndiaPlay : public ::testing::TestWithParam<const char*> {};
 // Finds the first play's every item by tapping it, then checks what the
 // score dialog and the store keep of the play.
 TEST_P(IndiaPlay, EveryItemFoundOpensTheScoreDialogAndRecordsTheGalleryAnimals) {
-  testing_support::TempDir data;
-  eng::testing::GameDriver game(std::string("--fresh --fps 20 --scene india --device ") + GetParam() +
-                                " --data-dir '" + data.path().string() + "'");
-  game.Send("wait 1");
-  ASSERT_FALSE(game.Dump().is_discarded()) << "the game should answer with a dump";
-  EXPECT_EQ(eng::testing::PlayFindScene(game), 7);
-  const nlohmann::json dump = game.last();
-  for (const char* animal : kGalleryAnimals)
-    EXPECT_EQ(dump["prefs"].value(std::string(animal) + "_item", 0), 1) << animal << " is recorded for the gallery";
-  eng::testing::ExpectWonWithThreeStarsAndMoveOn(game, dump, "india", kIndia, std::string_view(GetParam()) != "desktop");
-  EXPECT_EQ(game.Finish(), 0);
+  eng::testing::ExpectFirstPlayWon("india", GetParam(), kIndia, 7,
+                                   {std::begin(kGalleryAnimals), std::end(kGalleryAnimals)});
 }
 
 // Replayed, the second and third plays ask for their own fixed lists, and
