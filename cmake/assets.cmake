@@ -89,6 +89,7 @@ set(HA_ITEM_LISTS
   ${CMAKE_SOURCE_DIR}/assets/picture-lists/levels/redSea.csv Images/redSea
   ${CMAKE_SOURCE_DIR}/assets/picture-lists/levels/southAmerica.csv Images/southAmerica
   ${CMAKE_SOURCE_DIR}/assets/picture-lists/levels/newZeland.csv Images/newZeland
+  ${CMAKE_SOURCE_DIR}/assets/picture-lists/levels/india.csv Images/india
   ${CMAKE_SOURCE_DIR}/assets/picture-lists/repository.csv Images/Repository
   ${CMAKE_SOURCE_DIR}/assets/picture-lists/games.csv Images/Games
   ${CMAKE_SOURCE_DIR}/assets/picture-lists/stories/common.csv Images/Stories/common
@@ -184,6 +185,7 @@ list(APPEND HA_AUTHORED_SCENES europeWest)
 list(APPEND HA_AUTHORED_SCENES redSea)
 list(APPEND HA_AUTHORED_SCENES southAmerica)
 list(APPEND HA_AUTHORED_SCENES newZeland)
+list(APPEND HA_AUTHORED_SCENES india)
 set(HA_AUTHORED_SCENE_FILES)
 file(GLOB HA_TEMPLATE_FILES CONFIGURE_DEPENDS ${HA_ASSET_DIR}/templates/*.xml)
 foreach(HA_SCENE ${HA_AUTHORED_SCENES})

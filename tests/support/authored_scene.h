@@ -4,15 +4,21 @@
 // headless runs check the lines).
 #pragma once
 
+#include <algorithm>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/base/log.h"
 #include "engine/resources/resources.h"
+#include "engine/services/table_localisation.h"
 #include "engine/ui/register.h"
 #include "game/register.h"
 #include "game/scenes/find/game_logic_find.h"
 #include "tests/support/find_play.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/world_fixture.h"
 
 namespace eng::testing {
@@ -56,6 +62,39 @@ class AuthoredFindSceneTest : public AuthoredSceneTest {
     items = world().FindIncludingInactive(kFindItemsPath);
     ASSERT_NE(items, nullptr) << scene_ << " has no " << kFindItemsPath;
   }
+  // What a player would see untranslated, as "key (language)": a task word
+  // (an object name without its "_") or the article's title and text whose
+  // cell is missing or empty in one of the seven languages the game ships
+  // (the game would quietly show the English), or the article left in
+  // English in another. Read from the table's cells, not through the
+  // localisation, whose fallback to English would hide an empty cell.
+  std::vector<std::string> Untranslated() const {
+    const CsvDocument table =
+        ParseCsv(testing_support::ReadFile(std::filesystem::path(HA_ASSET_DIR) / "Localisation" / "texts.csv"));
+    if (table.records.empty()) return {"(texts.csv has no rows)"};
+    const std::vector<std::string>& header = table.records.front().cells;
+    const std::string article = "wiki_" + scene_ + "_text";
+    std::set<std::string> keys = {"wiki_" + scene_ + "_title", article};
+    for (const auto& r : find->allActiveItems) {
+      std::string key = r->name();
+      std::erase(key, '_');
+      keys.insert(key);
+    }
+    std::vector<std::string> out;
+    for (const std::string& key : keys) {
+      const auto row = std::find_if(table.records.begin(), table.records.end(),
+                                    [&](const CsvRecord& r) { return !r.cells.empty() && r.cells[0] == key; });
+      for (const char* language : {"en", "de", "fr", "es", "ru", "ja", "zh-CHS"}) {
+        const size_t column = static_cast<size_t>(std::find(header.begin(), header.end(), language) - header.begin());
+        if (row == table.records.end() || column >= row->cells.size() || row->cells[column].empty())
+          out.push_back(key + " (" + language + ")");
+        else if (key == article && column != 1 && row->cells[column] == row->cells[1])
+          out.push_back(key + " (" + language + ", still English)");
+      }
+    }
+    return out;
+  }
+
   game::GameLogicFind* find = nullptr;
   GameObject* items = nullptr;
 

@@ -15,6 +15,7 @@
 #include "tests/support/game_driver.h"
 #include "tests/support/run_game.h"
 #include "tests/support/scene_checks.h"
+#include "tests/support/temp_dir.h"
 
 namespace eng::testing {
 
@@ -137,6 +138,26 @@ inline void ExpectWonWithThreeStarsAndMoveOn(GameDriver& game, const nlohmann::j
   ASSERT_TRUE(game.TapObject("HUD/ScoreDialog/Panel/Next"));
   game.Send("wait 3");
   EXPECT_NE(game.Dump()["scene"]["name"], scene) << "Next leaves the scene";
+}
+
+// Plays the first play of the location `scene` (build index `buildIndex`)
+// fresh on `device` by tapping: expects `asked` items found, each of its
+// gallery `animals` (picture names) recorded for the gallery, and the won
+// play of ExpectWonWithThreeStarsAndMoveOn (its texts checked on a touch
+// screen).
+inline void ExpectFirstPlayWon(const std::string& scene, const std::string& device, int buildIndex, int asked,
+                               const std::vector<std::string>& animals) {
+  testing_support::TempDir data;
+  GameDriver game("--fresh --fps 20 --scene " + scene + " --device " + device + " --data-dir '" + data.path().string() +
+                  "'");
+  game.Send("wait 1");
+  ASSERT_FALSE(game.Dump().is_discarded()) << "the game should answer with a dump";
+  EXPECT_EQ(PlayFindScene(game), asked);
+  const nlohmann::json dump = game.last();
+  for (const std::string& animal : animals)
+    EXPECT_EQ(dump["prefs"].value(animal + "_item", 0), 1) << animal << " is recorded for the gallery";
+  ExpectWonWithThreeStarsAndMoveOn(game, dump, scene, buildIndex, device != "desktop");
+  EXPECT_EQ(game.Finish(), 0);
 }
 
 // The pair controller's entry in the dump ("GameController": its points,

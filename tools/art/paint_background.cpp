@@ -40,7 +40,7 @@ constexpr Rgb Hex(uint32_t v) {
 
 Rgb Mix(Rgb a, Rgb b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
 
-enum class Foreground { Pines, Palms, Dunes, Ice, Bamboo, Rocks, Grass, Cacti, Outback, Town, Corals, Rainforest, Coast };
+enum class Foreground { Pines, Palms, Dunes, Ice, Bamboo, Rocks, Grass, Cacti, Outback, Town, Corals, Rainforest, Coast, TempleJungle };
 
 struct Location {
   const char* name;
@@ -62,7 +62,7 @@ const Location kLocations[] = {
   {"europeEast",   Hex(0x7c8fb0), Hex(0xe8d8c4), Hex(0xfff0d8), {Hex(0x9a9aae), Hex(0x6f7f88), Hex(0x4f6650)}, Hex(0x6e8a44), Hex(0x3e5a2a), Hex(0x2e4426), 0.45f, 0.43f, Foreground::Pines, false},
   {"redSea",       Hex(0x62d6e4), Hex(0x1c76a6), Hex(0xe4fcff), {Hex(0x3a8ab0), Hex(0x3c7896), Hex(0x6a5a7a)}, Hex(0xf2dcaa), Hex(0xcfa66e), Hex(0xe0604a), 0.55f, 0.46f, Foreground::Corals, true},
   {"africa",       Hex(0xf2b050), Hex(0xfde2a0), Hex(0xfff0c0), {Hex(0xc89a6a), Hex(0xa8804a), Hex(0x8a6a3a)}, Hex(0xc8a050), Hex(0x8a6a2a), Hex(0x4a3a1a), 0.25f, 0.46f, Foreground::Grass, false},
-  {"india",        Hex(0xe8885a), Hex(0xf8d8a8), Hex(0xfff0c8), {Hex(0xb88a8a), Hex(0x8a7a6a), Hex(0x5a7a4a)}, Hex(0x8aa040), Hex(0x4e6a24), Hex(0x2e5a2a), 0.5f, 0.44f, Foreground::Palms, false},
+  {"india",        Hex(0xf09a5a), Hex(0xfbe2b0), Hex(0xfff2c8), {Hex(0xc0a88e), Hex(0x8e9a70), Hex(0x5e7a48)}, Hex(0x7e9a3c), Hex(0x445e24), Hex(0x2a5228), 0.35f, 0.44f, Foreground::TempleJungle, false},
   {"australia",    Hex(0x3f9ee8), Hex(0xf6d6a2), Hex(0xfff6d2), {Hex(0xc89070), Hex(0xb46a44), Hex(0xa0522e)}, Hex(0xc8632e), Hex(0x8e3a18), Hex(0x6f7d3c), 0.15f, 0.42f, Foreground::Outback, false},
   {"newZeland",    Hex(0x5fa6dc), Hex(0xe2f2ee), Hex(0xfffff0), {Hex(0xa9bccb), Hex(0x5f9a62), Hex(0x3f8a3c)}, Hex(0x6cae42), Hex(0x3a7e2c), Hex(0x24582a), 0.95f, 0.4f, Foreground::Coast, false},
   {"japan",        Hex(0xd88aa0), Hex(0xf8e0d8), Hex(0xfff0f0), {Hex(0xb0a0c0), Hex(0x8a88a8), Hex(0x5a6a7a)}, Hex(0x7a9a5a), Hex(0x4a6a3a), Hex(0x3a2a2a), 0.65f, 0.43f, Foreground::Bamboo, false},
@@ -636,6 +636,168 @@ void PaintCoast(Canvas& canvas, Random& random, const Location& l, int groundRow
   }
 }
 
+// An Indian jungle by a temple: a river across the lower ground with the
+// stone steps of a ghat running down to it, a sandstone temple whose tower
+// curves up from its hall, a banyan on each side with its roots hanging to
+// the ground, palms, undergrowth and two peacocks in the far grass. Places
+// are fractions of the width and rows of a 1440-high picture, so the round
+// map picture shows the same scene.
+void PaintTempleJungle(Canvas& canvas, Random& random, const Location& l, int groundRow) {
+  const float w = static_cast<float>(canvas.width), unit = canvas.height / 1440.f;
+  const Rgb dark = Mix(l.shapes, Hex(0x000000), 0.3f), leaf = Mix(l.shapes, l.groundTop, 0.35f);
+  const Rgb stone = Hex(0xcfa272), stoneShade = Hex(0xa47650), stoneLight = Hex(0xe6c490), stoneLine = Hex(0x7e5a3c);
+  const Rgb water = Hex(0x4f8fa0), waterDeep = Hex(0x2f6a80), bark = Hex(0x5a4330);
+  auto row = [&](float y) { return y * unit; };
+
+  // The far jungle: crowns of trees along the horizon, behind everything else.
+  for (float x = 0; x < w; x += random.Range(60, 140) * unit)
+    FillEllipse(canvas, x, groundRow - random.Range(20, 90) * unit, random.Range(60, 120) * unit,
+                random.Range(40, 80) * unit, Mix(l.shapes, l.ridges[2], 0.5f));
+  // Undergrowth along the tree line.
+  for (float x = 0; x < w; x += random.Range(40, 110) * unit)
+    FillEllipse(canvas, x, groundRow + random.Range(-10, 40) * unit, random.Range(50, 120) * unit,
+                random.Range(25, 60) * unit, random.Unit() < 0.5f ? l.shapes : leaf);
+
+  // The river: a band across the lower ground, its banks gently winding.
+  for (int x = 0; x < canvas.width; ++x) {
+    const float t = x / w;
+    const float top = row(985 + 25 * std::sin(t * 7.1f) + 12 * std::sin(t * 19.f));
+    const float bottom = row(1135 + 20 * std::sin(t * 5.3f + 1));
+    for (int y = std::max(0, static_cast<int>(top)); y < std::min(canvas.height, static_cast<int>(bottom)); ++y) {
+      const float depth = (y - top) / (bottom - top);
+      canvas.At(x, y) = Mix(water, waterDeep, depth);
+    }
+    canvas.Blend(x, static_cast<int>(top), Hex(0xd8e8e0), 0.7f);
+  }
+  // Glints on the water.
+  for (int i = 0; i < 60; ++i)
+    FillEllipse(canvas, random.Range(0, w), row(random.Range(1010, 1120)), random.Range(12, 40) * unit, 2 * unit,
+                Hex(0xcfe6ea), 0.6f);
+
+  // The ghat: stone steps from the temple's plinth down into the river,
+  // each a little wider than the one above it.
+  const float ghatLeft = 0.50f * w, ghatRight = 0.82f * w;
+  for (int step = 0; step < 9; ++step) {
+    const float y0 = row(850 + step * 17), spread = step * 14 * unit;
+    FillRect(canvas, ghatLeft - spread, y0, ghatRight + spread, y0 + 17 * unit, step % 2 ? stone : stoneLight);
+    FillRect(canvas, ghatLeft - spread, y0 + 14 * unit, ghatRight + spread, y0 + 17 * unit, stoneShade);
+  }
+  // The steps run on under the water, paler and bluer.
+  for (int step = 0; step < 3; ++step) {
+    const float y0 = row(1003 + step * 17), spread = (9 + step) * 14 * unit;
+    FillRect(canvas, ghatLeft - spread, y0, ghatRight + spread, y0 + 12 * unit, Mix(stone, water, 0.55f + step * 0.15f));
+  }
+
+  // The temple: a plinth, a pillared hall, and the curved tower of stone
+  // courses with its ribbed crown and finial.
+  const float templeX = 0.66f * w;
+  FillRect(canvas, templeX - 330 * unit, row(780), templeX + 330 * unit, row(852), stoneShade);
+  FillRect(canvas, templeX - 310 * unit, row(770), templeX + 310 * unit, row(790), stoneLight);
+  const float hallLeft = templeX - 300 * unit, hallRight = templeX - 60 * unit;
+  FillRect(canvas, hallLeft, row(640), hallRight, row(770), Mix(stoneShade, Hex(0x000000), 0.25f));
+  for (float x = hallLeft + 8 * unit; x < hallRight - 10 * unit; x += 46 * unit)
+    FillRect(canvas, x, row(640), x + 20 * unit, row(770), stone);
+  FillRect(canvas, hallLeft - 16 * unit, row(615), hallRight + 16 * unit, row(642), stoneLight);
+  for (int tier = 0; tier < 4; ++tier) {
+    const float inset = tier * 28 * unit, y = row(615 - tier * 26);
+    FillRect(canvas, hallLeft + inset, y - 26 * unit, hallRight - inset, y, tier % 2 ? stone : stoneShade);
+  }
+  const float towerBase = row(770), towerTop = row(235), towerX = templeX + 120 * unit;
+  for (int y = static_cast<int>(towerTop); y < static_cast<int>(towerBase); ++y) {
+    const float t = (y - towerTop) / (towerBase - towerTop);  // 0 at the crown
+    const float half = (70 + 120 * std::sqrt(t)) * unit;
+    const bool course = static_cast<int>((y - towerTop) / (22 * unit)) % 2 == 0;
+    for (int x = static_cast<int>(towerX - half); x < static_cast<int>(towerX + half); ++x) {
+      if (x < 0 || x >= canvas.width) continue;
+      // Lit from the left: the right flank is in shade, with a bright rib.
+      const float across = (x - (towerX - half)) / (2 * half);
+      Rgb c = across < 0.45f ? stoneLight : across < 0.55f ? stone : stoneShade;
+      if (std::abs(across - 0.5f) < 0.03f) c = stoneLight;
+      canvas.At(x, y) = course ? c : Mix(c, stoneLine, 0.18f);
+    }
+  }
+  FillEllipse(canvas, towerX, towerTop, 80 * unit, 22 * unit, stoneShade);
+  for (int rib = -3; rib <= 3; ++rib)
+    FillRect(canvas, towerX + rib * 22 * unit - 3 * unit, towerTop - 18 * unit, towerX + rib * 22 * unit + 3 * unit,
+             towerTop + 16 * unit, stoneLine);
+  FillTriangle(canvas, towerX - 14 * unit, towerTop - 18 * unit, towerX, towerTop - 70 * unit, towerX + 14 * unit,
+               towerTop - 18 * unit, Hex(0xd8a840));
+  // A dark doorway at the tower's foot and a saffron flag on its crown.
+  FillRect(canvas, towerX - 34 * unit, row(680), towerX + 34 * unit, row(770), Hex(0x3a2a20));
+  FillEllipse(canvas, towerX, row(680), 34 * unit, 30 * unit, Hex(0x3a2a20));
+  FillRect(canvas, towerX - 2 * unit, towerTop - 130 * unit, towerX + 2 * unit, towerTop - 60 * unit, stoneLine);
+  FillTriangle(canvas, towerX + 2 * unit, towerTop - 130 * unit, towerX + 70 * unit, towerTop - 112 * unit,
+               towerX + 2 * unit, towerTop - 94 * unit, Hex(0xf08a24));
+
+  // Banyans: a stout trunk, a broad canopy, and the roots they hang down
+  // to the ground, which grow into trunks of their own.
+  auto banyan = [&](float cx, float spread, float canopyRow, float footRow) {
+    for (float x = cx - spread * 0.8f; x < cx + spread * 0.8f; x += random.Range(14, 34) * unit) {
+      const float thick = random.Unit() < 0.2f ? 9 * unit : 3 * unit;
+      FillRect(canvas, x, canopyRow + 40 * unit, x + thick, footRow + random.Range(-30, 10) * unit, Mix(bark, leaf, 0.2f));
+    }
+    FillRect(canvas, cx - 55 * unit, canopyRow, cx + 55 * unit, footRow, bark);
+    FillEllipse(canvas, cx, footRow, 90 * unit, 18 * unit, bark);
+    for (int blob = 0; blob < 26; ++blob) {
+      const float a = random.Range(-1, 1), b = random.Range(-1, 1);
+      FillEllipse(canvas, cx + a * spread, canopyRow - 60 * unit + b * 90 * unit * (1 - 0.5f * std::abs(a)),
+                  random.Range(90, 170) * unit, random.Range(50, 90) * unit, blob % 3 ? l.shapes : (blob % 2 ? dark : leaf));
+    }
+  };
+  banyan(0.17f * w, 380 * unit, row(330), row(880));
+  banyan(0.95f * w, 260 * unit, row(380), row(840));
+
+  // Palms, leaning over the river and beside the temple.
+  const float palms[][3] = {{0.40f, 520, 0.18f}, {0.455f, 430, -0.12f}, {0.86f, 480, -0.2f}, {0.02f, 400, 0.15f}};
+  for (const auto& p : palms) {
+    const float x = p[0] * w, height = p[1] * unit, lean = p[2], base = row(900);
+    for (float t = 0; t < 1; t += 0.01f)
+      FillEllipse(canvas, x + lean * height * t * t, base - height * t, 11 * unit * (1.2f - t * 0.5f), 8 * unit, bark);
+    const float tx = x + lean * height, ty = base - height;
+    // Each frond arcs out from the crown and droops towards its tip.
+    for (int frond = 0; frond < 9; ++frond) {
+      const float angle = -3.14159f + frond * 0.3927f, length = random.Range(120, 160) * unit;
+      for (float t = 0; t <= 1; t += 0.03f)
+        FillEllipse(canvas, tx + std::cos(angle) * length * t, ty + std::sin(angle) * length * 0.7f * t + 70 * unit * t * t,
+                    (3 + 9 * (1 - t)) * unit, (3 + 6 * (1 - t)) * unit, frond % 2 ? l.shapes : leaf);
+    }
+    FillEllipse(canvas, tx, ty + 6 * unit, 14 * unit, 12 * unit, Hex(0x6a4a2a));
+  }
+
+  // Two peacocks far off in the grass, small and hazed by the distance so
+  // that they read as scenery, not as the peacocks a player looks for.
+  const float peacocks[][2] = {{0.355f, 668}, {0.085f, 676}};
+  const Rgb haze = l.ridges[2];
+  for (const auto& p : peacocks) {
+    const float x = p[0] * w, y = row(p[1]), k = 0.5f * unit;
+    FillEllipse(canvas, x, y - 50 * k, 85 * k, 60 * k, Mix(Hex(0x2e7a5a), haze, 0.45f));
+    for (int eye = 0; eye < 9; ++eye) {
+      const float a = -2.8f + eye * 0.33f;
+      FillEllipse(canvas, x + std::cos(a) * 62 * k, y - 50 * k + std::sin(a) * 44 * k, 9 * k, 9 * k,
+                  Mix(Hex(0x1d4a8a), haze, 0.45f));
+    }
+    FillEllipse(canvas, x, y - 10 * k, 18 * k, 28 * k, Mix(Hex(0x1e5aa8), haze, 0.45f));
+    FillRect(canvas, x - 3 * k, y - 60 * k, x + 3 * k, y - 20 * k, Mix(Hex(0x1e5aa8), haze, 0.45f));
+    FillEllipse(canvas, x, y - 62 * k, 7 * k, 7 * k, Mix(Hex(0x1e5aa8), haze, 0.45f));
+  }
+
+  // Bushes on the near bank and at the temple's sides.
+  for (float x = random.Range(0, 60) * unit; x < w; x += random.Range(90, 200) * unit) {
+    const float y = row(random.Range(1175, 1400)), size = random.Range(40, 90) * unit;
+    FillEllipse(canvas, x, y, size * 1.5f, size * 0.8f, dark);
+    FillEllipse(canvas, x - size * 0.3f, y - size * 0.25f, size, size * 0.5f, leaf);
+  }
+  // Ferns and grass tufts on the near ground, off the water.
+  for (float x = 0; x < w; x += random.Range(6, 16) * unit) {
+    const float base = row(random.Unit() < 0.5f ? random.Range(700, 975) : random.Range(1150, 1440));
+    const float tall = random.Range(16, 50) * unit;
+    // None grow on the temple's plinth or its steps.
+    if (x > ghatLeft - 140 * unit && x < ghatRight + 140 * unit && base > row(760) && base < row(1000)) continue;
+    FillTriangle(canvas, x - 4 * unit, base, x + random.Range(-16, 16) * unit, base - tall, x + 4 * unit, base,
+                 random.Unit() < 0.5f ? l.shapes : dark);
+  }
+}
+
 void PaintForeground(Canvas& canvas, Random& random, const Location& l, int groundRow) {
   const int w = canvas.width, h = canvas.height;
   const float unit = h / 1440.f;
@@ -730,6 +892,9 @@ void PaintForeground(Canvas& canvas, Random& random, const Location& l, int grou
       break;
     case Foreground::Coast:
       PaintCoast(canvas, random, l, groundRow);
+      break;
+    case Foreground::TempleJungle:
+      PaintTempleJungle(canvas, random, l, groundRow);
       break;
   }
 }

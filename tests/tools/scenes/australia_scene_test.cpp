@@ -11,14 +11,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "engine/base/log.h"
-#include "engine/services/table_localisation.h"
 #include "engine/ui/image.h"
 #include "engine/ui/scroll_rect.h"
 #include "game/scenes/find/back_catcher.h"
@@ -34,7 +31,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using eng::GameObject;
 using eng::testing::FindObject;
 
@@ -47,18 +43,9 @@ TEST(AustraliaAuthored, TheBuildsSceneIsWhatTheToolMakesNow) {
   EXPECT_EQ(testing_support::BuiltSceneFault("australia"), "");
 }
 
-class AustraliaScene : public eng::testing::AuthoredSceneTest {
+class AustraliaScene : public eng::testing::AuthoredFindSceneTest {
  protected:
-  void SetUp() override {
-    AuthoredSceneTest::SetUp();
-    LoadAuthored("australia");
-    GameObject* controller = world().FindIncludingInactive("GameController");
-    ASSERT_NE(controller, nullptr);
-    find = controller->GetComponent<game::GameLogicFind>();
-    ASSERT_NE(find, nullptr);
-    items = world().FindIncludingInactive(eng::testing::kFindItemsPath);
-    ASSERT_NE(items, nullptr);
-  }
+  AustraliaScene() : AuthoredFindSceneTest("australia") {}
   static std::string PictureOf(const GameObject* o) {
     const auto* image = o->GetComponent<eng::UiImage>();
     return image ? image->pictureName() : "";
@@ -68,8 +55,6 @@ class AustraliaScene : public eng::testing::AuthoredSceneTest {
     const eng::Rect r = game::BackCatcher::RectInParent(o);
     return (r.x + r.width / 2) / items->rect().rect().width;
   }
-  game::GameLogicFind* find = nullptr;
-  GameObject* items = nullptr;
 };
 
 // The gallery records an animal by its item's picture name, so those must
@@ -190,30 +175,7 @@ TEST_F(AustraliaScene, ItsDustDevilWandersBehindTheItemsAndLetsTapsThrough) {
 // each task (an object name without its "_") and the article's keys have a
 // text in all seven.
 TEST_F(AustraliaScene, EveryTaskWordAndTheArticleAreTranslatedInEveryLanguage) {
-  eng::TableLocalisation table;
-  {
-    eng::LogCapture quiet;
-    ASSERT_TRUE(table.LoadTable(testing_support::ReadFile(fs::path(HA_ASSET_DIR) / "Localisation" / "texts.csv"),
-                                "texts.csv"));
-  }
-  std::set<std::string> keys = {"wiki_australia_title", "wiki_australia_text"};
-  for (const auto& r : find->allActiveItems) {
-    std::string key = r->name();
-    std::erase(key, '_');
-    keys.insert(key);
-  }
-  for (const char* lang : {"en", "de", "fr", "es", "ru", "ja", "zh-CHS"}) {
-    table.SetLanguage(lang);
-    for (const std::string& key : keys) {
-      EXPECT_TRUE(table.HasKey(key)) << key << " has no row";
-      EXPECT_FALSE(table.GetText(key).empty()) << key << " has no " << lang << " text";
-    }
-    if (std::string_view(lang) == "en") continue;
-    table.SetLanguage("en");
-    const std::string english = table.GetText("wiki_australia_text");
-    table.SetLanguage(lang);
-    EXPECT_NE(table.GetText("wiki_australia_text"), english) << "the article is written out in " << lang;
-  }
+  EXPECT_TRUE(Untranslated().empty()) << eng::testing::Joined(Untranslated());
 }
 
 TEST(AustraliaRun, LoadsWithoutAWarningOnEveryScreenReadablyWithMostOfThePlainOutOfView) {
@@ -298,18 +260,8 @@ class AustraliaPlay : public ::testing::TestWithParam<const char*> {};
 // Finds the first play's every item, dragging along the plain to each, and
 // goes on from the score dialog.
 TEST_P(AustraliaPlay, EveryListedItemFoundOpensTheScoreDialogWithThreeStarsAndRecordsTheGalleryAnimals) {
-  testing_support::TempDir data;
-  eng::testing::GameDriver game(std::string("--fresh --fps 20 --scene australia --device ") + GetParam() +
-                                " --data-dir '" + data.path().string() + "'");
-  game.Send("wait 1");
-  ASSERT_FALSE(game.Dump().is_discarded()) << "the game should answer with a dump";
-  EXPECT_EQ(eng::testing::PlayFindScene(game), kTasks);
-  const nlohmann::json dump = game.last();
-  for (const char* animal : kGalleryAnimals)
-    EXPECT_EQ(dump["prefs"].value(std::string(animal) + "_item", 0), 1) << animal << " goes into the gallery";
-  eng::testing::ExpectWonWithThreeStarsAndMoveOn(game, dump, "australia", kAustralia,
-                                                 std::string_view(GetParam()) == "phone");
-  EXPECT_EQ(game.Finish(), 0);
+  eng::testing::ExpectFirstPlayWon("australia", GetParam(), kAustralia, kTasks,
+                                   {std::begin(kGalleryAnimals), std::end(kGalleryAnimals)});
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, AustraliaPlay, ::testing::Values("desktop", "phone"));
