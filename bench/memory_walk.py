@@ -9,9 +9,8 @@ so far). Two runs:
          pinches and wheel zooms in and out, every item found with drags
          and taps; prints the peak resident memory.
   walk   one run over several scenes on the phone profile: northAmerica
-         played with zooms, the map, then the next four locations (reached
-         over the story screen; arctic's pairs played to its score dialog,
-         the others placeholder screens), the map,
+         played with zooms, the map, then the next four locations played
+         to their score dialogs (reached over the story screen), the map,
          northAmerica played again and the map; prints the resident memory
          on the map after each stretch.
 
@@ -27,7 +26,8 @@ import subprocess
 import sys
 import tempfile
 
-from headless_game import Game as _Game, map_button, play_find_scene as _play, play_pair_scene
+from headless_game import Game as _Game, map_button, play_find_scene as _play
+from play_all import play_location
 
 
 class Game(_Game):
@@ -111,17 +111,13 @@ def run_walk(exe, device="phone"):
         game.tap("HUD/ScoreDialog/Panel/Map", scene="MainMenu")
         report("northAmerica played, then the map")
         open_location(map_button(2), "southAmerica")
-        game.tap("Canvas/Next", scene="LoadScreen")
-        game.pass_story("arctic")
-        game.send("wait 1")
-        play_pair_scene(game)  # the pair location is played to its score dialog
-        game.tap("HUD/ScoreDialog/Panel/Next", scene="LoadScreen")
-        for location in ("europeWest", "europeEast"):
+        for location in ("southAmerica", "arctic", "europeWest", "europeEast"):
             game.pass_story(location)
+            play_location(game, location)
             if location != "europeEast":
-                game.tap("Canvas/Next", scene="LoadScreen")
-        game.tap("Canvas/Map", scene="MainMenu")
-        report("four more locations (arctic played, the others placeholders), then the map")
+                game.tap("HUD/ScoreDialog/Panel/Next", scene="LoadScreen")
+        game.tap("HUD/ScoreDialog/Panel/Map", scene="MainMenu")
+        report("the next four locations played, then the map")
         open_location(map_button(1), "northAmerica")
         game.send("wait 1")
         play_find_scene(game)
