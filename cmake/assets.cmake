@@ -127,10 +127,16 @@ set(HA_BACKGROUNDS northAmerica southAmerica arctic europeWest europeEast redSea
   newZeland japan china siberia)
 list(TRANSFORM HA_BACKGROUNDS PREPEND ${HA_BACKGROUND_DIR}/ OUTPUT_VARIABLE HA_BACKGROUND_FILES)
 list(TRANSFORM HA_BACKGROUND_FILES APPEND .png)
+# The panoramas' landscapes are painted seamless: a panorama lays copies of
+# its picture side by side.
+set(HA_SEAMLESS_BACKGROUNDS northAmerica australia)
+set(HA_FLAT_BACKGROUNDS ${HA_BACKGROUNDS})
+list(REMOVE_ITEM HA_FLAT_BACKGROUNDS ${HA_SEAMLESS_BACKGROUNDS})
 add_custom_command(
   OUTPUT ${HA_BACKGROUND_FILES}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${HA_BACKGROUND_DIR}
-  COMMAND ha_paint_background --out ${HA_BACKGROUND_DIR} ${HA_BACKGROUNDS}
+  COMMAND ha_paint_background --out ${HA_BACKGROUND_DIR} ${HA_FLAT_BACKGROUNDS}
+  COMMAND ha_paint_background --out ${HA_BACKGROUND_DIR} --seamless ${HA_SEAMLESS_BACKGROUNDS}
   DEPENDS ha_paint_background
   COMMENT "Painting the location backgrounds")
 # The story screens' backgrounds: every location again at the story
