@@ -177,7 +177,7 @@ add_dependencies(ha_assets ha_art)
 # scene asks for, so it runs after they are made.
 add_executable(ha_author_scene tools/scenes/author_scene.cpp tools/scenes/author_puzzle.cpp
   tools/scenes/author_difference.cpp tools/scenes/author_pairs.cpp tools/scenes/author_repository.cpp
-  tools/scenes/author_place.cpp)
+  tools/scenes/author_place.cpp tools/scenes/author_panorama.cpp)
 target_link_libraries(ha_author_scene PRIVATE ha_game ha_warnings)
 set(HA_AUTHORED_SCENES northAmerica arctic africa japan china siberia europeEast)
 set(HA_AUTHORED_SCENE_FILES)
