@@ -432,28 +432,21 @@ TEST_F(AuthorSceneTool, APanoramaGetsItsTilesAndEverythingThatWrapsListed) {
     fs::remove(out());
     std::string background = c.background;
     for (size_t at; (at = background.find("TILE")) != std::string::npos;) background.replace(at, 4, c.tileSize);
-    WriteFile(assets() / "Art/Scenes/glade.xml", std::string(R"(<scene>
-  <object name="GameController">
-    <component type="GameLogicFind"/>
-    <component type="GenerationItems" tmp="templates/thing" canvas="Canvas/Panel/Items" nameXML="glade"
-               decoyTmp="templates/clutter" decoyCanvas="Canvas/Panel/Decoys"/>
-  </object>
-  <object name="Canvas">
-    <object name="Panel" size="800 600">
-      <component type="PanoramaScrollingManager"/>
-      )") + background + R"(
-      <object name="Items" anchors="0 0 1 1" size="0 0"/>
-      <object name="Decoys" anchors="0 0 1 1" size="0 0"/>
-      <object name="Front" anchors="0 0 1 1" size="0 0">
-        <object name="fern" anchors="0 1 0 1" pivot="0 1" pos="600 -300" size="40 40"/>
-      </object>
-    </object>
-    <object name="Layer" size="800 600">
+    std::string skeleton = ReadFile(assets() / "Art/Scenes/glade.xml");
+    auto replace = [&](const std::string& what, const std::string& with) {
+      skeleton.replace(skeleton.find(what), what.size(), with);
+    };
+    replace(R"(<object name="Panel" size="800 600">)",
+            "<object name=\"Panel\" size=\"800 600\"><component type=\"PanoramaScrollingManager\"/>" + background);
+    replace(R"(<object name="Front"/>)", R"(<object name="Front" anchors="0 0 1 1" size="0 0">
+        <object name="fern" anchors="0 1 0 1" pivot="0 1" pos="600 -300" size="40 40"/></object>)");
+    replace("  </object>\n</scene>", std::string(R"(    <object name="Layer" size="800 600">
       <component type="ParallaxScrollviewManager" parallaxValue="0.5"/>
-      <object name="rock" anchors="0 1 0 1" pivot="0 1" pos="100 )" + c.parallax + R"(" size="40 40"/>
+      <object name="rock" anchors="0 1 0 1" pivot="0 1" pos="100 )") + c.parallax + R"(" size="40 40"/>
     </object>
   </object>
 </scene>)");
+    WriteFile(assets() / "Art/Scenes/glade.xml", skeleton);
     const fs::path errors = dir.path() / "errors.txt";
     const int status = testing_support::RunAuthorTool("--assets '" + assets().string() + "' --generated '" +
                                                           generated().string() + "' --scene glade --out '" +
