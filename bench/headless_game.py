@@ -197,15 +197,31 @@ def items_left(d):
     return int(o["text"]) if o and "text" in o else -1
 
 
+PANORAMA = "LevelCanvas/Scroll View/Viewport/LevelPanel"
+
+
+def panorama(d):
+    """The panorama view's entry of a dump (scrollX, period, sizeBG, ...), or
+    None when the scene is no panorama."""
+    o = next((o for o in d["objects"] if o["path"] == PANORAMA), None)
+    return o if o and "period" in o else None
+
+
 def drag_into_view(game, item, nth):
     """Drags the picture until the nth object at `item` stands in the middle
-    of the screen, above the button panel, when it is far from there."""
+    of the screen, above the button panel, when it is far from there. Each
+    drag stays on the screen; in a panorama the object may come round the
+    seam on the way, so its place is read again after every drag."""
     w, h = game.last["screen"]["width"], game.last["screen"]["height"]
-    x, y, rw, rh = game.find(item, nth)["rect"]
-    cx, cy = x + rw / 2, y + rh / 2
     tx, ty = w / 2, h * 0.4
-    if abs(cx - tx) > w * 0.3 or abs(cy - ty) > h * 0.25:
-        game.send(f"drag {tx} {ty} {2 * tx - cx} {2 * ty - cy} 1")
+    for _ in range(6):
+        x, y, rw, rh = game.find(item, nth)["rect"]
+        cx, cy = x + rw / 2, y + rh / 2
+        if abs(cx - tx) <= w * 0.3 and abs(cy - ty) <= h * 0.25:
+            return
+        dx = max(-0.8 * w, min(0.8 * w, tx - cx))
+        dy = max(-0.8 * h, min(0.8 * h, ty - cy))
+        game.send(f"drag {tx - dx / 2} {ty - dy / 2} {tx + dx / 2} {ty + dy / 2} 1")
         game.send("wait 1.5")
         game.dump()
 

@@ -133,10 +133,16 @@ set(HA_BACKGROUNDS northAmerica southAmerica arctic europeWest europeEast redSea
   newZeland japan china siberia)
 list(TRANSFORM HA_BACKGROUNDS PREPEND ${HA_BACKGROUND_DIR}/ OUTPUT_VARIABLE HA_BACKGROUND_FILES)
 list(TRANSFORM HA_BACKGROUND_FILES APPEND .png)
+# The panoramas' landscapes are painted seamless: a panorama lays copies of
+# its picture side by side.
+set(HA_SEAMLESS_BACKGROUNDS northAmerica australia)
+set(HA_FLAT_BACKGROUNDS ${HA_BACKGROUNDS})
+list(REMOVE_ITEM HA_FLAT_BACKGROUNDS ${HA_SEAMLESS_BACKGROUNDS})
 add_custom_command(
   OUTPUT ${HA_BACKGROUND_FILES}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${HA_BACKGROUND_DIR}
-  COMMAND ha_paint_background --out ${HA_BACKGROUND_DIR} ${HA_BACKGROUNDS}
+  COMMAND ha_paint_background --out ${HA_BACKGROUND_DIR} ${HA_FLAT_BACKGROUNDS}
+  COMMAND ha_paint_background --out ${HA_BACKGROUND_DIR} --seamless ${HA_SEAMLESS_BACKGROUNDS}
   DEPENDS ha_paint_background
   COMMENT "Painting the location backgrounds")
 # The story screens' backgrounds: every location again at the story
@@ -177,7 +183,7 @@ add_dependencies(ha_assets ha_art)
 # scene asks for, so it runs after they are made.
 add_executable(ha_author_scene tools/scenes/author_scene.cpp tools/scenes/author_puzzle.cpp
   tools/scenes/author_difference.cpp tools/scenes/author_pairs.cpp tools/scenes/author_repository.cpp
-  tools/scenes/author_place.cpp)
+  tools/scenes/author_place.cpp tools/scenes/author_panorama.cpp)
 target_link_libraries(ha_author_scene PRIVATE ha_game ha_warnings)
 set(HA_AUTHORED_SCENES northAmerica arctic africa japan china siberia europeEast)
 list(APPEND HA_AUTHORED_SCENES australia)

@@ -45,6 +45,7 @@
 #include "game/story/loadscreen_image_and_text_manager.h"
 #include "game/story/menu_buttons.h"
 #include "game/story/new_cross_promo_top_text_changer.h"
+#include "game/story/panorama_scrolling_manager.h"
 #include "game/story/premenu_manager.h"
 #include "game/story/select_level.h"
 #include "game/story/setup_gallery_manager.h"
@@ -103,6 +104,8 @@ void RegisterGameComponents() {
   // Zoom and pan, and the fit of the picture to the screen.
   r.Register<ZoomCanvas>();
   r.Register<LevelController>();
+  r.Register<PanoramaScrollingManager>();
+  r.Register<ParallaxScrollviewManager>();
 
   // The in-scene button panel.
   r.Register<GameButtonsPanel>();

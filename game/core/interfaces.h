@@ -211,15 +211,18 @@ class HintTutorialApi {
 };
 
 // A panorama under the picture's canvas: its panel scrolls by anchored
-// position, vertically no further than Offset() either way. Found among the
-// canvas's descendants.
-// No implementer yet: the panorama views.
+// position, vertically no further than Offset() either way, and what lies
+// on it repeats every WrapPeriod() sideways. Found among the canvas's
+// descendants.
+// Implemented by PanoramaScrollingManager.
 class PanoramaScrollApi {
  public:
   virtual ~PanoramaScrollApi() = default;
   virtual eng::GameObject* ScrollPanel() const = 0;
   // Layout units.
   virtual float Offset() const = 0;
+  // Layout units of the panel; 0 when nothing repeats.
+  virtual float WrapPeriod() const { return 0; }
 };
 
 // A puzzle controller on "GameController", as the hint sees it: its tiles,
@@ -442,7 +445,7 @@ class RepositorySlotsApi {
 // A scene whose picture must not be zoomed out below GUIParameters::MinZoom
 // (the panorama manager, the difference scene). While no component derives
 // from it, the zoom floor of every scene is 1.
-// Implemented by GameLogicDifference; the panorama manager to come.
+// Implemented by GameLogicDifference and PanoramaScrollingManager.
 class ZoomFloorSceneApi {
  public:
   virtual ~ZoomFloorSceneApi() = default;

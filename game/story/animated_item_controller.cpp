@@ -75,7 +75,14 @@ void AnimatedItemController::ApplyZoom() {
   const float ratio = zoom / kZoom_;
   kZoom_ = zoom;
   origin_ = origin_ * ratio;
+  shift_ = shift_ * ratio;
   if (!belowBackground_ && !isPanorama_) rect().SetSize(rect().size() * ratio);
+}
+
+void AnimatedItemController::ShiftPlace(eng::Vec2 by) {
+  shift_ = shift_ + by;
+  origin_ = origin_ + by;
+  rect().SetAnchoredPosition(rect().anchoredPosition() + by);
 }
 
 void AnimatedItemController::Start() {
@@ -161,15 +168,15 @@ eng::Routine AnimatedItemController::PlayKeypoint(int index) {
     const bool keepsPlace = !k.Moves() || (k.hasX && k.hasY && k.pos.x == 0 && k.pos.y == 0);
     eng::Vec2 at = rect().anchoredPosition();
     if (!keepsPlace) {
-      if (k.hasX) at.x = k.pos.x * kZoom_;
-      if (k.hasY) at.y = -k.pos.y * kZoom_;
+      if (k.hasX) at.x = k.pos.x * kZoom_ + shift_.x;
+      if (k.hasY) at.y = -k.pos.y * kZoom_ + shift_.y;
       rect().SetAnchoredPosition(at);
     }
     origin_ = at;
   } else if (k.Moves()) {
     eng::Vec2 target = origin_;
-    if (k.hasX) target.x = (k.isDeltaDistanceX ? origin_.x : 0) + k.pos.x * kZoom_;
-    if (k.hasY) target.y = (k.isDeltaDistanceY ? origin_.y : 0) - k.pos.y * kZoom_;
+    if (k.hasX) target.x = (k.isDeltaDistanceX ? origin_.x : shift_.x) + k.pos.x * kZoom_;
+    if (k.hasY) target.y = (k.isDeltaDistanceY ? origin_.y : shift_.y) - k.pos.y * kZoom_;
     stepMove = (target - origin_) * perStep;
     origin_ = target;
     moves = true;  // a wait keypoint moves the origin only

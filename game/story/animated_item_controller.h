@@ -67,6 +67,9 @@ class AnimatedItemController : public eng::Component {
   int currentSpriteIndex() const { return currentSpriteIndex_; }
   // The background zoom positions and sizes are scaled by.
   float kZoom() const { return kZoom_; }
+  // Moves the picture and its whole path by `by` (layout units, kept
+  // through zoom changes and loops): a panorama's wrap of a decoration.
+  void ShiftPlace(eng::Vec2 by);
 
   void Describe(nlohmann::json& entry) const override;
 
@@ -93,6 +96,7 @@ class AnimatedItemController : public eng::Component {
   int currentSpriteIndex_ = 0;
   // The motion origin, anchored units: where the last keypoint's move ends.
   eng::Vec2 origin_{};
+  eng::Vec2 shift_{};  // the panorama's jumps, at the current zoom
   float kZoom_ = 1;
   bool belowBackground_ = false;
   // A panorama view sizes what it shows itself.

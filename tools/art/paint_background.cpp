@@ -15,7 +15,11 @@
 // high, its middle cut to a circle with a soft edge and a light rim, clear
 // outside.
 //
-//   ha_paint_background --out DIR [--width W --height H | --round D] [location...]
+// With --seamless the landscape is periodic in x: its right edge continues
+// into its left (ridges, ground, the foreground row and the sun wrap round),
+// so copies laid side by side, as a panorama lays its tiles, show no seam.
+//
+//   ha_paint_background --out DIR [--width W --height H | --round D] [--seamless] [location...]
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -97,9 +101,16 @@ struct Random {
 struct Canvas {
   int width, height;
   std::vector<Rgb> pixels;
+  // A seamless canvas: columns past either edge come in at the other.
+  bool wrapX = false;
   Canvas(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w) * h) {}
-  Rgb& At(int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; }
+  int Column(int x) const { return wrapX ? ((x % width) + width) % width : x; }
+  Rgb& At(int x, int y) { return pixels[static_cast<size_t>(y) * width + Column(x)]; }
+  // The first and last column a shape from `lo` to `hi` paints.
+  int Left(float lo) const { return wrapX ? static_cast<int>(std::floor(lo)) : std::max(0, static_cast<int>(std::floor(lo))); }
+  int Right(float hi) const { return wrapX ? static_cast<int>(std::ceil(hi)) : std::min(width - 1, static_cast<int>(std::ceil(hi))); }
   void Blend(int x, int y, Rgb c, float alpha) {
+    x = Column(x);
     if (x < 0 || y < 0 || x >= width || y >= height || alpha <= 0) return;
     Rgb& p = At(x, y);
     p = Mix(p, c, std::min(alpha, 1.f));
@@ -108,11 +119,13 @@ struct Canvas {
 
 // A ridge line across the picture: midpoint displacement over a polyline,
 // then straight segments between its points. Heights are rows from the top.
-std::vector<float> Ridge(Random& random, int width, float base, float amplitude, float roughness) {
+// A periodic ridge ends where it starts, one column past the right edge.
+std::vector<float> Ridge(Random& random, int width, float base, float amplitude, float roughness, bool periodic = false) {
   int segments = 64;
   std::vector<float> points(segments + 1);
   points[0] = base + random.Range(-amplitude, amplitude) * 0.5f;
   points[segments] = base + random.Range(-amplitude, amplitude) * 0.5f;
+  if (periodic) points[segments] = points[0];
   float spread = amplitude;
   for (int step = segments; step > 1; step /= 2) {
     for (int i = step / 2; i < segments; i += step)
@@ -121,7 +134,7 @@ std::vector<float> Ridge(Random& random, int width, float base, float amplitude,
   }
   std::vector<float> rows(width);
   for (int x = 0; x < width; ++x) {
-    float t = static_cast<float>(x) / (width - 1) * segments;
+    float t = static_cast<float>(x) / (periodic ? width : width - 1) * segments;
     int i = std::min(static_cast<int>(t), segments - 1);
     rows[x] = points[i] + (points[i + 1] - points[i]) * (t - i);
   }
@@ -131,8 +144,8 @@ std::vector<float> Ridge(Random& random, int width, float base, float amplitude,
 void FillTriangle(Canvas& canvas, float x0, float y0, float x1, float y1, float x2, float y2, Rgb c) {
   int top = std::max(0, static_cast<int>(std::floor(std::min({y0, y1, y2}))));
   int bottom = std::min(canvas.height - 1, static_cast<int>(std::ceil(std::max({y0, y1, y2}))));
-  int left = std::max(0, static_cast<int>(std::floor(std::min({x0, x1, x2}))));
-  int right = std::min(canvas.width - 1, static_cast<int>(std::ceil(std::max({x0, x1, x2}))));
+  int left = canvas.Left(std::min({x0, x1, x2}));
+  int right = canvas.Right(std::max({x0, x1, x2}));
   auto edge = [](float ax, float ay, float bx, float by, float px, float py) {
     return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
   };
@@ -149,7 +162,7 @@ void FillTriangle(Canvas& canvas, float x0, float y0, float x1, float y1, float 
 
 void FillEllipse(Canvas& canvas, float cx, float cy, float rx, float ry, Rgb c, float alpha = 1) {
   int top = std::max(0, static_cast<int>(cy - ry - 1)), bottom = std::min(canvas.height - 1, static_cast<int>(cy + ry + 1));
-  int left = std::max(0, static_cast<int>(cx - rx - 1)), right = std::min(canvas.width - 1, static_cast<int>(cx + rx + 1));
+  int left = canvas.Left(cx - rx - 1), right = canvas.Right(cx + rx + 1);
   for (int y = top; y <= bottom; ++y)
     for (int x = left; x <= right; ++x) {
       float dx = (x + 0.5f - cx) / rx, dy = (y + 0.5f - cy) / ry;
@@ -162,7 +175,7 @@ void FillEllipse(Canvas& canvas, float cx, float cy, float rx, float ry, Rgb c, 
 
 void FillRect(Canvas& canvas, float x0, float y0, float x1, float y1, Rgb c) {
   for (int y = std::max(0, static_cast<int>(y0)); y < std::min(canvas.height, static_cast<int>(y1)); ++y)
-    for (int x = std::max(0, static_cast<int>(x0)); x < std::min(canvas.width, static_cast<int>(x1)); ++x)
+    for (int x = canvas.Left(x0); x < (canvas.wrapX ? static_cast<int>(x1) : std::min(canvas.width, static_cast<int>(x1))); ++x)
       canvas.At(x, y) = c;
 }
 
@@ -899,9 +912,10 @@ void PaintForeground(Canvas& canvas, Random& random, const Location& l, int grou
   }
 }
 
-eng::Image Paint(const Location& l, int width, int height) {
+eng::Image Paint(const Location& l, int width, int height, bool seamless = false) {
   Random random(l.name);
   Canvas canvas(width, height);
+  canvas.wrapX = seamless;
   const float unit = height / 1440.f;
   const int groundRow = static_cast<int>(height * l.horizon);
 
@@ -913,7 +927,7 @@ eng::Image Paint(const Location& l, int width, int height) {
   const float sunX = random.Range(0.15f, 0.85f) * width, sunY = random.Range(0.12f, 0.3f) * height;
   const float halo = 420 * unit;
   for (int y = std::max(0, static_cast<int>(sunY - halo)); y < std::min(height, static_cast<int>(sunY + halo)); ++y)
-    for (int x = std::max(0, static_cast<int>(sunX - halo)); x < std::min(width, static_cast<int>(sunX + halo)); ++x) {
+    for (int x = canvas.Left(sunX - halo); x < canvas.Right(sunX + halo); ++x) {
       float d = std::hypot(x - sunX, y - sunY) / halo;
       if (d < 1) canvas.Blend(x, y, l.sun, 0.45f * (1 - d) * (1 - d));
     }
@@ -927,7 +941,7 @@ eng::Image Paint(const Location& l, int width, int height) {
       const float lean = random.Range(-0.35f, 0.35f) * groundRow;
       for (int y = 0; y < groundRow; ++y) {
         const float t = static_cast<float>(y) / groundRow, centre = top + lean * t, half = spread * (0.3f + t);
-        for (int x = std::max(0, static_cast<int>(centre - half)); x < std::min(width, static_cast<int>(centre + half)); ++x)
+        for (int x = canvas.Left(centre - half); x < canvas.Right(centre + half); ++x)
           canvas.Blend(x, y, l.sun, 0.18f * (1 - t) * (1 - std::abs(x - centre) / half));
       }
     }
@@ -936,7 +950,7 @@ eng::Image Paint(const Location& l, int width, int height) {
   for (int range = 0; range < 3; ++range) {
     float base = groundRow - (3 - range) * 90 * unit * (0.5f + l.roughness);
     float amplitude = (60 + 140 * l.roughness) * unit * (1.2f - range * 0.25f);
-    std::vector<float> ridge = Ridge(random, width, base, amplitude, l.roughness);
+    std::vector<float> ridge = Ridge(random, width, base, amplitude, l.roughness, seamless);
     Rgb colour = Mix(l.ridges[range], l.skyBottom, 0.35f - range * 0.15f);
     for (int x = 0; x < width; ++x)
       for (int y = std::max(0, static_cast<int>(ridge[x])); y < groundRow + 4; ++y) {
@@ -1003,6 +1017,7 @@ eng::Image RoundCut(const eng::Image& full, int size) {
 int main(int argc, char** argv) {
   std::string out;
   int width = 2560, height = 1440, round = 0;
+  bool seamless = false;
   std::vector<std::string> wanted;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
@@ -1010,6 +1025,7 @@ int main(int argc, char** argv) {
     else if (arg == "--width" && i + 1 < argc) width = std::atoi(argv[++i]);
     else if (arg == "--height" && i + 1 < argc) height = std::atoi(argv[++i]);
     else if (arg == "--round" && i + 1 < argc) round = std::atoi(argv[++i]);
+    else if (arg == "--seamless") seamless = true;
     else if (arg == "--list") {
       for (const Location& l : kLocations) std::printf("%s\n", l.name);
       return 0;
@@ -1020,7 +1036,7 @@ int main(int argc, char** argv) {
     width = round * 16 / 9;
   }
   if (out.empty() || width < 16 || height < 16) {
-    std::fprintf(stderr, "usage: ha_paint_background --out DIR [--width W --height H | --round D] [location...]\n");
+    std::fprintf(stderr, "usage: ha_paint_background --out DIR [--width W --height H | --round D] [--seamless] [location...]\n");
     return 2;
   }
   std::vector<const Location*> jobs;
@@ -1035,7 +1051,7 @@ int main(int argc, char** argv) {
   std::vector<std::thread> threads;
   for (size_t i = 0; i < jobs.size(); ++i)
     threads.emplace_back([&, i] {
-      eng::Image picture = Paint(*jobs[i], width, height);
+      eng::Image picture = Paint(*jobs[i], width, height, seamless);
       if (round != 0) picture = RoundCut(picture, round);
       ok[i] = eng::SavePng(picture, out + "/" + jobs[i]->name + ".png");
     });

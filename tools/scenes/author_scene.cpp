@@ -67,6 +67,7 @@
 #include "game/story/animated_item_controller.h"
 #include "game/story/keypoints.h"
 #include "tools/scenes/author_difference.h"
+#include "tools/scenes/author_panorama.h"
 #include "tools/scenes/author_pairs.h"
 #include "tools/scenes/author_place.h"
 #include "tools/scenes/author_puzzle.h"
@@ -1039,6 +1040,16 @@ std::optional<std::string> Author(const Options& o) {
   if (decoyNode && !gen->decoys.empty() && !Splice(scene, decoyNode, gen->decoys, "decoys", gen->nameXML))
     return std::nullopt;
   if (decorationNode && !decorations.empty()) WriteDecorations(decorationNode, decorations, gen->nameXML);
+  // A panorama's tiles across the picture, and what wraps at its seam.
+  std::vector<std::pair<float, float>> itemRows;
+  for (const PlacedBox& box : itemBoxes) {
+    float top = box.Bottom();
+    for (const eng::Vec2 corner : {eng::Vec2{0, 0}, eng::Vec2{box.size.x, 0}, eng::Vec2{0, -box.size.y},
+                                   eng::Vec2{box.size.x, -box.size.y}})
+      top = std::min(top, -box.Point(corner).y);
+    itemRows.emplace_back(top, box.Bottom());
+  }
+  if (!tools::AuthorPanorama(scene, skeletonFile.string(), level, picture, itemRows)) return std::nullopt;
   auto set = [&](const char* field, const std::vector<eng::Ref<eng::GameObject>>& list) {
     controller.remove_attribute(field);
     controller.append_attribute(field).set_value(JoinPaths(list).c_str());

@@ -52,9 +52,11 @@ std::string CountdownText(int seconds);
 // `content` (both in the viewport's units), clamped to 0..1 on each axis;
 // an axis on which the content fits the view gives 0.
 eng::Vec2 CentringScrollPosition(eng::Rect view, eng::Rect content, eng::Vec2 target);
-// Where a panorama's panel goes to show an object at anchored position
-// `objectPos`: (-x, -y), y held within +-offset.
-eng::Vec2 PanoramaPanelTarget(eng::Vec2 objectPos, float offset);
+// Where a panorama's panel goes to show an object lying `fromCentre` (the
+// panel's layout units) from the view's centre, the panel standing at
+// `panel`: moved opposite it, y held within +-offset. With a `period` the
+// panel goes the short way round (the object wraps on the way).
+eng::Vec2 PanoramaPanelTarget(eng::Vec2 fromCentre, float offset, float period = 0, eng::Vec2 panel = {});
 // The size the preview shows a picture of `native` size at: scaled to fit
 // a box `box` units square, keeping its shape.
 eng::Vec2 PreviewPictureSize(eng::Vec2 native, float box);

@@ -134,10 +134,11 @@ eng::Vec2 CentringScrollPosition(eng::Rect view, eng::Rect content, eng::Vec2 ta
   return out;
 }
 
-eng::Vec2 PanoramaPanelTarget(eng::Vec2 objectPos, float offset) {
+eng::Vec2 PanoramaPanelTarget(eng::Vec2 fromCentre, float offset, float period, eng::Vec2 panel) {
   const float limit = std::abs(offset);
-  const float y = std::abs(objectPos.y) < limit ? objectPos.y : std::copysign(limit, objectPos.y);
-  return {-objectPos.x, -y};
+  float dx = fromCentre.x;
+  if (period > 0) dx -= period * std::round(dx / period);
+  return {panel.x - dx, std::clamp(panel.y - fromCentre.y, -limit, limit)};
 }
 
 eng::Vec2 PreviewPictureSize(eng::Vec2 native, float box) {
@@ -499,7 +500,13 @@ void GameButtonsPanel::ScrollMoveToObj(eng::GameObject* hitObj) {
   if (PanoramaScrollApi* panorama = canvas->GetComponentInChildren<PanoramaScrollApi>()) {
     eng::GameObject* panel = panorama->ScrollPanel();
     if (!panel) return;
-    const eng::Vec2 to = PanoramaPanelTarget(hitObj->rect().anchoredPosition(), panorama->Offset());
+    // The object's distance from the view's centre in the panel's units.
+    eng::GameObject* view = panel->parent() ? panel->parent() : canvas;
+    const eng::Affine toPanel = panel->rect().worldToLocal();
+    const eng::Vec2 middle = toPanel.Apply(WorldCentre(view).xy());
+    const eng::Vec2 object = toPanel.Apply(WorldCentre(hitObj).xy());
+    const eng::Vec2 to = PanoramaPanelTarget(object - middle, panorama->Offset(), panorama->WrapPeriod(),
+                                             panel->rect().anchoredPosition());
     scrollRoutine_ = StartRoutine(movePanel(panel, panel->rect().anchoredPosition(), to, 0.5f));
     return;
   }

@@ -99,6 +99,28 @@ TEST_F(AnimatedPictureTest, KeypointsMoveRotateAndFadeScaledByTheZoomAndLoop) {
   }
 }
 
+TEST_F(AnimatedPictureTest, APanoramasJumpMovesTheWholePathAndOutlastsTheLoopAndANewZoom) {
+  // The flight's places one period (1000 layout units) to the right: on
+  // the way, at the next loop's first keypoint (placed absolutely) and,
+  // after a new screen doubles the zoom, at twice the distance.
+  auto* a = Animate(kFlight);
+  Frames(16);
+  a->ShiftPlace({1000, 0});
+  EXPECT_NEAR(At().x, 1075, 1e-3) << "the picture jumps at once";
+  Frames(15);
+  EXPECT_NEAR(At().x, 1100, 1e-3) << "and its absolute keypoint is reached one period over";
+  Frames(28);
+  EXPECT_EQ(a->currentKeypointIndex(), 0);
+  EXPECT_NEAR(At().x, 1050, 1e-3) << "the loop starts again one period over, not at home";
+  eng::Screen::Set(2560, 1440, 96);
+  Frames(2);
+  ASSERT_FLOAT_EQ(a->kZoom(), 1);
+  // On to the next loop's first keypoint, placed absolutely at the new zoom.
+  for (int guard = 0; guard < 200 && a->currentKeypointIndex() == 0; ++guard) Frames(1);
+  for (int guard = 0; guard < 200 && a->currentKeypointIndex() != 0; ++guard) Frames(1);
+  EXPECT_NEAR(At().x, 2100, 1e-2) << "the jump follows the zoom like the path";
+}
+
 TEST_F(AnimatedPictureTest, AFirstKeypointAtTheOriginKeepsTheScenePositionAndAnAbsentCoordinateItsValue) {
   struct Case {
     const char* object;

@@ -107,6 +107,46 @@ TEST(Backgrounds, EveryLocationHasARoundPictureForTheMap) {
       EXPECT_GT(Distance(prints[i], prints[j]), 4.0) << locations[i] << " looks like " << locations[j];
 }
 
+// How many rows change sharply from column `a` to column `b` of `image`
+// (a shape's edge, not the grain): a seam shows as many such rows.
+double ColumnStep(const eng::Image& image, int a, int b) {
+  int rows = 0;
+  for (int y = 0; y < image.height; ++y) {
+    int step = 0;
+    for (int c = 0; c < 3; ++c)
+      step += std::abs(image.rgba[(static_cast<size_t>(y) * image.width + a) * 4 + c] -
+                       image.rgba[(static_cast<size_t>(y) * image.width + b) * 4 + c]);
+    rows += step > 45;
+  }
+  return rows;
+}
+
+TEST(Backgrounds, ASeamlessLandscapeRunsFromItsRightEdgeIntoItsLeft) {
+  // The panoramas' pictures as the build paints them, and two more kinds of
+  // foreground row painted seamless here (palms spill over the edge).
+  testing_support::TempDir dir;
+  ASSERT_EQ(Paint("--out '" + dir.path().string() + "' --width 960 --height 540 --seamless africa china"), 0);
+  for (const fs::path& file : {kBackgrounds / "northAmerica.png", kBackgrounds / "australia.png",
+                               dir.path() / "africa.png", dir.path() / "china.png"}) {
+    std::optional<eng::Image> image = eng::DecodeImageFile(file.string());
+    ASSERT_TRUE(image) << file;
+    double inside = 0;
+    for (int x = 1; x < image->width; ++x) inside += ColumnStep(*image, x - 1, x);
+    inside /= image->width - 1;
+    const double seam = ColumnStep(*image, image->width - 1, 0);
+    EXPECT_LT(seam, inside * 3 + 5) << file.filename() << ": " << seam << " rows step sharply at the seam where "
+                                    << inside << " do between neighbouring columns on average";
+  }
+  // Without the option an edge is just an edge: the test above would see it.
+  ASSERT_EQ(Paint("--out '" + dir.path().string() + "' --width 960 --height 540 northAmerica"), 0);
+  std::optional<eng::Image> flat = eng::DecodeImageFile((dir.path() / "northAmerica.png").string());
+  ASSERT_TRUE(flat);
+  double inside = 0;
+  for (int x = 1; x < flat->width; ++x) inside += ColumnStep(*flat, x - 1, x);
+  inside /= flat->width - 1;
+  EXPECT_GT(ColumnStep(*flat, flat->width - 1, 0), inside * 3 + 5) << "a plain landscape should show its seam";
+}
+
 TEST(Backgrounds, ThePainterRefusesWhatItDoesNotKnow) {
   testing_support::TempDir dir;
   const std::string out = " --out '" + dir.path().string() + "'";

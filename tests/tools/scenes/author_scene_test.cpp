@@ -499,6 +499,92 @@ TEST_F(AuthorSceneTool, RefusesBadArguments) {
   for (const char* args : cases) EXPECT_EQ(testing_support::RunAuthorTool(args), 2) << "'" << args << "'";
 }
 
+// A panorama skeleton: the glade's panel with one tile of background, the
+// view on it and a parallax layer beside it, as docs/level-authoring.md
+// describes.
+TEST_F(AuthorSceneTool, APanoramaGetsItsTilesAndEverythingThatWrapsListed) {
+  struct Case {
+    const char* what;
+    const char* tileSize;   // the one tile of the skeleton
+    const char* parallax;   // the parallax layer's one object, top-left at (100, y)
+    const char* background; // the tiles' layer
+    const char* error;      // nullptr when the scene is written
+  };
+  const char* oneTile = R"(<object name="Background" anchors="0 0 1 1" size="0 0">
+        <object name="tile" anchors="0 1 0 1" pivot="0 1" pos="0 0" size="TILE"><component type="Image"/></object>
+      </object>)";
+  const char* twoTiles = R"(<object name="Background" anchors="0 0 1 1" size="0 0">
+        <object name="tile" anchors="0 1 0 1" pivot="0 1" size="TILE"/><object name="tile" size="TILE"/>
+      </object>)";
+  const Case cases[] = {
+      {"four tiles of 200", "200 600", "-500", oneTile, nullptr},
+      {"a width that is no whole number of tiles", "300 600", "-500", oneTile, "no whole number of tiles 300 wide"},
+      {"two tiles only", "400 600", "-500", oneTile, "at least 3 tiles"},
+      {"a skeleton that lays the copies itself", "200 600", "-500", twoTiles, "exactly one tile"},
+      {"no tiles' layer", "200 600", "-500", "", "exactly one tile"},
+      {"a parallax rock passing over the items' rows", "200 600", "-60", oneTile, "parallax object 'Canvas/Layer/rock'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    fs::remove(out());
+    std::string background = c.background;
+    for (size_t at; (at = background.find("TILE")) != std::string::npos;) background.replace(at, 4, c.tileSize);
+    std::string skeleton = ReadFile(assets() / "Art/Scenes/glade.xml");
+    auto replace = [&](const std::string& what, const std::string& with) {
+      skeleton.replace(skeleton.find(what), what.size(), with);
+    };
+    replace(R"(<object name="Panel" size="800 600">)",
+            "<object name=\"Panel\" size=\"800 600\"><component type=\"PanoramaScrollingManager\"/>" + background);
+    replace(R"(<object name="Front"/>)", R"(<object name="Front" anchors="0 0 1 1" size="0 0">
+        <object name="fern" anchors="0 1 0 1" pivot="0 1" pos="600 -300" size="40 40"/></object>)");
+    replace("  </object>\n</scene>", std::string(R"(    <object name="Layer" size="800 600">
+      <component type="ParallaxScrollviewManager" parallaxValue="0.5"/>
+      <object name="rock" anchors="0 1 0 1" pivot="0 1" pos="100 )") + c.parallax + R"(" size="40 40"/>
+    </object>
+  </object>
+</scene>)");
+    WriteFile(assets() / "Art/Scenes/glade.xml", skeleton);
+    const fs::path errors = dir.path() / "errors.txt";
+    const int status = testing_support::RunAuthorTool("--assets '" + assets().string() + "' --generated '" +
+                                                          generated().string() + "' --scene glade --out '" +
+                                                          out().string() + "'",
+                                                      errors);
+    if (c.error) {
+      EXPECT_EQ(status, 1);
+      EXPECT_NE(ReadFile(errors).find(c.error), std::string::npos)
+          << "expected a line about \"" << c.error << "\", got: " << ReadFile(errors);
+      EXPECT_NE(ReadFile(errors).find("glade"), std::string::npos) << "the line names the file";
+      EXPECT_FALSE(fs::exists(out())) << "nothing is written";
+      continue;
+    }
+    ASSERT_EQ(status, 0) << ReadFile(errors);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(out().c_str()));
+    pugi::xml_node panel = doc.child("scene").find_child_by_attribute("object", "name", "Canvas").child("object");
+    std::vector<std::string> tiles;
+    for (pugi::xml_node t : panel.find_child_by_attribute("object", "name", "Background").children("object"))
+      tiles.push_back(t.attribute("pos").as_string());
+    EXPECT_EQ(tiles, (std::vector<std::string>{"0 0", "200 0", "400 0", "600 0"})) << "one tile wide apart";
+    pugi::xml_node view = panel.find_child_by_attribute("component", "type", "PanoramaScrollingManager");
+    EXPECT_STREQ(view.attribute("scrollPanel").as_string(), "Canvas/Panel");
+    EXPECT_STREQ(view.attribute("sizeBG").as_string(), "800 600") << "one period: the level's width";
+    const std::string wraps = view.attribute("buttonsArray").as_string();
+    for (const char* o : {"Canvas/Panel/Background/tile; ", "Background/tile[3]; ", "Canvas/Panel/Items/cone; ",
+                          "Items/cone[1]; ", "Items/acorn; ", "Decoys/pebble; ", "Decoys/pebble[63]; ",
+                          "Canvas/Panel/Front/fern"})
+      EXPECT_NE(wraps.find(o), std::string::npos) << "buttonsArray should hold " << o << ": " << wraps;
+    EXPECT_EQ(wraps.find("Canvas/Panel/Items; "), std::string::npos) << "the layers themselves span the panel";
+    pugi::xml_node layer = doc.child("scene")
+                               .find_child_by_attribute("object", "name", "Canvas")
+                               .find_child_by_attribute("object", "name", "Layer")
+                               .child("component");
+    EXPECT_STREQ(layer.attribute("buttonsArray").as_string(), "Canvas/Layer/rock");
+    EXPECT_STREQ(layer.attribute("scrollPanel").as_string(), "Canvas/Layer");
+    EXPECT_STREQ(layer.attribute("sizeBG").as_string(), "800 600");
+  }
+}
+
 TEST(AuthoredScenes, TheBuildsFirstLocationIsWhatTheToolMakesNow) {
   testing_support::TempDir dir;
   const fs::path made = dir.path() / "northAmerica.xml";

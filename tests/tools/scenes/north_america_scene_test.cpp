@@ -146,8 +146,8 @@ TEST_F(NorthAmericaScene, EachFixedListHoldsSevenOfItsItems) {
 TEST_F(NorthAmericaScene, ItemsFillThePictureAndDecoysAndForegroundLetTapsThrough) {
   GameObject* panel = items->parent();
   ASSERT_EQ(panel->name(), "LevelPanel");
-  // The 2560 x 1440 painting, fitted to the world's 1280 x 720 screen.
-  EXPECT_EQ(panel->rect().rect().width, 1280);
+  // The panorama of three 2560 x 1440 tiles, fitted to the world's 1280 x 720 screen.
+  EXPECT_EQ(panel->rect().rect().width, 3840);
   EXPECT_EQ(panel->rect().rect().height, 720);
   EXPECT_EQ(items->rect().rect(), panel->rect().rect()) << "the catcher's space is the items' space";
   // The tent, a decoy authored at (241, 829) from the top-left, 110 wide:
@@ -158,8 +158,17 @@ TEST_F(NorthAmericaScene, ItemsFillThePictureAndDecoysAndForegroundLetTapsThroug
   EXPECT_FLOAT_EQ(at.x, 120.5f);
   EXPECT_FLOAT_EQ(720 - (at.y + at.height), 414.5f);
   EXPECT_FLOAT_EQ(at.width, 55);
-  ASSERT_NE(panel->GetComponent<eng::UiImage>(), nullptr);
-  EXPECT_TRUE(panel->GetComponent<eng::UiImage>()->raycastTarget) << "misses land on the picture";
+  GameObject* tiles = panel->Find("Background");
+  ASSERT_NE(tiles, nullptr);
+  ASSERT_EQ(tiles->childCount(), 3u) << "the step lays three tiles across the level";
+  for (size_t i = 0; i < tiles->childCount(); ++i) {
+    const GameObject* tile = tiles->GetChild(i);
+    const auto* picture = tile->GetComponent<eng::UiImage>();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->raycastTarget) << "misses land on the picture";
+    EXPECT_EQ(picture->pictureName(), "Images/Backgrounds/northAmerica");
+    EXPECT_FLOAT_EQ(game::BackCatcher::RectInParent(*tile).x, 1280.0f * static_cast<float>(i)) << "tile " << i;
+  }
   for (const char* layer : {"Decoys", "Foreground"}) {
     GameObject* shapes = panel->Find(layer);
     ASSERT_NE(shapes, nullptr) << layer;
@@ -196,7 +205,7 @@ TEST_F(NorthAmericaScene, ItsDecorationDriftsBehindTheItemsAndLetsTapsThrough) {
   EXPECT_TRUE(animated->isLooped);
   const eng::Vec2 before = leaf->rect().anchoredPosition();
   Frames(120);
-  EXPECT_FLOAT_EQ(animated->kZoom(), panel->rect().rect().width / 2560) << "the painting's zoom";
+  EXPECT_FLOAT_EQ(animated->kZoom(), panel->rect().rect().width / 7680) << "the painting's zoom";
   EXPECT_NE(leaf->rect().anchoredPosition(), before) << "it moves by itself";
 }
 
@@ -329,6 +338,17 @@ TEST_P(NorthAmericaPlay, EveryTaskIsFoundByTappingItsItemAndTheDialogLeadsOn) {
   nlohmann::json dump = game.Dump();
   ASSERT_FALSE(dump.is_discarded()) << "the game should answer with a dump";
   EXPECT_EQ(eng::testing::ItemsLeft(dump), 7) << "the first play asks for the first fixed list";
+  // The view opens on the panorama's middle tile; dragged on past its
+  // right end, the first tile (where the first list's items lie) comes
+  // round the seam, and the play goes on there.
+  for (int i = 0; i < 4; ++i) game.Send("drag 1100 300 100 300 0.4");
+  game.Send("wait 1.5");
+  dump = game.Dump();
+  const nlohmann::json* view = Entry(dump, "LevelCanvas/Scroll View/Viewport/LevelPanel");
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->contains("scrollX") && view->contains("period")) << "the dump shows the panorama: " << *view;
+  EXPECT_LT((*view)["scrollX"].get<float>(), -(*view)["period"].get<float>() / 2)
+      << "the drags should have taken the view past the seam";
   EXPECT_EQ(eng::testing::PlayFindScene(game), 7);
   dump = game.last();
   const nlohmann::json* dialog = Entry(dump, "HUD/ScoreDialog");
@@ -354,7 +374,7 @@ TEST_P(NorthAmericaPlay, EveryTaskIsFoundByTappingItsItemAndTheDialogLeadsOn) {
     EXPECT_NE(played.find(std::string(",") + picture + ","), std::string::npos)
         << "PlayedItems_2 should hold " << picture << ": " << played;
   EXPECT_EQ(prefs.value("PlayedItemsCount_2", 0), 7) << played;
-  EXPECT_EQ(prefs.value("MaxPlayedItemsCount_2", 0), 41) << "the picture's item count";
+  EXPECT_EQ(prefs.value("MaxPlayedItemsCount_2", 0), 52) << "the picture's item count";
   // The clutter stays when the items not chosen have vanished: at least ten
   // objects in view for each of the seven asked for, to the end.
   int decoys = 0, shown = 0;

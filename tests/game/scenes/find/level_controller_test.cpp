@@ -77,6 +77,9 @@ TEST_F(LevelControllerTest, ThePictureCoversTheScreenAndKeepsItsAspect) {
       {{2560, 1440}, 2048, 1536, 0.8f, 1.0666667f, 1.0666667f, {2730.6667f, 1536}, "on a tablet: wider"},
       {{2560, 1440}, 720, 1280, 0.28125f, 0.8888889f, 0.8888889f, {2275.5557f, 1280}, "on a phone held upright"},
       {{1280, 720}, 1280, 720, 1, 1, 1, {1280, 720}, "a picture of the screen's size stays"},
+      {{2560, 1440}, 1024, 1024, 0.4f, 0.7111111f, 0.7111111f, {1820.4445f, 1024}, "on a square screen"},
+      {{7680, 1440}, 1280, 720, 0.1666667f, 0.5f, 0.5f, {3840, 720}, "a panorama of three tiles on a phone"},
+      {{7680, 1440}, 2048, 1536, 0.2666667f, 1.0666667f, 1.0666667f, {8192, 1536}, "and on a tablet"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -462,19 +462,27 @@ TEST(HintScroll, TheTargetCentresTheItemAndStopsAtThePicturesEdges) {
   EXPECT_EQ(CentringScrollPosition(view, view, {100, 100}), (eng::Vec2{0, 0})) << "nothing to scroll";
 }
 
-TEST(HintScroll, APanoramaPanelMovesOppositeTheObjectWithinItsOffset) {
+TEST(HintScroll, APanoramaPanelMovesOppositeTheObjectWithinItsOffsetTheShortWayRound) {
   struct Case {
-    eng::Vec2 object;
-    float offset;
-    eng::Vec2 panel;
+    eng::Vec2 object;  // from the view's centre
+    float offset, period;
+    eng::Vec2 panel, want;
+    const char* what;
   };
   const Case cases[] = {
-      {{300, -500}, 200, {-300, 200}},
-      {{300, 500}, 200, {-300, -200}},
-      {{-120, 150}, 200, {120, -150}},
+      {{300, -500}, 200, 0, {}, {-300, 200}, "below the limit"},
+      {{300, 500}, 200, 0, {}, {-300, -200}, "above the limit"},
+      {{-120, 150}, 200, 0, {}, {120, -150}, "within the limit"},
+      {{-120, 150}, 200, 0, {500, -100}, {620, -200}, "from where the panel stands"},
+      {{2000, 0}, 200, 3840, {}, {1840, 0}, "past half a period: round the seam"},
+      {{-3000, 0}, 200, 3840, {100, 0}, {-740, 0}, "the other way round"},
+      {{1000, 0}, 200, 3840, {}, {-1000, 0}, "near: straight on"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(PanoramaPanelTarget(c.object, c.offset), c.panel) << c.object.x << " " << c.object.y;
+  for (const Case& c : cases) {
+    const eng::Vec2 got = PanoramaPanelTarget(c.object, c.offset, c.period, c.panel);
+    EXPECT_EQ(got, c.want) << c.what << ": expected " << c.want.x << " " << c.want.y << ", got " << got.x << " "
+                           << got.y;
+  }
 }
 
 // ---------------------------------------------------------------- preview
