@@ -1,6 +1,6 @@
 // The outback as the build authors it: a find scene of at least 35 items on
-// a picture three screens wide (three copies of the painted plain side by
-// side), the gallery animals among them under their gallery names, like
+// a panorama three screens wide (three copies of the seamless painted plain
+// side by side, dragged round without end), the gallery animals among them under their gallery names, like
 // items with pictures of their own, fixed lists of eight tasks, and a dust
 // devil that wanders behind the items. Run headless it loads without a
 // warning or an error line on every screen, readably; a script that reads
@@ -21,6 +21,7 @@
 #include "game/scenes/find/back_catcher.h"
 #include "game/scenes/find/game_logic_find.h"
 #include "game/story/animated_item_controller.h"
+#include "game/story/panorama_scrolling_manager.h"
 #include "tests/support/author_tool.h"
 #include "tests/support/authored_scene.h"
 #include "tests/support/find_play.h"
@@ -118,11 +119,13 @@ TEST_F(AustraliaScene, IsThreePaintingsWideTakingMissesOnEachAndFilledAlongItsWi
   EXPECT_EQ(items->rect().rect(), panel->rect().rect()) << "the catcher's space is the items' space";
   const GameObject* decorations = panel->Find("Decorations");
   ASSERT_NE(decorations, nullptr);
-  const char* tiles[] = {"Tile", "Tile (1)", "Tile (2)"};
-  for (int i = 0; i < 3; ++i) {
-    SCOPED_TRACE(tiles[i]);
-    const GameObject* tile = panel->Find(tiles[i]);
-    ASSERT_NE(tile, nullptr);
+  const GameObject* background = panel->Find("Background");
+  ASSERT_NE(background, nullptr);
+  ASSERT_EQ(background->childCount(), 3u) << "the skeleton's tile and the two copies the step lays";
+  EXPECT_LT(background->GetSiblingIndex(), decorations->GetSiblingIndex()) << "drawn behind all that stands on it";
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const GameObject* tile = background->GetChild(i);
     const auto* image = tile->GetComponent<eng::UiImage>();
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->pictureName(), "Images/Backgrounds/australia");
@@ -132,8 +135,8 @@ TEST_F(AustraliaScene, IsThreePaintingsWideTakingMissesOnEachAndFilledAlongItsWi
     EXPECT_FLOAT_EQ(at.y, 0);
     EXPECT_FLOAT_EQ(at.width, 1280);
     EXPECT_FLOAT_EQ(at.height, 720);
-    EXPECT_LT(tile->GetSiblingIndex(), decorations->GetSiblingIndex()) << "drawn behind all that stands on it";
   }
+  EXPECT_NE(panel->GetComponent<game::PanoramaScrollingManager>(), nullptr) << "the plain wraps round";
   const auto* scroll = world().Find("LevelCanvas/Scroll View")->GetComponent<eng::ScrollRect>();
   ASSERT_NE(scroll, nullptr);
   EXPECT_TRUE(scroll->horizontal);
@@ -201,13 +204,14 @@ TEST(AustraliaRun, LoadsWithoutAWarningOnEveryScreenReadablyWithMostOfThePlainOu
 
 // The painting under the screen point `x`, `y` of the dump: "" for none.
 std::string TileAt(const nlohmann::json& dump, float x, float y) {
-  for (const char* tile : {"Tile", "Tile (1)", "Tile (2)"}) {
-    const nlohmann::json* o = FindObject(dump, std::string("LevelCanvas/Scroll View/Viewport/LevelPanel/") + tile);
-    if (!o) continue;
-    const auto& r = (*o)["rect"];
+  int n = 0;
+  for (const auto& o : dump["objects"]) {
+    if (o["path"] != "LevelCanvas/Scroll View/Viewport/LevelPanel/Background/tile") continue;
+    const auto& r = o["rect"];
     if (x >= r[0].get<float>() && x < r[0].get<float>() + r[2].get<float>() && y >= r[1].get<float>() &&
         y < r[1].get<float>() + r[3].get<float>())
-      return tile;
+      return "tile " + std::to_string(n);
+    ++n;
   }
   return "";
 }
