@@ -14,6 +14,7 @@
 #include "engine/base/log.h"
 #include "engine/resources/resources.h"
 #include "engine/services/table_localisation.h"
+#include "engine/ui/image.h"
 #include "engine/ui/register.h"
 #include "game/register.h"
 #include "game/scenes/find/game_logic_find.h"
@@ -61,6 +62,11 @@ class AuthoredFindSceneTest : public AuthoredSceneTest {
     ASSERT_NE(find, nullptr) << scene_ << " has no find controller";
     items = world().FindIncludingInactive(kFindItemsPath);
     ASSERT_NE(items, nullptr) << scene_ << " has no " << kFindItemsPath;
+  }
+  // The picture an object's image shows; "" without one.
+  static std::string PictureOf(const GameObject* o) {
+    const auto* image = o ? o->GetComponent<eng::UiImage>() : nullptr;
+    return image ? image->pictureName() : std::string();
   }
   // What a player would see untranslated, as "key (language)": a task word
   // (an object name without its "_") or the article's title and text whose

@@ -79,4 +79,29 @@ inline std::string Joined(const std::vector<std::string>& lines) {
   return out;
 }
 
+// Runs the find scene `scene` fresh on `device` (as CleanRunDump) and
+// expects it to ask for `itemsLeft` items with the first task's items
+// available, its texts readable on a touch screen; its dump, for the checks
+// a scene adds.
+inline nlohmann::json ExpectCleanFindLoad(const std::string& scene, const std::string& device,
+                                          const std::string& dataDir, int itemsLeft) {
+  const nlohmann::json dump = CleanRunDump(scene, device, dataDir);
+  if (dump.is_discarded()) return dump;
+  EXPECT_EQ(dump["scene"]["name"], scene);
+  const nlohmann::json* left = FindObject(dump, "HUD/GuiPanel/ItemsLeft/Count");
+  EXPECT_TRUE(left && left->value("text", std::string()) == std::to_string(itemsLeft))
+      << "the play asks for " << itemsLeft << " items";
+  bool available = false;
+  for (const auto& o : dump["objects"])
+    available = available || (o["path"].get<std::string>().rfind("LevelCanvas/Scroll View/Viewport/LevelPanel/Items/", 0) == 0 &&
+                              o["active"].get<bool>() && o.value("interactable", false));
+  EXPECT_TRUE(available) << "the first task's items are available";
+  if (device != "desktop") {
+    const TextSizes sizes = SmallTexts(dump);
+    EXPECT_GE(sizes.looked, 3) << "the clock, the task and the menu button";
+    EXPECT_TRUE(sizes.small.empty()) << Joined(sizes.small);
+  }
+  return dump;
+}
+
 }  // namespace eng::testing

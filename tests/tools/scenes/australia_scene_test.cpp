@@ -47,10 +47,6 @@ TEST(AustraliaAuthored, TheBuildsSceneIsWhatTheToolMakesNow) {
 class AustraliaScene : public eng::testing::AuthoredFindSceneTest {
  protected:
   AustraliaScene() : AuthoredFindSceneTest("australia") {}
-  static std::string PictureOf(const GameObject* o) {
-    const auto* image = o->GetComponent<eng::UiImage>();
-    return image ? image->pictureName() : "";
-  }
   // Where an object lies along the picture, as a share of its width.
   float ShareAlong(const GameObject& o) const {
     const eng::Rect r = game::BackCatcher::RectInParent(o);
@@ -185,20 +181,12 @@ TEST(AustraliaRun, LoadsWithoutAWarningOnEveryScreenReadablyWithMostOfThePlainOu
   for (const char* device : {"desktop", "phone", "tablet"}) {
     SCOPED_TRACE(device);
     testing_support::TempDir data;
-    const nlohmann::json dump = eng::testing::CleanRunDump("australia", device, data.path().string());
+    const nlohmann::json dump = eng::testing::ExpectCleanFindLoad("australia", device, data.path().string(), kTasks);
     ASSERT_FALSE(dump.is_discarded());
-    EXPECT_EQ(dump["scene"]["name"], "australia");
-    EXPECT_EQ(eng::testing::ItemsLeft(dump), kTasks);
-    EXPECT_FALSE(eng::testing::WaitedItems(dump).empty()) << "the first task's items are available";
     const nlohmann::json* panel = FindObject(dump, "LevelCanvas/Scroll View/Viewport/LevelPanel");
     ASSERT_NE(panel, nullptr);
     EXPECT_GT((*panel)["rect"][2].get<float>(), 2 * dump["screen"]["width"].get<float>())
         << "the plain is wider than two screens: the player drags along it";
-    if (std::string_view(device) != "desktop") {
-      const eng::testing::TextSizes sizes = eng::testing::SmallTexts(dump);
-      EXPECT_GE(sizes.looked, 3) << "the clock, the task and the menu button";
-      EXPECT_TRUE(sizes.small.empty()) << eng::testing::Joined(sizes.small);
-    }
   }
 }
 

@@ -39,10 +39,6 @@ TEST(EuropeWestAuthored, TheBuildsSceneIsWhatTheToolMakesNow) {
 class EuropeWestScene : public eng::testing::AuthoredFindSceneTest {
  protected:
   EuropeWestScene() : AuthoredFindSceneTest("europeWest") {}
-  static std::string PictureOf(const GameObject* item) {
-    const auto* image = item ? item->GetComponent<eng::UiImage>() : nullptr;
-    return image ? image->pictureName() : std::string();
-  }
 };
 
 // A play asks for the catalogue's seven items, like items sharing a task,
@@ -107,15 +103,8 @@ TEST(EuropeWestRun, LoadsWithoutAWarningOnEveryScreenReadably) {
   for (const char* device : {"desktop", "phone", "tablet"}) {
     SCOPED_TRACE(device);
     testing_support::TempDir data;
-    const nlohmann::json dump = eng::testing::CleanRunDump("europeWest", device, data.path().string());
+    const nlohmann::json dump = eng::testing::ExpectCleanFindLoad("europeWest", device, data.path().string(), 7);
     ASSERT_FALSE(dump.is_discarded());
-    EXPECT_EQ(dump["scene"]["name"], "europeWest");
-    EXPECT_EQ(eng::testing::ItemsLeft(dump), 7) << "seven items: two squirrels, three pages, the fox and a basket";
-    if (std::string_view(device) != "desktop") {
-      const eng::testing::TextSizes sizes = eng::testing::SmallTexts(dump);
-      EXPECT_GE(sizes.looked, 3) << "the clock, the task and the menu button";
-      EXPECT_TRUE(sizes.small.empty()) << eng::testing::Joined(sizes.small);
-    }
   }
 }
 

@@ -135,16 +135,8 @@ TEST(IndiaRun, LoadsWithoutAWarningOnEveryScreenAndReadably) {
   for (const char* device : {"desktop", "phone", "tablet"}) {
     SCOPED_TRACE(device);
     testing_support::TempDir data;
-    const nlohmann::json dump = eng::testing::CleanRunDump("india", device, data.path().string());
+    const nlohmann::json dump = eng::testing::ExpectCleanFindLoad("india", device, data.path().string(), 7);
     ASSERT_FALSE(dump.is_discarded());
-    EXPECT_EQ(dump["scene"]["name"], "india");
-    EXPECT_EQ(eng::testing::ItemsLeft(dump), 7);
-    EXPECT_FALSE(eng::testing::WaitedItems(dump).empty()) << "the first task's items are available";
-    if (std::string_view(device) != "desktop") {
-      const eng::testing::TextSizes sizes = eng::testing::SmallTexts(dump);
-      EXPECT_GE(sizes.looked, 3) << "the clock, the task and the menu button";
-      EXPECT_TRUE(sizes.small.empty()) << eng::testing::Joined(sizes.small);
-    }
   }
 }
 

@@ -47,10 +47,6 @@ TEST(NewZealandAuthored, TheBuildsSceneIsWhatTheToolMakesNow) {
 class NewZealandScene : public eng::testing::AuthoredFindSceneTest {
  protected:
   NewZealandScene() : AuthoredFindSceneTest("newZeland") {}
-  static std::string PictureOf(const GameObject* item) {
-    const auto* image = item->GetComponent<eng::UiImage>();
-    return image ? image->pictureName() : std::string();
-  }
 };
 
 // The item count, one picture per item (the progress store counts distinct
@@ -152,15 +148,8 @@ TEST(NewZealandRun, LoadsWithoutAWarningOnEveryScreenReadably) {
   for (const char* device : {"desktop", "phone", "tablet"}) {
     SCOPED_TRACE(device);
     testing_support::TempDir data;
-    const nlohmann::json dump = eng::testing::CleanRunDump("newZeland", device, data.path().string());
+    const nlohmann::json dump = eng::testing::ExpectCleanFindLoad("newZeland", device, data.path().string(), 9);
     ASSERT_FALSE(dump.is_discarded());
-    EXPECT_EQ(dump["scene"]["name"], "newZeland");
-    EXPECT_EQ(eng::testing::ItemsLeft(dump), 9) << "the first play asks for its fixed list";
-    if (std::string_view(device) != "desktop") {
-      const eng::testing::TextSizes sizes = eng::testing::SmallTexts(dump);
-      EXPECT_GE(sizes.looked, 3) << "the clock, the task and the menu button";
-      EXPECT_TRUE(sizes.small.empty()) << eng::testing::Joined(sizes.small);
-    }
   }
 }
 

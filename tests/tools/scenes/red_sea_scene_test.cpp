@@ -47,10 +47,6 @@ TEST(RedSeaAuthored, TheBuildsSceneIsWhatTheToolMakesNow) {
 class RedSeaScene : public eng::testing::AuthoredFindSceneTest {
  protected:
   RedSeaScene() : AuthoredFindSceneTest("redSea") {}
-  static std::string PictureOf(const GameObject* o) {
-    const auto* image = o->GetComponent<eng::UiImage>();
-    return image ? image->pictureName() : std::string();
-  }
 };
 
 // The count, the gallery animals (each one item, by its picture name), and
@@ -152,15 +148,8 @@ TEST(RedSeaRun, LoadsWithoutAWarningOnEveryScreenReadably) {
   for (const char* device : {"desktop", "phone", "tablet"}) {
     SCOPED_TRACE(device);
     testing_support::TempDir data;
-    const nlohmann::json dump = eng::testing::CleanRunDump("redSea", device, data.path().string());
+    const nlohmann::json dump = eng::testing::ExpectCleanFindLoad("redSea", device, data.path().string(), kTasks);
     ASSERT_FALSE(dump.is_discarded());
-    EXPECT_EQ(dump["scene"]["name"], "redSea");
-    EXPECT_EQ(eng::testing::ItemsLeft(dump), kTasks);
-    if (std::string_view(device) != "desktop") {
-      const eng::testing::TextSizes sizes = eng::testing::SmallTexts(dump);
-      EXPECT_GE(sizes.looked, 3) << "the clock, the task and the menu button";
-      EXPECT_TRUE(sizes.small.empty()) << eng::testing::Joined(sizes.small);
-    }
   }
 }
 

@@ -35,21 +35,9 @@ constexpr const char* kAnimals[] = {"toucan", "snapping_turtles", "sloth"};
 
 TEST(SouthAmericaAuthored, TheBuildsSceneIsWhatTheToolMakesNow) { EXPECT_EQ(testing_support::BuiltSceneFault("southAmerica"), ""); }
 
-class SouthAmericaScene : public eng::testing::AuthoredSceneTest {
+class SouthAmericaScene : public eng::testing::AuthoredFindSceneTest {
  protected:
-  void SetUp() override {
-    AuthoredSceneTest::SetUp();
-    LoadAuthored("southAmerica");
-    GameObject* controller = world().FindIncludingInactive("GameController");
-    ASSERT_NE(controller, nullptr);
-    find = controller->GetComponent<game::GameLogicFind>();
-    ASSERT_NE(find, nullptr);
-  }
-  static std::string PictureOf(const GameObject* item) {
-    const auto* image = item->GetComponent<eng::UiImage>();
-    return image ? image->pictureName() : std::string();
-  }
-  game::GameLogicFind* find = nullptr;
+  SouthAmericaScene() : AuthoredFindSceneTest("southAmerica") {}
 };
 
 // One picture per item (the store counts distinct pictures against the item
@@ -100,16 +88,8 @@ TEST(SouthAmericaRun, LoadsWithoutAWarningOnEveryScreenReadably) {
   for (const char* device : {"desktop", "phone", "tablet"}) {
     SCOPED_TRACE(device);
     testing_support::TempDir data;
-    const nlohmann::json dump = eng::testing::CleanRunDump("southAmerica", device, data.path().string());
+    const nlohmann::json dump = eng::testing::ExpectCleanFindLoad("southAmerica", device, data.path().string(), 7);
     ASSERT_FALSE(dump.is_discarded());
-    EXPECT_EQ(dump["scene"]["name"], "southAmerica");
-    EXPECT_EQ(eng::testing::ItemsLeft(dump), 7) << "the first play asks for its fixed list";
-    EXPECT_FALSE(eng::testing::WaitedItems(dump).empty()) << "the first task's items are available";
-    if (std::string_view(device) != "desktop") {
-      const eng::testing::TextSizes sizes = eng::testing::SmallTexts(dump);
-      EXPECT_GE(sizes.looked, 3) << "the clock, the task and the menu button";
-      EXPECT_TRUE(sizes.small.empty()) << eng::testing::Joined(sizes.small);
-    }
   }
 }
 
