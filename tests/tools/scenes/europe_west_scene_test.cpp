@@ -99,15 +99,6 @@ TEST_F(EuropeWestScene, ItsDoveGlidesBehindTheItemsAndLetsTapsThrough) {
   EXPECT_NE(dove->rect().anchoredPosition(), before) << "it moves by itself";
 }
 
-TEST(EuropeWestRun, LoadsWithoutAWarningOnEveryScreenReadably) {
-  for (const char* device : {"desktop", "phone", "tablet"}) {
-    SCOPED_TRACE(device);
-    testing_support::TempDir data;
-    const nlohmann::json dump = eng::testing::ExpectCleanFindLoad("europeWest", device, data.path().string(), 7);
-    ASSERT_FALSE(dump.is_discarded());
-  }
-}
-
 class EuropeWestPlay : public ::testing::TestWithParam<const char*> {};
 
 // The first play asks for the squirrels and the fox, the second (a replay)

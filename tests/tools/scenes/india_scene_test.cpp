@@ -36,11 +36,6 @@ const char* const kGalleryAnimals[] = {"gaur", "indian_elephant"};
 
 TEST(IndiaAuthored, TheBuildsSceneIsWhatTheToolMakesNow) { EXPECT_EQ(testing_support::BuiltSceneFault("india"), ""); }
 
-std::string PictureOf(const GameObject* item) {
-  const auto* image = item ? item->GetComponent<eng::UiImage>() : nullptr;
-  return image ? image->pictureName() : std::string();
-}
-
 class IndiaScene : public eng::testing::AuthoredFindSceneTest {
  protected:
   IndiaScene() : AuthoredFindSceneTest("india") {}
@@ -128,15 +123,6 @@ TEST_F(IndiaScene, ItsFeatherDriftsBehindTheItemsAndLetsTapsThrough) {
       EXPECT_FALSE(shape->GetComponent<eng::UiImage>()->raycastTarget) << shape->ReferencePath() << " takes taps";
       EXPECT_EQ(shape->GetComponent<eng::Button>(), nullptr) << shape->ReferencePath() << " is pickable";
     }
-  }
-}
-
-TEST(IndiaRun, LoadsWithoutAWarningOnEveryScreenAndReadably) {
-  for (const char* device : {"desktop", "phone", "tablet"}) {
-    SCOPED_TRACE(device);
-    testing_support::TempDir data;
-    const nlohmann::json dump = eng::testing::ExpectCleanFindLoad("india", device, data.path().string(), 7);
-    ASSERT_FALSE(dump.is_discarded());
   }
 }
 

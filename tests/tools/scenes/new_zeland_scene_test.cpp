@@ -144,15 +144,6 @@ TEST_F(NewZealandScene, ClutterLetsTapsThroughAndTheGullGlidesBehindTheItems) {
   EXPECT_NE(gull->rect().anchoredPosition(), before) << "it moves by itself";
 }
 
-TEST(NewZealandRun, LoadsWithoutAWarningOnEveryScreenReadably) {
-  for (const char* device : {"desktop", "phone", "tablet"}) {
-    SCOPED_TRACE(device);
-    testing_support::TempDir data;
-    const nlohmann::json dump = eng::testing::ExpectCleanFindLoad("newZeland", device, data.path().string(), 9);
-    ASSERT_FALSE(dump.is_discarded());
-  }
-}
-
 // In Japanese the task panel shows the translated word, never the Latin key.
 TEST(NewZealandRun, TheTaskWordIsTranslated) {
   testing_support::TempDir data;

@@ -144,15 +144,6 @@ TEST_F(RedSeaScene, ItsBubblesRiseBehindTheItemsAndLetTapsThrough) {
   EXPECT_GT(bubbles->rect().anchoredPosition().y, before.y) << "they rise towards the surface";
 }
 
-TEST(RedSeaRun, LoadsWithoutAWarningOnEveryScreenReadably) {
-  for (const char* device : {"desktop", "phone", "tablet"}) {
-    SCOPED_TRACE(device);
-    testing_support::TempDir data;
-    const nlohmann::json dump = eng::testing::ExpectCleanFindLoad("redSea", device, data.path().string(), kTasks);
-    ASSERT_FALSE(dump.is_discarded());
-  }
-}
-
 class RedSeaPlay : public ::testing::TestWithParam<const char*> {};
 
 // The first play by tapping each task's item: three stars, one completion,

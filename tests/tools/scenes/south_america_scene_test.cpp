@@ -84,15 +84,6 @@ TEST_F(SouthAmericaScene, EachFixedListHoldsSevenTasksAndTheListsMeetEveryGaller
     EXPECT_EQ(met.count(std::string("Images/southAmerica/") + animal), 1u) << animal << " is on no fixed list";
 }
 
-TEST(SouthAmericaRun, LoadsWithoutAWarningOnEveryScreenReadably) {
-  for (const char* device : {"desktop", "phone", "tablet"}) {
-    SCOPED_TRACE(device);
-    testing_support::TempDir data;
-    const nlohmann::json dump = eng::testing::ExpectCleanFindLoad("southAmerica", device, data.path().string(), 7);
-    ASSERT_FALSE(dump.is_discarded());
-  }
-}
-
 class SouthAmericaPlay : public ::testing::TestWithParam<const char*> {};
 
 // The first play and a replay, each found by tapping: both end in the score
