@@ -1,6 +1,6 @@
-// The outback as the player meets it: how long its scene, a picture three
-// screens wide (three copies of the painted plain, its 40 items, 96 decoys
-// and the dust devil), takes from the start of its load to its first drawn
+// The outback as the player meets it: how long its scene, a panorama three
+// screens wide (three copies of the seamless plain, its 40 items, 96 decoys,
+// the dust devil and the parallax row, all wrapping round), takes from the start of its load to its first drawn
 // frame on the phone and the tablet; and what one running frame costs while
 // a finger drags the picture along the plain, without drawing and drawn by
 // the software renderer. Only the copies of the painting in view should
@@ -25,8 +25,9 @@ const char* const kDevices[] = {"phone", "tablet"};
 
 std::string ThePlainIsBuilt(eng::World& world) {
   const eng::GameObject* items = world.FindIncludingInactive("LevelCanvas/Scroll View/Viewport/LevelPanel/Items");
-  const eng::GameObject* last = world.FindIncludingInactive("LevelCanvas/Scroll View/Viewport/LevelPanel/Tile (2)");
-  return items && items->childCount() >= 35 && last && world.FindObjectOfType<game::GameLogicFind>(true)
+  const eng::GameObject* tiles = world.FindIncludingInactive("LevelCanvas/Scroll View/Viewport/LevelPanel/Background");
+  return items && items->childCount() >= 35 && tiles && tiles->childCount() == 3 &&
+                 world.FindObjectOfType<game::GameLogicFind>(true)
              ? ""
              : "the outback has not its items and its three paintings";
 }
