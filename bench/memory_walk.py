@@ -8,6 +8,9 @@ so far). Two runs:
   play   a location (northAmerica) on the phone and the tablet profile:
          pinches and wheel zooms in and out, every item found with drags
          and taps; prints the peak resident memory.
+  each   every location on its own, on the phone and the tablet, played to
+         its score dialog; prints each one's peak resident memory and the
+         largest.
   walk   one run over several scenes on the phone profile: northAmerica
          played with zooms, the map, then the next four locations played
          to their score dialogs (reached over the story screen), the map,
@@ -18,7 +21,7 @@ The headless renderer is SDL's software renderer: its textures are SDL
 surfaces in this process, so what the GPU would hold on a phone is counted
 here too.
 
-    bench/memory_walk.py [--build build/release | --exe FILE] [play|walk|all]
+    bench/memory_walk.py [--build build/release | --exe FILE] [play|each|walk|all]
 """
 import argparse
 import os
@@ -126,11 +129,27 @@ def run_walk(exe, device="phone"):
         game.finish()
 
 
+def run_each(exe, devices):
+    """Every location played on its own; the largest peak."""
+    from play_all import LOCATIONS
+    worst = (0.0, "")
+    for device in devices:
+        for location in LOCATIONS:
+            with tempfile.TemporaryDirectory() as data:
+                game = Game(exe, ["--device", device, "--scene", location], data)
+                play_location(game, location)
+                _, peak = game.memory()
+                game.finish()
+            print(f"each ({device}): {location}: peak {peak:.1f} MiB", flush=True)
+            worst = max(worst, (peak, f"{location} on the {device}"))
+    print(f"each: the largest peak is {worst[0]:.1f} MiB, {worst[1]}", flush=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default="build/release")
     parser.add_argument("--exe", help="the game executable (default: BUILD/hidden-atlas)")
-    parser.add_argument("run", nargs="?", default="all", choices=["play", "walk", "all"])
+    parser.add_argument("run", nargs="?", default="all", choices=["play", "each", "walk", "all"])
     parser.add_argument("--device", choices=["phone", "tablet"], help="play on this profile only")
     args = parser.parse_args()
     exe = args.exe or os.path.join(args.build, "hidden-atlas")
@@ -139,6 +158,8 @@ def main():
     if args.run in ("play", "all"):
         for device in [args.device] if args.device else ("phone", "tablet"):
             run_play(exe, device)
+    if args.run in ("each", "all"):
+        run_each(exe, [args.device] if args.device else ("phone", "tablet"))
     if args.run in ("walk", "all"):
         run_walk(exe)
 
