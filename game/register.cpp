@@ -52,6 +52,7 @@
 #include "game/story/setup_loadscreen_scene_manager.h"
 #include "game/ui/dialog_panel_manager.h"
 #include "game/ui/panel_fade_animation_script.h"
+#include "game/ui/rate_panel_manager.h"
 
 namespace game {
 
@@ -124,6 +125,7 @@ void RegisterGameComponents() {
   // Pop-up panels: their grow and fade, and the message dialog.
   r.Register<PanelFadeAnimationScript>();
   r.Register<DialogPanelManager>();
+  r.Register<RatePanelManager>();
 
   // Story screens: the elements that play keypoints, and the self-running
   // animated pictures of story screens and locations.

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <charconv>
+
 #include "engine/services/settings.h"
 
 
@@ -13,6 +15,7 @@
 #include "engine/core/world.h"
 #include "engine/resources/resources.h"
 #include "engine/services/analytics.h"
+#include "engine/services/device.h"
 #include "engine/services/prefs.h"
 #include "engine/services/push.h"
 #include "engine/services/services.h"
@@ -20,7 +23,9 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/scrollbar.h"
 #include "game/core/location_catalogue.h"
+#include "game/core/sub_platform.h"
 #include "game/core/tags_manager.h"
+#include "game/ui/rate_panel_manager.h"
 
 namespace game {
 namespace {
@@ -528,9 +533,62 @@ bool AppController::DisplayDialog(const std::string& title, const std::string& i
   return true;
 }
 
+int AppController::RateThreshold() {
+  constexpr int kFallback = 3;
+  const std::string value = RemoteValue(game::TAGsManager::feature_ScenesBetweenRateDialog).value_or("");
+  int parsed = 0;
+  const char* end = value.data() + value.size();
+  const auto [at, error] = std::from_chars(value.data(), end, parsed);
+  // Zero or less would open the prompt after every scene, at once again
+  // after the reset: it is treated as a value that did not come.
+  if (value.empty() || error != std::errc() || at != end || parsed < 1) {
+    eng::LogDebug("LUMO AppController : CheckRateDialog | feature_ScenesBetweenRateDialog is empty ('{}'); {} is used",
+                  value, kFallback);
+    return kFallback;
+  }
+  return parsed;
+}
+
+std::string AppController::RateLink() {
+  std::string link = RemoteValue(game::TAGsManager::feature_RateURL).value_or("");
+  if (link.empty()) link = StoreAppLink(subPlatform, eng::Services::device().PackageId());
+  return link;
+}
+
 void AppController::CheckRateDialog() {
-  eng::LogDebug("LUMO AppController : CheckRateDialog | no rate prompt yet ({} scenes since it last opened)",
-                PlayedLevelsRateCount());
+  eng::LogDebug("LUMO AppController : CheckRateDialog");
+  if (PlayerRatedGame() == 0 && PlayedLevelsRateCount() >= RateThreshold()) OpenRatePrompt();
+  eng::LogDebug("LUMO AppController : CheckRateDialog - return");
+}
+
+void AppController::OpenRatePrompt() {
+  eng::GameObject* canvas = world()->Find("DialogCanvas");
+  if (!canvas || !RateDialogTemplate) {
+    eng::LogDebug("LUMO AppController : CheckRateDialog - no {} here; the prompt waits for the next finished scene",
+                  !canvas ? "DialogCanvas" : "RateDialogTemplate");
+    return;
+  }
+  eng::LogDebug("LUMO AppController : CheckRateDialog - Open");
+  eng::GameObject* dialog = canvas->Find("RateDialog");
+  if (!dialog) {
+    dialog = eng::Instantiate(RateDialogTemplate, canvas);  // a missing file logs its line
+    if (!dialog) return;
+    dialog->SetName("RateDialog");
+    dialog->rect().SetAnchorMin({0, 0});
+    dialog->rect().SetAnchorMax({1, 1});
+    dialog->rect().SetPivot({0.5f, 0.5f});
+    dialog->rect().SetOffsetMin({0, 0});
+    dialog->rect().SetOffsetMax({0, 0});
+  }
+  auto* prompt = dialog->GetComponent<RatePanelManager>();
+  if (!prompt) {
+    eng::LogWarning("LUMO AppController : CheckRateDialog: the template '{}' has no rate panel component",
+                    RateDialogTemplate.path);
+    world()->Destroy(dialog);
+    return;
+  }
+  SetPlayedLevelsRateCount(0);
+  prompt->OpenRateDialog();
 }
 
 void AppController::cleanUps() {

@@ -237,9 +237,19 @@ class AppController : public eng::Component,
   // again. Without the template or the canvas, or with both keys empty, one
   // warning line and nothing shows; one empty key leaves its line empty.
   bool DisplayDialog(const std::string& title, const std::string& info);
-  // Decides, after a finished scene, whether the rate prompt opens. The
-  // prompt comes with the rating work; until then one debug line.
+  // Decides, after a finished scene (PlayedLevelsRateCount already counts
+  // it), whether the rate prompt opens: once per RateThreshold() scenes in
+  // a run, never once the player has rated. Opening sets the count to 0
+  // and makes or reuses "RateDialog" under the scene's "DialogCanvas"; a
+  // scene without the canvas or template keeps the count for the next one.
   void CheckRateDialog();
+  // Finished scenes between two rate prompts: the remote
+  // "feature_ScenesBetweenRateDialog"; 3 (and one debug line) when it is
+  // not a whole number of at least 1.
+  int RateThreshold();
+  // The store page to rate the game on: the remote "feature_RateURL", else
+  // the store of the build's flavour for the package; empty when neither.
+  std::string RateLink();
 
   // ScoreValue 0, ScoreMultiplierValue 1.
   void cleanUps();
@@ -257,6 +267,8 @@ class AppController : public eng::Component,
   void OnDestroy() override;
 
  private:
+  // Makes or reuses the rate dialog and opens it (CheckRateDialog's open).
+  void OpenRatePrompt();
   bool duplicate_ = false;  // a second controller, destroyed at the end of its first frame
   void OnSceneWasLoaded(eng::Scene& scene);
   // A scene whose file cannot be read: the move that asked for it ends and

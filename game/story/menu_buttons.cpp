@@ -114,8 +114,7 @@ void MenuButtons::LikeButton() {
   PlayClick();
   AppController* app = AppController::Instance();
   if (!app) return;
-  std::string link = app->RemoteFeatureValue(TAGsManager::feature_RateURL).value_or("");
-  if (link.empty()) link = StoreAppLink(app->subPlatform, eng::Services::device().PackageId());
+  const std::string link = app->RateLink();
   if (link.empty()) {
     eng::LogDebug("ERROR:: no url to open");
     return;

@@ -11,23 +11,32 @@
 #include "game/ui/panel_fade_animation_script.h"
 
 namespace game {
-namespace {
 
-// The text to show for `key`; the key itself without a language controller.
-std::string Localised(const std::string& key) {
+std::string LocalisedDialogText(const std::string& key) {
   LanguageController* language = LanguageController::Instance();
   return language ? language->GetString(key) : key;
 }
 
-// Raises `text`'s size, and its best-fit floor, to at least `size`.
-void AtLeast(eng::Text* text, int size) {
+eng::Text* DialogTextOf(const eng::Component& owner, const char* kind, const eng::Ref<eng::GameObject>& object,
+                        const char* field) {
+  eng::Text* text = object ? object->GetComponentInChildren<eng::Text>(true) : nullptr;
+  if (!text)
+    eng::LogWarning("{} on '{}': '{}' names no object with a text element; that line stays empty", kind,
+                    owner.gameObject()->Path(), field);
+  return text;
+}
+
+const TextParameters* DialogTextSizes(const eng::World* world) {
+  const GUIParameters* metrics = world ? world->FindObjectOfType<GUIParameters>(true) : nullptr;
+  return metrics ? &metrics->TextParams : nullptr;
+}
+
+void RaiseTextSize(eng::Text* text, int size) {
   if (!text || size <= 0) return;
   text->fontSize = std::max(text->fontSize, size);
   text->minSize = std::max(text->minSize, size);
   text->maxSize = std::max(text->maxSize, text->minSize);
 }
-
-}  // namespace
 
 void DialogPanelManager::DeclareFields(eng::FieldList<DialogPanelManager>& f) {
   f.Add("titleText", &DialogPanelManager::titleText)
@@ -48,25 +57,16 @@ PanelFadeAnimationScript* DialogPanelManager::Fade() const {
 }
 
 void DialogPanelManager::Awake() {
-  auto textOn = [this](const eng::Ref<eng::GameObject>& object, const char* field) -> eng::Text* {
-    eng::Text* text = object ? object->GetComponentInChildren<eng::Text>(true) : nullptr;
-    if (!text)
-      eng::LogWarning("DialogPanelManager on '{}': '{}' names no object with a text element; that line stays empty",
-                      gameObject()->Path(), field);
-    return text;
-  };
-  title_ = textOn(titleText, "titleText");
-  info_ = textOn(infoText, "infoText");
-  ok_ = textOn(okButton, "okButton");
+  title_ = DialogTextOf(*this, "DialogPanelManager", titleText, "titleText");
+  info_ = DialogTextOf(*this, "DialogPanelManager", infoText, "infoText");
+  ok_ = DialogTextOf(*this, "DialogPanelManager", okButton, "okButton");
 
-  const eng::World* w = world();
-  if (const GUIParameters* metrics = w ? w->FindObjectOfType<GUIParameters>(true) : nullptr) {
-    const TextParameters& sizes = metrics->TextParams;
-    AtLeast(title(), sizes.DialogStr1Size);
-    AtLeast(info(), sizes.DialogStr2Size);
-    AtLeast(okLabel(), sizes.DialogOkTextSize);
+  if (const TextParameters* sizes = DialogTextSizes(world())) {
+    RaiseTextSize(title(), sizes->DialogStr1Size);
+    RaiseTextSize(info(), sizes->DialogStr2Size);
+    RaiseTextSize(okLabel(), sizes->DialogOkTextSize);
   }
-  if (eng::Text* ok = okLabel()) ok->SetText(Localised("alert_ok"));
+  if (eng::Text* ok = okLabel()) ok->SetText(LocalisedDialogText("alert_ok"));
 
   if (PanelFadeAnimationScript* fade = Fade())
     fade->openPanel = true;
@@ -81,8 +81,8 @@ void DialogPanelManager::SetDialog(const std::string& titleKey, const std::strin
   if (titleKey.empty() || infoKey.empty())
     eng::LogWarning("DialogPanelManager on '{}': a message with an empty {} key ('{}', '{}'); that line stays empty",
                     gameObject()->Path(), titleKey.empty() ? "title" : "info", titleKey, infoKey);
-  if (eng::Text* t = title()) t->SetText(titleKey.empty() ? std::string() : Localised(titleKey));
-  if (eng::Text* t = info()) t->SetText(infoKey.empty() ? std::string() : Localised(infoKey));
+  if (eng::Text* t = title()) t->SetText(titleKey.empty() ? std::string() : LocalisedDialogText(titleKey));
+  if (eng::Text* t = info()) t->SetText(infoKey.empty() ? std::string() : LocalisedDialogText(infoKey));
 }
 
 void DialogPanelManager::Reopen() {

@@ -20,11 +20,28 @@
 
 namespace eng {
 class Text;
+class World;
 }
 
 namespace game {
 
 class PanelFadeAnimationScript;
+struct TextParameters;
+
+// Helpers shared by the pop-up dialogs.
+// The text shown for localisation key `key`; the key itself while there is
+// no language controller.
+std::string LocalisedDialogText(const std::string& key);
+// Raises `text`'s size, and its best-fit floor, to at least `size` (dialog
+// texts never shrink below the screen metrics' sizes). Nothing for nullptr.
+void RaiseTextSize(eng::Text* text, int size);
+// The first text at or below `object` (inactive included). Without one, one
+// warning naming the dialog `owner` (its class `kind`) and its scene field
+// `field`, and nullptr: that line of the dialog stays empty.
+eng::Text* DialogTextOf(const eng::Component& owner, const char* kind, const eng::Ref<eng::GameObject>& object,
+                        const char* field);
+// The dialog text sizes of the screen metrics; nullptr without the metrics.
+const TextParameters* DialogTextSizes(const eng::World* world);
 
 class DialogPanelManager : public eng::Component, public MessageDialogApi, public BackClosableDialogApi {
   HA_COMPONENT(DialogPanelManager)

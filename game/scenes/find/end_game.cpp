@@ -18,13 +18,17 @@ PairSceneEndApi* PairScene(const eng::World* world) {
 
 }  // namespace
 
+void CountFinishedScene() {
+  WithProgress([](Progress& progress) { progress.SetPlayedLevelsRateCount(progress.PlayedLevelsRateCount() + 1); });
+  if (AppController* app = AppController::Instance()) app->CheckRateDialog();
+}
+
 void FinishTimedScene(float seconds) {
   const GameButtonsPanel* panel = GameButtonsPanel::Instance();
   WithProgress([&](Progress& progress) {
-    progress.SetPlayedLevelsRateCount(progress.PlayedLevelsRateCount() + 1);
     if (panel && panel->countHint == 0) progress.SetAchivLevelsWithoutHint(progress.AchivLevelsWithoutHint() + 1);
   });
-  if (AppController* app = AppController::Instance()) app->CheckRateDialog();
+  CountFinishedScene();
   if (EndScreenController* end = EndScreenController::Instance()) end->ScoreAndStarsCalculation(seconds);
 }
 
@@ -104,8 +108,7 @@ void EndGame::OpenScorescreen() {
       eng::LogDebug("EndGame on '{}': no find or pair controller; the scene scores itself", gameObject()->Path());
   }
 
-  WithProgress([](Progress& progress) { progress.SetPlayedLevelsRateCount(progress.PlayedLevelsRateCount() + 1); });
-  if (AppController* app = AppController::Instance()) app->CheckRateDialog();
+  CountFinishedScene();
 }
 
 eng::Routine EndGame::EnableSkipStand() {

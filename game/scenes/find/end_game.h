@@ -41,6 +41,9 @@ void WithProgress(F&& f) {
 // books a scene won without a hint, and scores `seconds` on the end screen
 // when one is open.
 void FinishTimedScene(float seconds);
+// Counts one more finished scene towards the rate prompt and lets the
+// controller decide on it; every scene kind calls it as its end screen opens.
+void CountFinishedScene();
 
 class EndGame : public eng::Component {
   HA_COMPONENT(EndGame)

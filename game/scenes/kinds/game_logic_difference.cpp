@@ -16,6 +16,7 @@
 #include "game/core/app_controller.h"
 #include "game/core/progress.h"
 #include "game/scenes/find/back_catcher.h"
+#include "game/scenes/find/end_game.h"
 #include "game/scenes/find/end_screen_controller.h"
 #include "game/scenes/find/game_logic_find.h"
 #include "game/scenes/find/items_helper.h"
@@ -210,6 +211,7 @@ void GameLogicDifference::Win() {
     return;
   }
   endScreen->SetActive(true);
+  CountFinishedScene();
   EndScreenController* end = endScreen->GetComponentInChildren<EndScreenController>(true);
   if (!end) return;
   end->score = points;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -29,6 +30,9 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/ui/dialog_panel_manager.h"
+#include "game/ui/rate_panel_manager.h"
+#include "game/scenes/find/end_game.h"
+#include "game/core/sub_platform.h"
 #include "game/register.h"
 #include "game/scenes/find/gui_helper.h"
 #include "game/scenes/find/gui_parameters.h"
@@ -1082,6 +1086,229 @@ TEST_F(DisplayDialogTest, BadInputWritesOneLineAndNeverCrashes) {
     Frames(12, 0.05);
     EXPECT_EQ(Dialog(), nullptr);
   }
+}
+
+// ---------------------------------------------------------- the rate prompt
+
+// The shipped rate dialog with its three texts in a small table and a
+// device that opens links; the player is in the first location, whose
+// scene controller counts wrong taps. Frames are one fixed step each.
+class RatePromptTest : public AppControllerTest {
+ protected:
+  void SetUp() override {
+    AppControllerTest::SetUp();
+    std::ifstream in(std::string(HA_SOURCE_DIR) + "/assets/templates/rate_dialog.xml");
+    files["templates/rate_dialog"] = std::string(std::istreambuf_iterator<char>(in), {});
+    eng::Services::SetLocalisation(&table);
+    eng::Services::SetDevice(&device);
+    table.LoadTable("key,en\nRateText,Enjoying the trip?\nYesRate,Rate now\nbtnLater,Later\n", "texts.csv");
+    eng::Time::s().fixedDeltaTime = 0.05f;
+    UseRemoteValues();
+  }
+  void Open() {
+    Launch(std::string(kAllManagers) + R"(<component type="LanguageController"/>)",
+           R"(RateDialogTemplate="templates/rate_dialog")");
+    Enter(NorthAmerica());
+  }
+  // The build index of the location whose scene controller counts taps.
+  static int NorthAmerica() {
+    const auto& names = Locations();
+    return 2 + static_cast<int>(std::find(names.begin(), names.end(), "northAmerica") - names.begin());
+  }
+  eng::GameObject* Dialog() { return world().FindIncludingInactive("DialogCanvas/RateDialog"); }
+  RatePanelManager* Prompt() { return Dialog() ? Dialog()->GetComponent<RatePanelManager>() : nullptr; }
+  bool Shown() { return Prompt() && Prompt()->IsOpen(); }
+  void Press(const std::string& button) {
+    Dialog()->Find("Panel/" + button)->GetComponent<eng::Button>()->onClick.Invoke();
+    Frames(12, 0.05);  // the fade and the close
+  }
+  // Finishes `n` scenes as the end screens do; the numbers of the finished
+  // scenes after which the prompt opened (each one closed with later).
+  std::vector<int> Finish(int n) {
+    std::vector<int> opened;
+    for (int i = 1; i <= n; ++i) {
+      CountFinishedScene();
+      Frames(1, 0.05);
+      if (!Shown()) continue;
+      opened.push_back(i);
+      Press("Later");
+    }
+    return opened;
+  }
+  bool CountingIgnored() { return world().Find("GameController")->GetComponent<FakeFindScene>()->ignoring; }
+
+  eng::TableLocalisation table;
+  eng::FakeDevice device;
+};
+
+// The prompt comes once per threshold of finished scenes; a remote value
+// that is not a whole number of at least 1 gives 3 and one debug line.
+TEST_F(RatePromptTest, OpensEveryThresholdOfFinishedScenes) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> threshold;  // feature_ScenesBetweenRateDialog
+    int finished;
+    std::vector<int> opensAfter;
+    bool fallback;
+  };
+  const Case cases[] = {
+      {"the shipped 5", "5", 15, {5, 10, 15}, false},
+      {"every scene", "1", 3, {1, 2, 3}, false},
+      {"12", "12", 11, {}, false},
+      {"not a number", "often", 7, {3, 6}, true},
+      {"a number with more after it", "4 scenes", 7, {3, 6}, true},
+      {"empty", "", 4, {3}, true},
+      {"no remote value", std::nullopt, 4, {3}, true},
+      {"zero, which would ask after every scene", "0", 4, {3}, true},
+      {"negative", "-2", 4, {3}, true},
+  };
+  Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.threshold)
+      remote["feature_ScenesBetweenRateDialog"] = *c.threshold;
+    else
+      remote.erase("feature_ScenesBetweenRateDialog");
+    app()->SetPlayedLevelsRateCount(0);
+    log.Clear();
+    EXPECT_EQ(Finish(c.finished), c.opensAfter);
+    EXPECT_EQ(log.Contains("feature_ScenesBetweenRateDialog is empty"), c.fallback) << log.Joined();
+    EXPECT_EQ(analytics.Count("RateLater"), c.opensAfter.size()) << "each prompt closed by later";
+    analytics.Clear();
+  }
+}
+
+TEST_F(RatePromptTest, TheCountStartsAtZeroWithEveryStartOfTheGame) {
+  remote["feature_ScenesBetweenRateDialog"] = "5";
+  store.SetInt("PlayedLevelsRateCount", 4);  // four scenes in the last run
+  Open();
+  EXPECT_EQ(app()->PlayedLevelsRateCount(), 0);
+  EXPECT_EQ(store.GetInt("PlayedLevelsRateCount", -1), 0) << "stored too";
+  EXPECT_EQ(Finish(5), std::vector<int>{5}) << "the fifth scene of this run asks, not the first";
+}
+
+// Opened, the prompt shows its translated texts, grows in over a dimmed
+// screen that covers the canvas and stops wrong taps counting; later, the
+// back key and rate all close it through the fade and hide it, ready for
+// the next time in the same scene.
+TEST_F(RatePromptTest, OpensAsADialogAndEachWayOutClosesIt) {
+  struct Case {
+    const char* way;
+    std::function<void()> close;
+    const char* event;
+  };
+  const Case cases[] = {
+      {"later", [this] { Press("Later"); }, "RateLater"},
+      {"the back key",
+       [this] {
+         EXPECT_TRUE(app()->closeDialogsIfNeeded());
+         Frames(12, 0.05);
+       },
+       "RateLater"},
+      {"rate", [this] { Press("Rate"); }, "Rate"},
+  };
+  remote["feature_ScenesBetweenRateDialog"] = "2";
+  Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    analytics.Clear();
+    app()->SetPlayedLevelsRateCount(1);
+    CountFinishedScene();
+    ASSERT_TRUE(Shown()) << log.Joined();
+    EXPECT_EQ(app()->PlayedLevelsRateCount(), 0) << "opening resets the count";
+    EXPECT_EQ(Dialog()->rect().anchorMin(), eng::Vec2(0, 0)) << "the dimmed screen covers the canvas";
+    EXPECT_EQ(Dialog()->rect().anchorMax(), eng::Vec2(1, 1));
+    EXPECT_EQ(Prompt()->question()->text(), "Enjoying the trip?");
+    EXPECT_EQ(Prompt()->rateLabel()->text(), "Rate now");
+    EXPECT_EQ(Prompt()->laterLabel()->text(), "Later");
+    EXPECT_TRUE(CountingIgnored()) << "wrong taps are not counted under the prompt";
+    Frames(11, 0.05);
+    EXPECT_FLOAT_EQ(Dialog()->Find("Panel")->rect().localScale().x, 1.0f) << "it grew in";
+
+    const int sounds = music()->menuButtons;
+    c.close();
+    EXPECT_EQ(music()->menuButtons, sounds + 1) << "the button plays the menu button's sound";
+    EXPECT_EQ(analytics.Count(c.event), 1u);
+    EXPECT_FALSE(Shown());
+    ASSERT_NE(Dialog(), nullptr) << "kept for the next time in this scene";
+    EXPECT_FALSE(Dialog()->activeSelf());
+    EXPECT_FALSE(CountingIgnored()) << "taps count again";
+    Press("Later");  // a hidden prompt's buttons do nothing
+    EXPECT_EQ(analytics.Count("RateLater"), c.event == std::string("RateLater") ? 1u : 0u);
+  }
+  int dialogs = 0;
+  eng::GameObject* canvas = world().Find("DialogCanvas");
+  for (size_t i = 0; i < canvas->childCount(); ++i) dialogs += canvas->GetChild(i)->name() == "RateDialog";
+  EXPECT_EQ(dialogs, 1) << "one dialog, opened again each time";
+}
+
+// Rate opens the store page through the device's link opener; once a page
+// has opened the prompt never comes again, in this run or the next. A page
+// that could not open, or a build with no store, leaves the player unrated.
+TEST_F(RatePromptTest, RateOpensTheStorePageAndOnlyAnOpenedPageEndsThePrompts) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> url;  // feature_RateURL
+    AndroidSubPlatform flavour;
+    bool opens;
+    std::vector<std::string> opened;
+    int rated;
+  };
+  const std::string pkg = "com.hiddenatlas.game";
+  const Case cases[] = {
+      {"the remote link", "https://www.hiddenatlas.example/rate", AndroidSubPlatform::GooglePlay, true,
+       {"https://www.hiddenatlas.example/rate"}, 1},
+      {"the flavour's store", std::nullopt, AndroidSubPlatform::GooglePlay, true, {"market://details?id=" + pkg}, 1},
+      {"the device cannot open it", std::nullopt, AndroidSubPlatform::GooglePlay, false,
+       {"market://details?id=" + pkg}, 0},
+      {"a build for no known store", std::nullopt, static_cast<AndroidSubPlatform>(9), true, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    store.DeleteAll();  // a new player
+    device.openedLinks.clear();
+    remote["feature_ScenesBetweenRateDialog"] = "2";
+    remote.erase("feature_RateURL");
+    if (c.url) remote["feature_RateURL"] = *c.url;
+    device.openLinkResult = c.opens;
+    Open();
+    app()->subPlatform = c.flavour;
+    Finish(1);
+    CountFinishedScene();
+    ASSERT_TRUE(Shown());
+    Press("Rate");
+    EXPECT_FALSE(Shown());
+    EXPECT_EQ(device.openedLinks, c.opened);
+    EXPECT_EQ(store.GetInt("PlayerRatedGame", 0), c.rated) << "stored at once";
+    EXPECT_EQ(Finish(6).size(), c.rated ? 0u : 3u) << "a rated game is never asked again";
+
+    // The next run of the game, on the same stored values.
+    TearDown();
+    SetUp();
+    if (c.url) remote["feature_RateURL"] = *c.url;
+    Open();
+    app()->subPlatform = c.flavour;
+    EXPECT_EQ(Finish(6).size(), c.rated ? 0u : 3u) << "nor after a restart";
+  }
+}
+
+// A scene without the canvas, or a controller without the template, shows
+// nothing and keeps the count, so the next finished scene asks instead.
+TEST_F(RatePromptTest, WithoutACanvasOrTemplateThePromptWaitsForTheNextScene) {
+  remote["feature_ScenesBetweenRateDialog"] = "2";
+  Open();
+  world().DestroyImmediate(world().Find("DialogCanvas"));
+  EXPECT_TRUE(Finish(2).empty());
+  EXPECT_EQ(app()->PlayedLevelsRateCount(), 2) << "kept for the next scene";
+  Enter(NorthAmerica() == 2 ? 3 : 2);
+  app()->RateDialogTemplate = eng::TemplateRef{};
+  EXPECT_TRUE(Finish(1).empty());
+  EXPECT_EQ(app()->PlayedLevelsRateCount(), 3);
+  app()->RateDialogTemplate = eng::TemplateRef{"templates/rate_dialog"};
+  EXPECT_EQ(Finish(1), std::vector<int>{1});
+  EXPECT_EQ(app()->PlayedLevelsRateCount(), 0);
 }
 
 }  // namespace

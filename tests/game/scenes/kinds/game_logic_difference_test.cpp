@@ -82,6 +82,7 @@ TEST_F(DifferenceSceneTest, TheLastFindWinsAndTheFinishesCountUpToTwo) {
   for (const Case c : {Case{0, 1}, Case{1, 2}, Case{2, 2}}) {
     SCOPED_TRACE(c.before);
     pref::DifferenceSceneFinishes("arctic").Set(c.before);
+    pref::PlayedLevelsRateCount.Set(0);
     OpenDifference(DifferenceScene(Range(0, 20), kSets));
     const std::vector<int> chosen = Pairs(difference()->selectedElementsRight);
     for (size_t i = 0; i + 1 < chosen.size(); ++i) Tap(Centre(chosen[i], i % 2 == 0));
@@ -92,6 +93,7 @@ TEST_F(DifferenceSceneTest, TheLastFindWinsAndTheFinishesCountUpToTwo) {
     EXPECT_EQ(Text("Hud/Counter"), "Well done!");
     EXPECT_NE(world().Find("Hud/Dialog"), nullptr) << "the end screen opens";
     EXPECT_EQ(pref::DifferenceSceneFinishes("arctic").Get(), c.after);
+    EXPECT_EQ(pref::PlayedLevelsRateCount.Get(), 1) << "counted towards the rate prompt once";
   }
 }
 
