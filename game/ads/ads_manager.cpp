@@ -75,6 +75,8 @@ AppController* ADsManager::Controller() const {
 
 void ADsManager::Start() {
   eng::LogDebug("KESTRIM ADsManager : ads app id '{}'", eng::Settings::Current().GetString("ads.appId"));
+  closeTimeoutSeconds = static_cast<float>(
+      eng::Settings::Current().GetInt("ads.closeTimeoutSeconds", static_cast<int>(closeTimeoutSeconds)));
   rewardBasedVideo = &eng::Services::ads().RewardedVideo();
   std::weak_ptr<Inbox> box = inbox_;
   rewardBasedVideo->SetHandler([box](eng::RewardedVideoEvent event, const eng::AdReward& reward) {
@@ -182,8 +184,14 @@ void ADsManager::RequestTier(Tier tier) {
   } else {
     unit = remote(tier == Tier::High ? TAGsManager::feature_AdsAndroidHighID : TAGsManager::feature_AdsAndroidID);
   }
+  if (unit.empty() && eng::IsDevelopmentBuild()) {
+    // Builds without store units (the desktop) still show ads to their
+    // developers: the test unit stands in.
+    unit = TEST_AD_UNIT_ID();
+    if (!unit.empty()) eng::LogDebug("KESTRIM ADsManager : no {} unit for this build; the test unit is used", info.name);
+  }
   if (unit.empty()) {
-    eng::LogError("KESTRIM ADsManager : RequestInterstitialAd | adUnitId is empty");
+    eng::LogDebug("KESTRIM ADsManager : RequestInterstitialAd | adUnitId is empty");
     return;
   }
   eng::LogDebug("KESTRIM ADsManager : Request{}InterstitialAd with ID - {}", info.name, unit);
@@ -297,7 +305,7 @@ bool ADsManager::LumoShowInterstitial() {
       return true;
     }
     // The flag said loaded but the network no longer has it.
-    eng::LogError("KESTRIM ADsManager : LumoShowInterstitial | _Interstitial.Show exception: {} ad is not loaded",
+    eng::LogDebug("KESTRIM ADsManager : LumoShowInterstitial | _Interstitial.Show exception: {} ad is not loaded",
                   Info(tier).name);
     LoadedFlag(tier) = false;
   }
@@ -310,7 +318,7 @@ bool ADsManager::LumoShowInterstitial() {
 eng::Routine ADsManager::CloseTimeout(int show) {
   co_await eng::WaitRealSeconds(closeTimeoutSeconds);
   if (!awaitingClose_ || show != showCount_) co_return;
-  eng::LogWarning("KESTRIM ADsManager : no closed event in {} s; the move goes on", closeTimeoutSeconds);
+  eng::LogDebug("KESTRIM ADsManager : no closed event in {} s; the move goes on", closeTimeoutSeconds);
   HandBackMove("timeout");
   CleanUpInterstitialAd();
 }
@@ -325,7 +333,7 @@ void ADsManager::CleanUpInterstitialAd() {
 void ADsManager::RequestRewardedVideo() {
   if (!rewardBasedVideo) rewardBasedVideo = &eng::Services::ads().RewardedVideo();
   if (!eng::Services::device().InternetReachable()) {
-    eng::LogError("KESTRIM ADsManager : Network Not Reachable, try in 30 sek");
+    eng::LogDebug("KESTRIM ADsManager : Network Not Reachable, try in 30 sek");
     if (!retryScheduled_) StartRoutine(RetryRewardedLater());
     return;
   }
@@ -360,7 +368,20 @@ bool ADsManager::ShowRewardedVideo(int type) {
   LogWithLevel("OpenReward");
   SetWall(true);
   rewardBasedVideo->Show();
+  StartRoutine(VideoTimeout(++videoShowCount_));
   return true;
+}
+
+eng::Routine ADsManager::VideoTimeout(int show) {
+  co_await eng::WaitRealSeconds(closeTimeoutSeconds);
+  if (!videoShowing_ || show != videoShowCount_) co_return;
+  // A video that never closes must not leave the scene blocked; unwatched,
+  // it grants nothing.
+  eng::LogDebug("KESTRIM ADsManager : no closed event for the video in {} s; the scene is freed", closeTimeoutSeconds);
+  videoShowing_ = false;
+  isRewardedVideoWatched = false;
+  SetWall(false);
+  RequestRewardedVideo();
 }
 
 void ADsManager::SetWall(bool active) {

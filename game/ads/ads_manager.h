@@ -38,8 +38,8 @@ class ADsManager : public eng::Component, public AdsManagerApi {
   // The developers' test interstitial unit ("ads.testAdUnit" of the settings).
   static std::string TEST_AD_UNIT_ID();
 
-  // Seconds an shown interstitial may stay open before the move goes on
-  // without its closed event (a scene field; tests shorten it).
+  // Seconds a shown interstitial or video may stay open before the move goes on
+  // without its closed event ("ads.closeTimeoutSeconds"; tests shorten it).
   float closeTimeoutSeconds = 90.0f;
 
   // True when an interstitial is being shown; false when the move was
@@ -102,6 +102,7 @@ class ADsManager : public eng::Component, public AdsManagerApi {
   eng::Routine FirstRequest();
   eng::Routine RetryRewardedLater();
   eng::Routine CloseTimeout(int show);
+  eng::Routine VideoTimeout(int show);
   eng::Routine SkipToNextScene();
 
   std::shared_ptr<Inbox> inbox_ = std::make_shared<Inbox>();
@@ -111,6 +112,7 @@ class ADsManager : public eng::Component, public AdsManagerApi {
   bool awaitingClose_ = false;
   int showCount_ = 0;
   bool videoShowing_ = false;
+  int videoShowCount_ = 0;
   bool retryScheduled_ = false;
   bool noInternetReported_ = false;
 };
