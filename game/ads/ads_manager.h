@@ -50,7 +50,7 @@ class ADsManager : public eng::Component, public AdsManagerApi {
   void RequestInterstitialHighestAd();
   void RequestRewardedVideo() override;
   // False when no video is ready (the caller tells the player).
-  bool ShowRewardedVideo(int type);
+  bool ShowRewardedVideo(int type) override;
   // Destroys every tier's interstitial and clears the loaded flags.
   void CleanUpInterstitialAd();
 

@@ -79,6 +79,9 @@ class AdsManagerApi {
   virtual bool LumoShowInterstitial() = 0;
   virtual void RequestInterstitialHighAd() = 0;
   virtual void RequestRewardedVideo() = 0;
+  // Plays a rewarded video for a reward of `type` (the suggest dialog's
+  // types); false when none is ready, and the caller tells the player.
+  virtual bool ShowRewardedVideo(int /*type*/) { return false; }
 };
 
 // The audio manager on the controller's object: the two music sources and
