@@ -248,7 +248,7 @@ void ADsManager::OnInterstitialEvent(Tier tier, int generation, eng::Interstitia
     }
     case eng::InterstitialEvent::Closed:
       eng::LogDebug("KESTRIM ADsManager : Interstitial was closed");
-      if (!awaitingClose_) {
+      if (!awaitingClose_ || generation != generation_) {
         eng::LogDebug("KESTRIM ADsManager : a closed event with no ad open; the move went on already");
         return;
       }
@@ -266,6 +266,12 @@ void ADsManager::HandBackMove(std::string_view why) {
 }
 
 bool ADsManager::LumoShowInterstitial() {
+  if (awaitingClose_) {
+    // A second move while an ad is open: that ad's hand-back carries it,
+    // so the move is neither lost nor made twice.
+    eng::LogDebug("KESTRIM ADsManager : LumoShowInterstitial : an ad is open already");
+    return true;
+  }
   std::string reason;
   bool allowed = true;
   if (!eng::Services::device().InternetReachable()) {
@@ -287,11 +293,6 @@ bool ADsManager::LumoShowInterstitial() {
       !pref::isLastDialogShown.Present()) {
     reason = "ShowLastDialog";
     allowed = false;
-  }
-  if (allowed && awaitingClose_) {
-    // A second move while an ad is open: that ad's hand-back carries it.
-    eng::LogDebug("KESTRIM ADsManager : LumoShowInterstitial : an ad is open already");
-    return true;
   }
   if (allowed) {
     Tier tier = isHighInterstitialLoaded ? Tier::High : isLowInterstitialLoaded ? Tier::Low : Tier::Highest;

@@ -200,6 +200,8 @@ TEST_F(ADsManagerTest, TheMoveGoesOnWhateverTheAdDoes) {
     EXPECT_TRUE(ads().LumoShowInterstitial()) << c.what;
     EXPECT_EQ(HandBacks(), 0) << c.what << ": the move went on before the ad closed";
     EXPECT_TRUE(ads().interstitialOpen());
+    EXPECT_TRUE(ads().LumoShowInterstitial()) << c.what << ": a second move while the ad is open";
+    EXPECT_EQ(HandBacks(), 0) << c.what << ": the second move went on beside the open ad";
     c.act(*this);
     EXPECT_EQ(HandBacks(), 1) << c.what;
     EXPECT_FALSE(ads().interstitialOpen()) << c.what;
