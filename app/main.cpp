@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
   game::RegisterGameComponents();
   demo::RegisterDemoComponents();
   eng::Application app(*options);
+  app.settingsFile = options->settings;
   app.openFirstScene = game::OpenFirstScene;
   app.checkDump = game::ControllerFault;
   return app.Run();

@@ -10,6 +10,10 @@ gallery animals recorded; it exits non-zero when a location cannot be played
 to its score dialog or the store does not show every location completed.
 
     bench/play_all.py [--build build/debug | --exe FILE] [--device phone]
+                      [--settings FILE] [--count N]
+
+--settings runs the game on another settings file (e.g. its own ad network
+set to fill or to fail); --count plays only the first N locations.
 """
 import argparse
 import os
@@ -45,19 +49,30 @@ def play_location(game, name):
     return found
 
 
+def ad_open(game):
+    """True while the ads manager shows an ad (its dump entry says which)."""
+    manager = game.find("AppController")
+    return bool(manager and "openAd" in manager)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default="build/debug")
     parser.add_argument("--exe", help="the game executable (default: BUILD/hidden-atlas)")
     parser.add_argument("--device", default="phone")
+    parser.add_argument("--settings", help="a settings file to run the game on")
+    parser.add_argument("--count", type=int, default=len(LOCATIONS))
     args = parser.parse_args()
+    locations = LOCATIONS[:args.count]
     exe = args.exe or os.path.join(args.build, "hidden-atlas")
     faults = []
     with tempfile.TemporaryDirectory() as data:
-        game = Game(exe, ["--fresh", "--fps", "20", "--device", args.device, "--data-dir", data])
+        extra = ["--settings", args.settings] if args.settings else []
+        game = Game(exe, ["--fresh", "--fps", "20", "--device", args.device, "--data-dir", data] + extra)
         game.send("frames 2")
         game.pass_story("LoadScreen")
-        for i, name in enumerate(LOCATIONS):
+        ads_shown = 0
+        for i, name in enumerate(locations):
             game.pass_story(name)
             found = play_location(game, name)
             dialog = game.find("HUD/ScoreDialog")
@@ -65,11 +80,24 @@ def main():
                 faults.append(f"{name}: no score dialog after {found}")
                 break
             print(f"{name}: played ({found})", flush=True)
-            if i + 1 < len(LOCATIONS):
-                game.tap("HUD/ScoreDialog/Panel/Next", scene="LoadScreen")
+            if i + 1 < len(locations):
+                game.tap("HUD/ScoreDialog/Panel/Next")
+                # An interstitial may stand between the dialog and the story:
+                # wait it out (it closes, or the manager gives up on it).
+                if ad_open(game):
+                    ads_shown += 1
+                for _ in range(200):
+                    if not ad_open(game):
+                        break
+                    game.send("wait 1")
+                game.send("wait 1")
+                if game.dump()["scene"]["name"] != "LoadScreen":
+                    faults.append(f"{name}: Next led to {game.last['scene']['name']}, not LoadScreen")
+                    break
         prefs = game.dump()["prefs"]
         game.finish()
-    for i, name in enumerate(LOCATIONS):
+    print("interstitials shown:", ads_shown)
+    for i, name in enumerate(locations):
         index = FIRST_INDEX + i
         stars, done = prefs.get(f"Stars_L{index}", 0), prefs.get(f"FindGame{index}", 0)
         print(f"{name:13} stars {stars} completions {done}")

@@ -1,6 +1,7 @@
 #include "game/register.h"
 
 #include "engine/core/fields.h"
+#include "game/ads/ads_manager.h"
 #include "game/core/app_controller.h"
 #include "game/core/audio_manager.h"
 #include "game/core/placeholder_screen.h"
@@ -59,6 +60,7 @@ namespace game {
 void RegisterGameComponents() {
   eng::ComponentRegistry& r = eng::ComponentRegistry::Get();
   r.Register<AppController>();
+  r.Register<ADsManager>();
   r.Register<TAGsManager>();
   r.Register<PlaceholderScreen>();
 

@@ -24,6 +24,7 @@
 #include "engine/services/data_folder.h"
 #include "engine/services/device.h"
 #include "engine/services/http_remote_config.h"
+#include "engine/services/local_ads.h"
 #include "engine/services/prefs.h"
 #include "engine/services/services.h"
 #include "engine/services/settings.h"
@@ -93,6 +94,7 @@ Application::~Application() {
   // A start that failed half way never reached Shutdown's reset: leave no
   // service pointing into this application.
   if (remoteConfig_ && &Services::remoteConfig() == remoteConfig_.get()) Services::SetRemoteConfig(nullptr);
+  if (ads_ && &Services::ads() == ads_.get()) Services::SetAds(nullptr);
   if (settings_ && &Settings::Current() == settings_.get()) Settings::SetCurrent(nullptr);
 }
 
@@ -133,6 +135,11 @@ bool Application::Start() {
   Services::SetDevice(device_.get());
   remoteConfig_ = MakeRemoteConfig(*settings_);
   Services::SetRemoteConfig(remoteConfig_.get());
+  // Our own ad network where the build turns it on; else the null service.
+  if (settings_->GetBool("localAds.enabled")) {
+    ads_ = std::make_unique<LocalAds>(LocalAdsConfig::FromSettings(*settings_));
+    Services::SetAds(ads_.get());
+  }
 
   PlatformConfig config;
   config.width = profile.width;
@@ -277,6 +284,7 @@ void Application::Shutdown() {
   if (platform_) platform_->Shutdown();
   Services::Reset();
   remoteConfig_.reset();  // cancels a fetch in flight and joins its thread
+  ads_.reset();           // drops the events still due and joins their threads
   Settings::SetCurrent(nullptr);
 }
 

@@ -35,6 +35,7 @@ class Resources;
 class PreferenceStore;
 class DataFolder;
 class Analytics;
+class Ads;
 class DesktopDevice;
 class AudioDevice;
 class Settings;
@@ -108,6 +109,7 @@ class Application {
   Options options_;
   std::unique_ptr<Settings> settings_;
   std::unique_ptr<RemoteConfig> remoteConfig_;
+  std::unique_ptr<Ads> ads_;
   std::unique_ptr<DataFolder> dataFolder_;  // held for the application's life; outlives the store
   std::unique_ptr<PreferenceStore> prefs_;
   std::unique_ptr<Analytics> analytics_;

@@ -13,6 +13,7 @@ namespace eng {
 const char* OptionsUsage() {
   return "usage: hidden-atlas [--headless] [--scene NAME|INDEX] [--script FILE|-] [--seed N] [--fps N]\n"
          "                    [--device phone|tablet|WxH@DPI] [--lang CODE] [--data-dir DIR] [--fresh]\n"
+         "                    [--settings FILE]\n"
          "       hidden-atlas --credits\n";
 }
 
@@ -50,6 +51,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       }
     } else if (a == "--lang") {
       if (!value(o.lang)) return std::nullopt;
+    } else if (a == "--settings") {
+      if (!value(o.settings)) return std::nullopt;
     } else if (a == "--data-dir") {
       if (!value(o.dataDir)) return std::nullopt;
     } else if (a == "--seed") {

@@ -17,6 +17,7 @@ struct Options {
   std::string device;     // "phone", "tablet", "WxH@DPI"; empty = desktop
   std::string lang;       // language code; empty = the system's
   std::string dataDir;    // empty = the user's data folder
+  std::string settings;   // empty = the shipped assets/settings.json
   bool fresh = false;     // start as on a first launch: clear the store
   bool help = false;
   bool credits = false;  // print the credits (assets/credits.txt) and exit

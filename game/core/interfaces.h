@@ -70,15 +70,18 @@ class RunningScene {
 // ---- Managers on the application controller's object.
 
 // The ads manager on the controller's object.
-// No implementer yet: the ads manager.
+// Implemented by ADsManager (game/ads).
 class AdsManagerApi {
  public:
   virtual ~AdsManagerApi() = default;
   // Shows an interstitial if one may be shown, then (or at once) calls the
-  // controller's helperCallbackLoadLevel.
-  virtual void LumoShowInterstitial() = 0;
+  // controller's helperCallbackLoadLevel. True while an ad is being shown.
+  virtual bool LumoShowInterstitial() = 0;
   virtual void RequestInterstitialHighAd() = 0;
   virtual void RequestRewardedVideo() = 0;
+  // Plays a rewarded video for a reward of `type` (the suggest dialog's
+  // types); false when none is ready, and the caller tells the player.
+  virtual bool ShowRewardedVideo(int /*type*/) { return false; }
 };
 
 // The audio manager on the controller's object: the two music sources and

@@ -15,7 +15,10 @@ class FakeAds : public eng::Component, public game::AdsManagerApi {
   HA_COMPONENT(FakeAds)
  public:
   std::vector<std::string> calls;
-  void LumoShowInterstitial() override { calls.push_back("LumoShowInterstitial"); }
+  bool LumoShowInterstitial() override {
+    calls.push_back("LumoShowInterstitial");
+    return true;
+  }
   void RequestInterstitialHighAd() override { calls.push_back("RequestInterstitialHighAd"); }
   void RequestRewardedVideo() override { calls.push_back("RequestRewardedVideo"); }
 };
