@@ -41,7 +41,9 @@ void NewCrossPromoManager::DeclareOperations(eng::OperationList<NewCrossPromoMan
       .Add("PressPromoButton", &NewCrossPromoManager::PressPromoButton);
 }
 
-void NewCrossPromoManager::Describe(nlohmann::json& entry) const { entry["open"] = open_; }
+void NewCrossPromoManager::Describe(nlohmann::json& entry) const { entry["open"] = isOpen(); }
+
+bool NewCrossPromoManager::isOpen() const { return thisPanel && thisPanel->activeSelf(); }
 
 void NewCrossPromoManager::Start() {
   const std::string& name = gameObject()->name();
@@ -51,13 +53,12 @@ void NewCrossPromoManager::Start() {
 }
 
 void NewCrossPromoManager::PressOpenButton() {
-  if (open_) return;
   eng::GameObject* panel = thisPanel.get();
   if (!panel) {
     eng::LogDebug("NewCrossPromoManager on '{}': thisPanel is not set; no gallery opens", gameObject()->Path());
     return;
   }
-  open_ = true;
+  if (panel->activeSelf()) return;  // a second tap on the opener adds nothing
   panel->SetActive(true);
   AppController::IgnoreClicking(true);
   eng::Services::analytics().LogEvent("OpenGallery",
@@ -81,8 +82,6 @@ void NewCrossPromoManager::PressOpenButton() {
 }
 
 void NewCrossPromoManager::PressCloseButton() {
-  if (!open_) return;
-  open_ = false;
   PlayClick();
   SetCanvases(true);
   if (promoCamera)

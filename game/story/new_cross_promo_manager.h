@@ -4,7 +4,9 @@
 // location's hint recharge ends at once, so the player does not come back
 // to a countdown that ran on unseen. Closing gives the canvases back, and
 // taps count again unless the score dialog is up. A game picked in the
-// gallery opens its store page through the device's link opener.
+// gallery opens its store page through the device's link opener: the
+// gallery's entries call the copy on the gallery itself, which has no
+// panel or canvases of its own.
 //
 // The gallery is offered only once the player has gone past the third
 // location: before that the corner and map buttons hide themselves.
@@ -46,7 +48,8 @@ class NewCrossPromoManager : public eng::Component {
   void PressCloseButton();
   // Opens the store page of the game `currentPromoID`.
   void PressPromoButton(std::string currentPromoID);
-  bool isOpen() const { return open_; }
+  // Whether the gallery panel shows.
+  bool isOpen() const;
 
  protected:
   void Start() override;
@@ -54,8 +57,6 @@ class NewCrossPromoManager : public eng::Component {
  private:
   void SetCanvases(bool visible);
   void SetDifferenceCameraDepth(float depth);
-
-  bool open_ = false;
 };
 
 }  // namespace game
