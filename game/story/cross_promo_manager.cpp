@@ -103,8 +103,12 @@ PromoRemoteValues PromoRemoteValues::Read(const std::function<std::optional<std:
     return out;
   };
   const std::optional<std::string> listed = lookup(TAGsManager::promo_applicationIDForPromo);
-  v.ids = knownOnly(listed.value_or(""), true);
-  if (v.ids.empty() && listed && !SplitPromoIds(*listed).empty()) {
+  if (!listed || SplitPromoIds(*listed).empty()) {
+    v.ids = knownOnly(fallbackIds, false);  // no remote list: the shipped one
+    return v;
+  }
+  v.ids = knownOnly(*listed, true);
+  if (v.ids.empty()) {
     AddProblem(v.problems, "no known game is left; the shipped list is used");
     v.ids = knownOnly(fallbackIds, false);
   }

@@ -15,7 +15,9 @@
 #include "engine/services/settings.h"
 #include "game/core/progress.h"
 #include "game/story/gallery_games.h"
+#include "engine/ui/image.h"
 #include "tests/support/fake_device.h"
+#include "tests/support/screen_list.h"
 
 namespace game {
 namespace {
@@ -198,12 +200,12 @@ TEST(CrossPromoRemoteValues, BadValuesFallBackToTheDefaults) {
         {"promo_timeBetweenPromo", "1.5"},
         {"promo_applicationIDForPromo", "com.maker.beta;com.maker.alpha"}},
        3, 4, 1.5, {B, A}, {}},
-      {"nothing set", {}, 2, 2, 12, {}, {}},
+      {"nothing set: the shipped list", {}, 2, 2, 12, {D}, {}},
       {"not numbers",
        {{"promo_startPromoSessionCount", "two"},
         {"promo_sessionsBetweenPromo", "2.5"},
         {"promo_timeBetweenPromo", "soon"}},
-       2, 2, 12, {}, {"promo_startPromoSessionCount \"two\"", "promo_sessionsBetweenPromo", "\"soon\""}},
+       2, 2, 12, {D}, {"promo_startPromoSessionCount \"two\"", "promo_sessionsBetweenPromo", "\"soon\""}},
       {"an unknown game among known ones",
        {{"promo_applicationIDForPromo", "com.other.game,com.maker.gamma,com.maker.gamma"}},
        2, 2, 12, {C}, {"\"com.other.game\""}},
@@ -230,6 +232,68 @@ TEST(CrossPromoRemoteValues, BadValuesFallBackToTheDefaults) {
     for (const char* part : c.problems)
       EXPECT_NE(v.problems.find(part), std::string::npos) << "expected '" << part << "' in\n" << v.problems;
   }
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// The dialog in the map: its body stays hidden until a game is chosen.
+class PromoDialogTest : public testing_support::ScreenListTest {
+ protected:
+  void SetUp() override {
+    ScreenListTest::SetUp();
+    ASSERT_EQ(settings.LoadFromText(R"({"galleryEntries": ["com.maker.alpha", "com.maker.beta"],
+        "galleryNames": ["n_a", "n_b"], "promoApplicationIds": ["com.maker.alpha", "com.maker.beta"],
+        "installedPackageIds": []})", "t.json"), "");
+    eng::Settings::SetCurrent(&settings);
+    files["scenes/MainMenu"] = R"(<scene>
+      <object name="Promo">
+        <component type="CrossPromoManager" promoImage="Promo/Body/Picture"
+                   promoGraphics="Images/Games/alpha; Images/Games/beta"/>
+        <object name="Body" active="false"><object name="Picture"><component type="Image"/></object></object>
+      </object></scene>)";
+  }
+  void TearDown() override {
+    eng::Settings::SetCurrent(nullptr);
+    ScreenListTest::TearDown();
+  }
+  void OpenMap() {
+    Launch();
+    ASSERT_TRUE(world().scenes().LoadSceneNow(1));
+    Frames(4);
+  }
+  CrossPromoManager* Dialog() {
+    return world().FindIncludingInactive("Promo")->GetComponent<CrossPromoManager>();
+  }
+  eng::Settings settings;
+};
+
+TEST_F(PromoDialogTest, TheMapShowsTheNextGameRemembersItAndOpensItsStorePage) {
+  store.SetString("OpenedPromoIDs", "com.maker.alpha,");
+  OpenMap();
+  ASSERT_EQ(Dialog()->currentPromoID(), B) << "the game not shown before comes first";
+  EXPECT_TRUE(world().FindIncludingInactive("Promo/Body")->activeSelf()) << "the body shows";
+  EXPECT_EQ(world().Find("Promo/Body/Picture")->GetComponent<eng::UiImage>()->pictureName(), "Images/Games/beta");
+  EXPECT_EQ(store.GetString("OpenedPromoIDs", ""), "com.maker.alpha,com.maker.beta,");
+
+  Dialog()->PressPromoButton();
+  Dialog()->PressPromoButton();
+  EXPECT_EQ(device.openedLinks, std::vector<std::string>{"market://details?id=com.maker.beta"})
+      << "a second tap while the dialog fades opens nothing more";
+  Seconds(1);
+  EXPECT_FALSE(world().FindIncludingInactive("Promo")->activeSelf()) << "the dialog has gone";
+}
+
+TEST_F(PromoDialogTest, WithEveryGameInstalledTheMapShowsNoDialog) {
+  ASSERT_EQ(settings.LoadFromText(R"({"galleryEntries": ["com.maker.alpha"], "galleryNames": ["n_a"],
+      "promoApplicationIds": ["com.maker.alpha"], "installedPackageIds": ["com.maker.alpha"]})", "t.json"), "");
+  OpenMap();
+  EXPECT_EQ(Dialog()->currentPromoID(), "");
+  EXPECT_FALSE(world().FindIncludingInactive("Promo")->activeSelf());
+  EXPECT_TRUE(device.openedLinks.empty());
 }
 
 }  // namespace
