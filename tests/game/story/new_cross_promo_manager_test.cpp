@@ -29,7 +29,7 @@ class GalleryOpenerTest : public testing_support::ScreenListTest {
     ScreenListTest::SetUp();
     eng::ComponentRegistry::Get().Register<CountingStandIn>();
     files["scenes/" + world().scenes().buildList()[2].name] = R"(<scene>
-      <object name="GameController"><component type="CountingStandIn"/></object>
+      <object name="GameController"><component type="CountingStandIn"/><component type="EndGame" dialog="DialogCanvas/Score"/></object>
       <object name="DialogCanvas"><object name="Score" active="false"/></object>
       <object name="GuiCanvas"/>
       <object name="BackCanvas"/>
@@ -86,6 +86,11 @@ TEST_F(GalleryOpenerTest, OpeningHidesTheCanvasesAndClosingRestoresThem) {
   EXPECT_FALSE(Shows("Gallery Panel"));
   for (const std::string& canvas : canvases) EXPECT_TRUE(Shows(canvas)) << canvas << " back after closing";
   EXPECT_FALSE(Ignoring());
+
+  world().FindIncludingInactive("DialogCanvas/Score")->SetActive(true);
+  Opener()->PressOpenButton();
+  Opener()->PressCloseButton();
+  EXPECT_TRUE(Ignoring()) << "with the score dialog up the scene's taps stay uncounted";
 }
 
 TEST_F(GalleryOpenerTest, APickOpensTheStorePageThroughTheLinkOpener) {
