@@ -145,7 +145,9 @@ def step(game, rng):
         # for a couple of seconds gets past the stories to where the game saves.
         # The next step looks again.
         panel = game.find(STORY_PANEL)
-        if panel and panel.get("story", {}).get("skippable"):
+        if game.leave_launch_promo():
+            pass
+        elif panel and panel.get("story", {}).get("skippable"):
             for _ in range(3):
                 game.send(f"tap {d['screen']['width'] // 2} {d['screen']['height'] // 2}")
                 game.send("wait 0.15")

@@ -21,6 +21,8 @@ LASSO = "LevelCanvas/Scroll View/Viewport/LevelPanel/HintLasso"
 
 
 STORY_PANEL = "StoryCanvas/AnimationPanel"
+# Every other launch our other games show before the intro story.
+LAUNCH_PROMO_CONTINUE = "PromoCanvas/LaunchPromo/Top/Continue"
 # The map's location buttons, N = 1 .. 13, in the row that scrolls sideways.
 MAP_ROW = "Canvas/SelectLevelScrollView"
 
@@ -134,6 +136,16 @@ class Game:
             self.send("wait 1.5")
         return False
 
+    def leave_launch_promo(self):
+        """Continues past the launch scene's "more games" panel when the last
+        dump shows it; whether it did."""
+        if not self.active(LAUNCH_PROMO_CONTINUE):
+            return False
+        x, y = self.centre(LAUNCH_PROMO_CONTINUE)
+        self.send(f"tap {x} {y}")
+        self.send("wait 0.25")
+        return True
+
     def pass_story(self, scene, max_seconds=120.0, step=0.25):
         """Taps through the story screen (the middle of the screen, whenever it
         takes taps) until `scene` is active."""
@@ -142,6 +154,8 @@ class Game:
             d = self.dump()
             if d["scene"]["name"] == scene:
                 return
+            if self.leave_launch_promo():
+                continue
             panel = self.find(STORY_PANEL)
             story = panel.get("story", {}) if panel else {}
             if story.get("skippable") and not story.get("loading"):

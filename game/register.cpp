@@ -45,6 +45,9 @@
 #include "game/story/load_screen_controller.h"
 #include "game/story/loadscreen_image_and_text_manager.h"
 #include "game/story/menu_buttons.h"
+#include "game/story/cross_promo_manager.h"
+#include "game/story/launch_cross_promo_manager.h"
+#include "game/story/new_cross_promo_manager.h"
 #include "game/story/new_cross_promo_top_text_changer.h"
 #include "game/story/panorama_scrolling_manager.h"
 #include "game/story/premenu_manager.h"
@@ -147,6 +150,9 @@ void RegisterGameComponents() {
   // The carousel, and the game gallery that fills it and names the game in front.
   r.Register<CoverFlowScroll>();
   r.Register<SetupGalleryManager>();
+  r.Register<CrossPromoManager>();
+  r.Register<LaunchCrossPromoManager>();
+  r.Register<NewCrossPromoManager>();
   r.Register<NewCrossPromoTopTextChanger>();
   // The map: the location buttons and the menu's own buttons.
   r.Register<SelectLevel>();

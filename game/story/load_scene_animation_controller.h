@@ -52,7 +52,7 @@ class LoadSceneAnimationController : public eng::Component, public StoryScreenAp
 
   // Scene fields.
   eng::Ref<eng::GameObject> activityIndicator;  // spinner while the next scene opens
-  eng::Ref<eng::GameObject> crossPromoPanel;    // launch scene only; none for now
+  eng::Ref<eng::GameObject> crossPromoPanel;    // launch scene only: the "more games" panel
   eng::Ref<eng::GameObject> tapCue;             // "tap to continue"; its CanvasGroup fades it
 
   // The story elements, each with a LoadscreenImageAndTextManager; filled
