@@ -393,10 +393,7 @@ std::optional<std::string> AuthorPuzzle(const std::string& assets, const std::st
                                         const std::string& sceneName) {
   const std::string skeletonName = "Art/Scenes/" + sceneName + ".xml";
   pugi::xml_document doc;
-  if (!LoadSkeleton(assets, sceneName, doc)) {
-    eng::LogError("ha_author_scene: {} cannot be read", skeletonName);
-    return std::nullopt;
-  }
+  if (!LoadSkeleton(assets, sceneName, doc)) return std::nullopt;
   pugi::xml_node scene = doc.child("scene");
   pugi::xml_node author = ComponentOfType(scene, "PuzzleAuthoring");
   pugi::xml_node controller = ComponentOfType(scene, "GameLogicPuzzle");

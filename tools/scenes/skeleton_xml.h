@@ -13,6 +13,8 @@
 
 #include <pugixml.hpp>
 
+#include "engine/base/log.h"
+
 namespace author {
 
 // The whole file, or nullopt when it cannot be read.
@@ -94,10 +96,12 @@ inline bool SkeletonHolds(const std::string& assets, const std::string& scene, s
 }
 
 // Reads the skeleton Art/Scenes/<scene>.xml under `assets` into `doc`, its
-// comments kept; false when it cannot be read.
+// comments kept; false, with one error line naming it, when it cannot be read.
 inline bool LoadSkeleton(const std::string& assets, const std::string& scene, pugi::xml_document& doc) {
   const std::optional<std::string> text = ReadFile(std::filesystem::path(assets) / "Art" / "Scenes" / (scene + ".xml"));
-  return text && doc.load_buffer(text->data(), text->size(), pugi::parse_default | pugi::parse_comments);
+  if (text && doc.load_buffer(text->data(), text->size(), pugi::parse_default | pugi::parse_comments)) return true;
+  eng::LogError("ha_author_scene: Art/Scenes/{}.xml cannot be read", scene);
+  return false;
 }
 
 }  // namespace author
