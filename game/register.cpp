@@ -57,6 +57,7 @@
 #include "game/ui/dialog_panel_manager.h"
 #include "game/ui/panel_fade_animation_script.h"
 #include "game/ui/rate_panel_manager.h"
+#include "game/ui/suggest_dialog_manager.h"
 
 namespace game {
 
@@ -131,6 +132,7 @@ void RegisterGameComponents() {
   r.Register<PanelFadeAnimationScript>();
   r.Register<DialogPanelManager>();
   r.Register<RatePanelManager>();
+  r.Register<SuggestDialogManager>();
 
   // Story screens: the elements that play keypoints, and the self-running
   // animated pictures of story screens and locations.
