@@ -8,6 +8,7 @@
 #include "game/core/app_controller.h"
 #include "game/scenes/find/gui_parameters.h"
 #include "game/ui/dialog_panel_manager.h"
+#include "game/ui/hint_bonus_panel_manager.h"
 #include "game/ui/panel_fade_animation_script.h"
 
 namespace game {
@@ -144,7 +145,12 @@ void SuggestDialogManager::ShowBonusDialog(const eng::TemplateRef& templ, const 
     eng::LogDebug("SuggestDialogManager on '{}': no application controller to show {}", gameObject()->Path(), name);
     return;
   }
-  app->CreateBonusDialog(templ, name, event, shownKey, world()->scenes().activeSceneIndex());
+  eng::GameObject* dialog = app->CreateBonusDialog(templ, name, event, shownKey, world()->scenes().activeSceneIndex());
+  // The bonus answers what the player asked for, whatever the level.
+  if (auto* bonus = dialog ? dialog->GetComponent<HintBonusPanelManager>() : nullptr) {
+    bonus->showInstantHintBonusDialog = currentType == DialogType::FastHint;
+    bonus->showPhotoHintBonusDialog = currentType == DialogType::PreviewHint;
+  }
 }
 
 void SuggestDialogManager::CloseDialog() {
