@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
@@ -26,7 +27,9 @@
 #include "tests/support/fake_ads.h"
 #include "tests/support/fake_device.h"
 #include "tests/support/fake_music.h"
+#include "tests/support/game_driver.h"
 #include "tests/support/memory_assets.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/world_fixture.h"
 
 namespace game {
@@ -235,6 +238,51 @@ TEST_F(SuggestDialogTest, CloseFadesOutCountsWrongTapsAgainAndHidesAfterTheFade)
   Frames(20, 0.05);
   EXPECT_TRUE(Shown());
   EXPECT_EQ(suggest()->currentType, Type::FastHint);
+}
+
+// The whole loop through the real executable, with the game's own ad
+// network switched on by a settings file: the hint recharges, pressing it
+// offers a video, the video is watched to its end, and the hint is free
+// again at once.
+TEST(SuggestDialogPlay, AWatchedVideoEndsTheRechargeAndTheHintIsFreeAgain) {
+  testing_support::TempDir dir;
+  nlohmann::json settings = nlohmann::json::parse(std::ifstream(std::string(HA_SOURCE_DIR) + "/assets/settings.json"));
+  settings["localAds"]["enabled"] = true;
+  settings["localAds"]["latencyMs"] = 50;
+  testing_support::WriteFile(dir.path() / "settings.json", settings.dump());
+  eng::testing::GameDriver game("--device phone --fresh --fps 20 --scene northAmerica --data-dir " +
+                                (dir.path() / "d").string() + " --settings " + (dir.path() / "settings.json").string());
+  auto active = [&](const char* path) {
+    const nlohmann::json* o = eng::testing::FindObject(game.last(), path);
+    return o && (*o)["active"].get<bool>();
+  };
+  constexpr const char* kHint = "HUD/GuiPanel/Hint/Icon";
+  constexpr const char* kTimer = "HUD/GuiPanel/Hint/timer";
+  game.Send("wait 2");
+  game.Dump();
+  ASSERT_TRUE(game.TapObject(kHint));
+  game.Send("wait 1");
+  game.Dump();
+  ASSERT_TRUE(active(kTimer)) << "the hint recharges after use";
+  ASSERT_TRUE(game.TapObject(kHint));
+  game.Send("wait 1.5");
+  game.Dump();
+  ASSERT_TRUE(active("DialogCanvas/Dialog")) << "a press while recharging offers a video";
+  ASSERT_TRUE(game.TapObject("DialogCanvas/Dialog/Panel/Watch"));
+  game.Send("wait 1.5");
+  game.Dump();
+  EXPECT_FALSE(active("DialogCanvas/Dialog")) << "the dialog makes way for the video";
+  game.Send("ad finish");
+  game.Send("wait 1.5");
+  game.Dump();
+  EXPECT_FALSE(active(kTimer)) << "the watched video ends the recharge";
+  EXPECT_TRUE(game.last()["prefs"].contains("HintBonusStartTime")) << "and starts the fast-hint day";
+  ASSERT_TRUE(game.TapObject(kHint));
+  game.Send("wait 1");
+  game.Dump();
+  EXPECT_TRUE(active(kTimer)) << "the hint was free: it was used and recharges again";
+  EXPECT_FALSE(active("DialogCanvas/Dialog"));
+  EXPECT_EQ(game.Finish(), 0);
 }
 
 }  // namespace
