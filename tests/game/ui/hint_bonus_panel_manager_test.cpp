@@ -129,6 +129,14 @@ TEST_F(HintBonusTest, PromotesTheFirstListedGameNeitherFollowedNorInstalledAndEn
   }
 }
 
+TEST_F(HintBonusTest, InTheLastSceneWithNoGameLeftItLoadsTheMap) {
+  remote["promo_galleryGameID"] = "";
+  Make(7);  // the last of the eight: after the final story
+  for (int i = 0; i < 30 && world().scenes().activeSceneIndex() != 1; ++i) Frames(1);
+  EXPECT_FALSE(dialog);
+  EXPECT_EQ(world().scenes().activeSceneIndex(), 1) << "the player is taken to the map, not left on the last screen";
+}
+
 TEST_F(HintBonusTest, FollowingTheLinkGrantsTheBonusOfTheLevelAndRecordsTheGame) {
   struct Case {
     const char* name;
