@@ -57,6 +57,8 @@
 #include "game/ui/dialog_panel_manager.h"
 #include "game/ui/panel_fade_animation_script.h"
 #include "game/ui/rate_panel_manager.h"
+#include "game/ui/hint_bonus_panel_manager.h"
+#include "game/ui/suggest_dialog_manager.h"
 
 namespace game {
 
@@ -131,6 +133,8 @@ void RegisterGameComponents() {
   r.Register<PanelFadeAnimationScript>();
   r.Register<DialogPanelManager>();
   r.Register<RatePanelManager>();
+  r.Register<SuggestDialogManager>();
+  r.Register<HintBonusPanelManager>();
 
   // Story screens: the elements that play keypoints, and the self-running
   // animated pictures of story screens and locations.

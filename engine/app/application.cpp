@@ -428,6 +428,18 @@ bool Application::RunCommand(const ScriptCommand& c) {
     case CommandKind::Focus:
       Frame(frameDt_, {InputEvent::Simple(c.text == "lost" ? InputEventType::FocusLost : InputEventType::FocusGained)});
       break;
+    case CommandKind::Ad: {
+      // The player ends the ad on screen: a script has no ad panel to tap.
+      auto* local = dynamic_cast<LocalAds*>(ads_.get());
+      const bool ended = !local                  ? false
+                         : c.text == "finish" ? local->FinishVideo()
+                         : c.text == "skip"   ? local->SkipVideo()
+                         : c.text == "close"  ? local->CloseInterstitial()
+                                              : false;
+      if (!ended) LogError("script line {}: 'ad {}' ended no open ad (expected finish|skip|close)", c.line, c.text);
+      Frame(frameDt_, {});
+      break;
+    }
     case CommandKind::Screenshot:
       if (!platform_->renderer().SavePng(c.text)) LogError("script line {}: cannot write '{}'", c.line, c.text);
       break;

@@ -29,6 +29,7 @@ const Spec kSpecs[] = {
     {"wheel", CommandKind::Wheel, 1, false, "wheel DY"},
     {"key", CommandKind::Key, 0, true, "key NAME"},
     {"focus", CommandKind::Focus, 0, true, "focus lost|gained"},
+    {"ad", CommandKind::Ad, 0, true, "ad finish|skip|close"},
     {"screenshot", CommandKind::Screenshot, 0, true, "screenshot FILE.png"},
     {"dump", CommandKind::Dump, 0, true, "dump FILE.json|-"},
     {"monkey", CommandKind::Monkey, 1, false, "monkey EVENTS"},

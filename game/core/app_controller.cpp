@@ -275,24 +275,34 @@ bool AppController::ShowBonusDialog(const std::string& name, const char* event, 
                                     int leaving) {
   // Without its template or canvas the dialog cannot appear; giving the
   // move up anyway would leave the player's tap without any answer.
-  eng::GameObject* canvas = world()->Find("DialogCanvas");
-  if (!hintBonusPanelTemplate || !canvas) {
-    eng::LogWarning("LUMO AppController : cannot show {} ({}); the move goes on", name,
-                    !hintBonusPanelTemplate ? "hintBonusPanelTemplate is not set" : "the scene has no DialogCanvas");
+  if (!hintBonusPanelTemplate) {
+    eng::LogWarning("LUMO AppController : cannot show {} (hintBonusPanelTemplate is not set); the move goes on", name);
     return false;
   }
-  eng::GameObject* dialog = eng::Instantiate(hintBonusPanelTemplate, canvas);  // a missing file logs its line
-  if (!dialog) return false;
+  if (!CreateBonusDialog(hintBonusPanelTemplate, name, event, shownKey, leaving)) return false;
+  // The move is given up; the dialog's own buttons start the next one.
+  loadSceneInProgress = false;
+  return true;
+}
+
+eng::GameObject* AppController::CreateBonusDialog(const eng::TemplateRef& templ, const std::string& name,
+                                                  const char* event, const IntPref& shownKey, int level) {
+  eng::GameObject* canvas = world()->Find("DialogCanvas");
+  if (!templ || !canvas) {
+    eng::LogWarning("LUMO AppController : cannot show {} ({})", name,
+                    !templ ? "no template is set" : "the scene has no DialogCanvas");
+    return nullptr;
+  }
+  eng::GameObject* dialog = eng::Instantiate(templ, canvas);  // a missing file logs its line
+  if (!dialog) return nullptr;
   dialog->SetName(name);
   dialog->rect().SetOffsetMin({0, 0});
   dialog->rect().SetOffsetMax({0, 0});
   dialog->rect().SetLocalScale({1, 1, 1});
-  // The move is given up; the dialog's own buttons start the next one.
-  loadSceneInProgress = false;
   shownKey.Set(1);
   eng::Services::analytics().LogEvent(
-      event, {{eng::kParameterLevelName, world()->scenes().activeSceneName()}, {eng::kParameterLevel, leaving}});
-  return true;
+      event, {{eng::kParameterLevelName, world()->scenes().activeSceneName()}, {eng::kParameterLevel, level}});
+  return dialog;
 }
 
 void AppController::ProceedWithMove(int levelNum, bool tryToShowAds) {

@@ -237,6 +237,12 @@ class AppController : public eng::Component,
   // again. Without the template or the canvas, or with both keys empty, one
   // warning line and nothing shows; one empty key leaves its line empty.
   bool DisplayDialog(const std::string& title, const std::string& info);
+  // Makes the one-time bonus dialog `name` from `templ`, filling the scene's
+  // "DialogCanvas"; stores 1 under `shownKey` and logs `event` with the
+  // scene's name and build index `level`. The dialog, or nullptr (one
+  // warning line) without the template or the canvas.
+  eng::GameObject* CreateBonusDialog(const eng::TemplateRef& templ, const std::string& name, const char* event,
+                                     const IntPref& shownKey, int level);
   // Decides, after a finished scene (PlayedLevelsRateCount already counts
   // it), whether the rate prompt opens: once per RateThreshold() scenes in
   // a run, never once the player has rated. Opening sets the count to 0

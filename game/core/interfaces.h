@@ -174,7 +174,7 @@ class MessageDialogApi {
 // A dialog under "DialogCanvas" that the back key closes: the child
 // "Dialog" (the message dialog, or the suggest dialog in its place) and
 // the child "RateDialog" (the rate prompt).
-// Implemented by DialogPanelManager; the suggest dialog and the rate prompt to come.
+// Implemented by DialogPanelManager, SuggestDialogManager and RatePanelManager.
 class BackClosableDialogApi {
  public:
   virtual ~BackClosableDialogApi() = default;
@@ -190,7 +190,7 @@ class BackClosableDialogApi {
 // the video's reward. Opening it shows and grows the dialog. Callers find
 // it by component lookup in the loaded scenes; while there is none they
 // answer the player themselves.
-// No implementer yet: the suggest dialog.
+// Implemented by SuggestDialogManager (game/ui).
 class SuggestDialogApi {
  public:
   virtual ~SuggestDialogApi() = default;

@@ -26,6 +26,11 @@ eng::Text* DialogTextOf(const eng::Component& owner, const char* kind, const eng
   return text;
 }
 
+void PlayDialogButtonSound() {
+  if (AppController* app = AppController::Instance())
+    if (MusicManagerApi* audio = app->AudioManager()) audio->PlayMenuButton();
+}
+
 const TextParameters* DialogTextSizes(const eng::World* world) {
   const GUIParameters* metrics = world ? world->FindObjectOfType<GUIParameters>(true) : nullptr;
   return metrics ? &metrics->TextParams : nullptr;
@@ -96,8 +101,7 @@ void DialogPanelManager::Reopen() {
 void DialogPanelManager::OkButton() {
   if (closing_) return;
   closing_ = true;
-  if (AppController* app = AppController::Instance())
-    if (MusicManagerApi* audio = app->AudioManager()) audio->PlayMenuButton();
+  PlayDialogButtonSound();
   if (PanelFadeAnimationScript* fade = Fade()) fade->Hide();
   close_ = StartRoutine(CloseRoutine());
 }

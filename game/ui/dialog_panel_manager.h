@@ -42,6 +42,9 @@ eng::Text* DialogTextOf(const eng::Component& owner, const char* kind, const eng
                         const char* field);
 // The dialog text sizes of the screen metrics; nullptr without the metrics.
 const TextParameters* DialogTextSizes(const eng::World* world);
+// The menu button's sound, through the controller's audio manager; nothing
+// without one.
+void PlayDialogButtonSound();
 
 class DialogPanelManager : public eng::Component, public MessageDialogApi, public BackClosableDialogApi {
   HA_COMPONENT(DialogPanelManager)

@@ -12,15 +12,6 @@
 #include "game/ui/panel_fade_animation_script.h"
 
 namespace game {
-namespace {
-
-void PlayMenuButton() {
-  if (AppController* app = AppController::Instance())
-    if (MusicManagerApi* audio = app->AudioManager()) audio->PlayMenuButton();
-}
-
-}  // namespace
-
 void RatePanelManager::DeclareFields(eng::FieldList<RatePanelManager>& f) {
   f.Add("TextRate", &RatePanelManager::TextRate)
       .Add("ButtonRate", &RatePanelManager::ButtonRate)
@@ -74,7 +65,7 @@ void RatePanelManager::OpenRateDialog() {
 
 void RatePanelManager::Rate() {
   if (!IsOpen()) return;
-  PlayMenuButton();
+  PlayDialogButtonSound();
   AppController* app = AppController::Instance();
   const std::string link = app ? app->RateLink() : std::string();
   if (link.empty()) {
@@ -92,7 +83,7 @@ void RatePanelManager::Rate() {
 
 void RatePanelManager::CloseDialog() {
   if (!IsOpen()) return;
-  PlayMenuButton();
+  PlayDialogButtonSound();
   eng::Services::analytics().LogEvent("RateLater");
   StartClose();
 }

@@ -58,7 +58,8 @@ MusicManagerApi* Sounds() {
 
 SuggestDialogApi* SuggestDialog() {
   const eng::World* world = eng::World::Current();
-  return world ? world->FindObjectOfType<SuggestDialogApi>() : nullptr;
+  // The dialog waits hidden until it is opened.
+  return world ? world->FindObjectOfType<SuggestDialogApi>(true) : nullptr;
 }
 
 HintTutorialApi* Tutorial() {
