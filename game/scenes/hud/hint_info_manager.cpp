@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/log.h"
+#include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/ui/text.h"
 #include "game/core/app_controller.h"
@@ -35,8 +36,23 @@ void HintInfoManager::Start() {
   StartStep(ShowPhotoHintInfo());
 }
 
+bool HintInfoManager::SceneClear() {
+  // A name that is missing walks the whole scene, too much for every frame
+  // of the zoom tip: the overlays the scene holds are looked up once and
+  // watched, and the names again twice a second for one that comes later.
+  const double now = eng::Time::time();
+  if (now >= nextLook_) {
+    nextLook_ = now + kLookSeconds;
+    for (const char* name : kOverlays)
+      if (eng::GameObject* overlay = world()->FindIncludingInactive(name))
+        if (std::none_of(overlays_.begin(), overlays_.end(), [overlay](const auto& o) { return o.get() == overlay; }))
+          overlays_.emplace_back(overlay);
+  }
+  return std::none_of(overlays_.begin(), overlays_.end(), [](const auto& o) { return o && o->activeInHierarchy(); });
+}
+
 void HintInfoManager::Update() {
-  if (!readyToStart && !world()->Find("PresceneScriptCanvas") && !world()->Find("ZoomInfoPanel")) readyToStart = true;
+  if (!readyToStart && SceneClear()) readyToStart = true;
   const bool previewShown = PhotoHintInfo && PhotoHintInfo->activeSelf();
   if (isPhotoHintInfoEnabled && !isHintInfoEnabled && !previewShown && !Finished()) StartStep(ShowHintInfo());
 }

@@ -82,6 +82,15 @@ class HintInfoManager : public eng::Component, public HintTutorialApi, public Tu
   eng::GameObject* TabNamed(const std::string& name) const;
   // The article was opened: nothing is left to show.
   static bool Finished();
+  // No story overlay and no zoom tip is on screen.
+  bool SceneClear();
+
+  // The overlays the tutorial waits for, by name, and how often the names
+  // are looked up again (seconds of game time).
+  static constexpr const char* kOverlays[] = {"PresceneScriptCanvas", "ZoomInfoPanel"};
+  static constexpr double kLookSeconds = 0.5;
+  std::vector<eng::Ref<eng::GameObject>> overlays_;
+  double nextLook_ = 0;
 
   eng::RoutineHandle step_;
   struct Closing {
