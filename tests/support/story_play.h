@@ -22,6 +22,7 @@ inline bool PassStory(GameDriver& game, const std::string& next, float maxSecond
     nlohmann::json d = game.Dump();
     if (d.is_discarded()) return false;
     if (d["scene"]["name"] == next) return true;
+    if (!ClosePromotionDialog(game).empty()) continue;
     const nlohmann::json* panel = FindObject(d, kStoryPanelPath);
     if (panel && panel->contains("story")) {
       const nlohmann::json& story = (*panel)["story"];
