@@ -71,7 +71,7 @@ class CrossPromoTest : public ::testing::Test {
 
 // The first start that may promote always does; later ones only once enough
 // starts or hours have passed, and each start held back counts one. The map
-// promotes on every visit.
+// keeps to the same schedule but does not count its visits as starts.
 TEST_F(CrossPromoTest, TheScheduleFollowsStartsAndHours) {
   struct Case {
     const char* what;
@@ -88,8 +88,11 @@ TEST_F(CrossPromoTest, TheScheduleFollowsStartsAndHours) {
       {"a later start too soon", 3, 1, 1, false, false, 2},
       {"a later start after enough starts", 3, 2, 1, false, true, 0},
       {"a later start after enough hours", 5, 0, 12, false, true, 0},
-      {"the map before the first start that may", 1, 0, 0, true, true, 0},
-      {"the map right after a promotion", 4, 0, 0, true, true, 0},
+      {"the map before the first start that may", 1, 0, 0, true, false, 0},
+      {"the map on the start that may, after the launch promoted", 2, 0, 0, true, false, 0},
+      {"the map right after a promotion", 4, 1, 0, true, false, 1},
+      {"the map once enough starts have passed", 4, 2, 1, true, true, 0},
+      {"the map once enough hours have passed", 3, 0, 12, true, true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -273,6 +276,8 @@ class PromoDialogTest : public testing_support::ScreenListTest {
 
 TEST_F(PromoDialogTest, TheMapShowsTheNextGameRemembersItAndOpensItsStorePage) {
   store.SetString("OpenedPromoIDs", "com.maker.alpha,");
+  store.SetInt("SessionsCount", 4);
+  store.SetInt("SessionsFromLastPromo", 2);
   OpenMap();
   ASSERT_EQ(Dialog()->currentPromoID(), B) << "the game not shown before comes first";
   EXPECT_TRUE(world().FindIncludingInactive("Promo/Body")->activeSelf()) << "the body shows";
