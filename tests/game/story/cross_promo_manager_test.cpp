@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -310,7 +311,6 @@ namespace game {
 namespace {
 
 constexpr const char* kDialogBody = "DialogCanvas/CrossPromoDialog/Body";
-constexpr const char* kDialogLater = "DialogCanvas/CrossPromoDialog/Body/Later";
 constexpr const char* kMoreGames = "PromoCanvas/LaunchPromo";
 constexpr const char* kStory = "StoryCanvas/AnimationPanel";
 
@@ -319,96 +319,86 @@ bool ActiveIn(const nlohmann::json& dump, const char* path) {
   return o && (*o)["active"].get<bool>();
 }
 
+// One start of the shipped game, and what it should show a second in.
+struct PromoStart {
+  const char* what;
+  bool fresh;
+  int counted;  // starts counted since the last promotion, seeded before the start; -1: as the last start left it
+  int hoursAgo;  // the last promotion's time, seeded with `counted`
+  bool dialog;
+  bool moreGames;
+  int countedAfter;
+};
+
 // The shipped launch scene and map, start after start on one data folder,
 // with the shipped remote defaults (the second start may promote; two starts
 // or twelve hours between promotions).
 class ShippedPromotion : public ::testing::Test {
  protected:
-  // Writes the schedule's stored values before the next start: the
-  // starts counted since the last promotion and its time, `ago` back.
+  // Runs the starts in order on `scene` (the launch when null): each shows
+  // the promotion or not, and Later closes a promotion shown; `check` then
+  // looks further at the start's first dump and at the game after Later.
+  void RunStarts(const char* scene, const std::vector<PromoStart>& starts,
+                 const std::function<void(const PromoStart&, const nlohmann::json&, eng::testing::GameDriver&)>& check) {
+    for (const PromoStart& s : starts) {
+      SCOPED_TRACE(s.what);
+      if (s.counted >= 0) Seed(s.counted, std::chrono::hours(s.hoursAgo));
+      eng::testing::GameDriver game(std::string(s.fresh ? "--fresh " : "") + "--fps 20 --device phone" +
+                                    (scene ? std::string(" --scene ") + scene : "") + " --data-dir " +
+                                    (dir.path() / "data").string());
+      game.Send("wait 1");
+      const nlohmann::json d = game.Dump();
+      ASSERT_FALSE(d.is_discarded());
+      EXPECT_EQ(ActiveIn(d, kDialogBody), s.dialog) << "expected " << (s.dialog ? "the" : "no") << " promotion";
+      EXPECT_EQ(d["prefs"].value("SessionsFromLastPromo", -1), s.countedAfter);
+      if (s.dialog) {
+        ASSERT_EQ(eng::testing::ClosePromotionDialog(game), "CrossPromoDialog");
+        EXPECT_FALSE(ActiveIn(game.last(), kDialogBody)) << "Later closes the dialog";
+      }
+      check(s, d, game);
+      EXPECT_EQ(game.Finish(), 0);
+    }
+  }
+  // Writes the schedule's stored values before the next start.
   void Seed(int counted, std::chrono::hours ago) {
     eng::SqlitePreferenceStore store(dir.path() / "data" / "prefs.sqlite");
     store.SetInt("SessionsFromLastPromo", counted);
     store.SetString("TimeFromLastPromo", FormatLocalDateTime(std::chrono::system_clock::now() - ago));
     ASSERT_TRUE(store.Save());
   }
-  std::string Args(bool fresh, const char* scene) {
-    return std::string(fresh ? "--fresh " : "") + "--fps 20 --device phone" + (scene ? std::string(" --scene ") + scene : "") +
-           " --data-dir " + (dir.path() / "data").string();
-  }
   testing_support::TempDir dir;
 };
 
 TEST_F(ShippedPromotion, TheLaunchPromotesOnItsScheduleBeforeTheStoryAndNeverBesideTheMoreGamesPanel) {
-  struct Start {
-    const char* what;
-    bool fresh;
-    int counted;  // seeded before the start; -1: left as the last start left it
-    int hoursAgo;
-    bool dialog;
-    bool moreGames;
-    int countedAfter;
-  };
-  const Start starts[] = {
-      {"the first start", true, -1, 0, false, false, 1},
-      {"the second, which shows the more-games panel instead", false, -1, 0, false, true, 0},
-      {"a later start too soon after the last promotion", false, 0, 1, false, false, 2},
-      {"a later start twelve hours on", false, 0, 13, true, false, 0},
-  };
-  for (const Start& s : starts) {
-    SCOPED_TRACE(s.what);
-    if (s.counted >= 0) Seed(s.counted, std::chrono::hours(s.hoursAgo));
-    eng::testing::GameDriver game(Args(s.fresh, nullptr));
-    game.Send("wait 1");
-    nlohmann::json d = game.Dump();
-    ASSERT_FALSE(d.is_discarded());
-    EXPECT_EQ(ActiveIn(d, kDialogBody), s.dialog) << "expected " << (s.dialog ? "the" : "no") << " promotion";
-    EXPECT_EQ(ActiveIn(d, kMoreGames), s.moreGames);
-    EXPECT_EQ(d["prefs"].value("SessionsFromLastPromo", -1), s.countedAfter);
-    const nlohmann::json* story = eng::testing::FindObject(d, kStory);
-    ASSERT_NE(story, nullptr);
-    EXPECT_EQ((*story)["story"]["started"].get<bool>(), !s.dialog && !s.moreGames)
-        << "the story starts at once unless a promotion or the panel stands before it";
-    if (s.dialog) {
-      ASSERT_EQ(eng::testing::ClosePromotionDialog(game), "CrossPromoDialog");
-      EXPECT_FALSE(ActiveIn(game.last(), kDialogBody)) << "Later closes the dialog";
-      EXPECT_TRUE((*eng::testing::FindObject(game.last(), kStory))["story"]["started"].get<bool>())
-          << "closing the promotion starts the story";
-      EXPECT_EQ(game.last()["prefs"]["OpenedPromoIDs"], "com.hiddenatlas.lighthouse,");
-    }
-    EXPECT_EQ(game.Finish(), 0);
-  }
+  RunStarts(nullptr,
+            {{"the first start", true, -1, 0, false, false, 1},
+             {"the second, which shows the more-games panel instead", false, -1, 0, false, true, 0},
+             {"a later start too soon after the last promotion", false, 0, 1, false, false, 2},
+             {"a later start twelve hours on", false, 0, 13, true, false, 0}},
+            [](const PromoStart& s, const nlohmann::json& first, eng::testing::GameDriver& game) {
+              EXPECT_EQ(ActiveIn(first, kMoreGames), s.moreGames);
+              const nlohmann::json* story = eng::testing::FindObject(first, kStory);
+              ASSERT_NE(story, nullptr);
+              EXPECT_EQ((*story)["story"]["started"].get<bool>(), !s.dialog && !s.moreGames)
+                  << "the story starts at once unless a promotion or the panel stands before it";
+              if (!s.dialog) return;
+              EXPECT_TRUE((*eng::testing::FindObject(game.last(), kStory))["story"]["started"].get<bool>())
+                  << "closing the promotion starts the story";
+              EXPECT_EQ(game.last()["prefs"]["OpenedPromoIDs"], "com.hiddenatlas.lighthouse,");
+            });
 }
 
+// The launch scene counts each start it passes through (--scene) as the
+// game does; the map never counts its visits.
 TEST_F(ShippedPromotion, TheMapKeepsToTheScheduleSoItDoesNotPromoteOnEveryVisit) {
-  struct Start {
-    const char* what;
-    bool fresh;
-    int hoursAgo;  // seeded before the start; -1: left as the last start left it
-    bool dialog;
-  };
-  const Start starts[] = {
-      {"a fresh game", true, -1, false},
-      {"the second start, soon after the first", false, -1, false},
-      {"a start twelve hours on", false, 13, true},
-      {"the next start, soon after that promotion", false, -1, false},
-  };
-  for (const Start& s : starts) {
-    SCOPED_TRACE(s.what);
-    if (s.hoursAgo >= 0) Seed(0, std::chrono::hours(s.hoursAgo));
-    eng::testing::GameDriver game(Args(s.fresh, "MainMenu"));
-    game.Send("wait 1");
-    nlohmann::json d = game.Dump();
-    ASSERT_EQ(d["scene"]["name"], "MainMenu");
-    EXPECT_EQ(ActiveIn(d, kDialogBody), s.dialog) << "expected " << (s.dialog ? "the" : "no") << " promotion";
-    if (s.dialog) {
-      EXPECT_TRUE(game.TapObject(kDialogLater));
-      game.Send("wait 1");
-      EXPECT_FALSE(ActiveIn(game.Dump(), kDialogBody)) << "Later closes the dialog";
-      EXPECT_EQ(game.last()["prefs"]["SessionsFromLastPromo"], 0) << "the promotion restarts the count";
-    }
-    EXPECT_EQ(game.Finish(), 0);
-  }
+  RunStarts("MainMenu",
+            {{"a fresh game", true, -1, 0, false, false, 1},
+             {"the second start, soon after the first", false, -1, 0, false, false, 0},
+             {"a start twelve hours on", false, 0, 13, true, false, 0},
+             {"the next start, soon after that promotion", false, -1, 0, false, false, 1}},
+            [](const PromoStart&, const nlohmann::json& first, eng::testing::GameDriver&) {
+              EXPECT_EQ(first["scene"]["name"], "MainMenu");
+            });
 }
 
 }  // namespace
