@@ -23,6 +23,14 @@ LASSO = "LevelCanvas/Scroll View/Viewport/LevelPanel/HintLasso"
 STORY_PANEL = "StoryCanvas/AnimationPanel"
 # Every other launch our other games show before the intro story.
 LAUNCH_PROMO_CONTINUE = "PromoCanvas/LaunchPromo/Top/Continue"
+# Dialogs that promote our other games, and the button that closes each: the
+# controller's one-time bonus dialogs and the promotion on its schedule.
+PROMOTION_CLOSE = [
+    "DialogCanvas/InstantHintBonusDialog/Panel/Close",
+    "DialogCanvas/PhotoHintBonusDialog/Panel/Close",
+    "DialogCanvas/LastDialog/Panel/Close",
+    "DialogCanvas/CrossPromoDialog/Body/Later",
+]
 # The map's location buttons, N = 1 .. 13, in the row that scrolls sideways.
 MAP_ROW = "Canvas/SelectLevelScrollView"
 
@@ -146,6 +154,18 @@ class Game:
         self.send("wait 0.25")
         return True
 
+    def close_promotion(self):
+        """Closes the promotion dialog the last dump shows ("No, thanks" or
+        "Later"), as a player would; whether one was up."""
+        for path in PROMOTION_CLOSE:
+            if self.active(path):
+                x, y = self.centre(path)
+                self.send(f"tap {x} {y}")
+                self.send("wait 0.7")
+                self.dump()
+                return True
+        return False
+
     def pass_story(self, scene, max_seconds=120.0, step=0.25):
         """Taps through the story screen (the middle of the screen, whenever it
         takes taps) until `scene` is active."""
@@ -154,7 +174,7 @@ class Game:
             d = self.dump()
             if d["scene"]["name"] == scene:
                 return
-            if self.leave_launch_promo():
+            if self.leave_launch_promo() or self.close_promotion():
                 continue
             panel = self.find(STORY_PANEL)
             story = panel.get("story", {}) if panel else {}

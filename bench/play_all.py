@@ -84,6 +84,8 @@ def main():
             print(f"{name}: played ({found})", flush=True)
             if i + 1 < len(locations):
                 game.tap("HUD/ScoreDialog/Panel/Next")
+                if game.close_promotion():  # a one-time bonus dialog stood in the way
+                    game.tap("HUD/ScoreDialog/Panel/Next")
                 # An interstitial may stand between the dialog and the story:
                 # wait it out (it closes, or the manager gives up on it).
                 if ad_open(game):

@@ -208,8 +208,7 @@ inline void ExpectWonWithThreeStarsAndMoveOn(GameDriver& game, const nlohmann::j
     EXPECT_TRUE(sizes.small.empty()) << "in the score dialog:" << Joined(sizes.small);
   }
   ExpectQuickWinRecorded(dump["prefs"], buildIndex);
-  ASSERT_TRUE(game.TapObject("HUD/ScoreDialog/Panel/Next"));
-  game.Send("wait 3");
+  ASSERT_TRUE(TapPassingPromotion(game, "HUD/ScoreDialog/Panel/Next"));
   EXPECT_NE(game.Dump()["scene"]["name"], scene) << "Next leaves the scene";
 }
 
