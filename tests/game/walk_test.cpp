@@ -26,6 +26,7 @@ class Walk : public ::testing::Test {
   void TapAndSettle(GameDriver& game, const std::string& path, const std::string& expectedScene) {
     ASSERT_TRUE(game.TapObject(path)) << "no active '" << path << "' in scene "
                                       << game.last()["scene"]["name"];
+    eng::testing::PassAd(game);  // a move may show an ad first
     game.Send("wait 0.5");
     nlohmann::json d = game.Dump();
     ASSERT_FALSE(d.is_discarded()) << "the game stopped after tapping " << path;

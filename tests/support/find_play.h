@@ -136,6 +136,7 @@ inline void ExpectWonWithThreeStarsAndMoveOn(GameDriver& game, const nlohmann::j
   }
   ExpectQuickWinRecorded(dump["prefs"], buildIndex);
   ASSERT_TRUE(game.TapObject("HUD/ScoreDialog/Panel/Next"));
+  eng::testing::PassAd(game);  // an ad may stand between the dialog and the next scene
   game.Send("wait 3");
   EXPECT_NE(game.Dump()["scene"]["name"], scene) << "Next leaves the scene";
 }

@@ -138,10 +138,12 @@ TEST_P(EuropeWestPlay, TwoPlaysReachThreeStarsAndRecordTheirGalleryAnimals) {
     if (p == 0) {
       EXPECT_FALSE(prefs.contains("tengmalm's_owl_item")) << "the owls are the second play's";
       ASSERT_TRUE(game.TapObject("HUD/ScoreDialog/Panel/Replay"));
+      eng::testing::PassAd(game);  // a move may show an ad first
       game.Send("wait 3");
     }
   }
   ASSERT_TRUE(game.TapObject("HUD/ScoreDialog/Panel/Next"));
+  eng::testing::PassAd(game);  // an ad may stand between the dialog and the next scene
   game.Send("wait 3");
   EXPECT_NE(game.Dump()["scene"]["name"], "europeWest") << "Next leaves the scene";
   EXPECT_EQ(game.Finish(), 0);

@@ -203,6 +203,8 @@ TEST_P(PairPlay, EveryPairIsFoundByTwoTapsAndTheDialogLeadsOn) {
     EXPECT_EQ(prefs.value(animal + "_item", 0), 1) << animal << " is recorded for the gallery";
 
   ASSERT_TRUE(game.TapObject("HUD/ScoreDialog/Panel/Next"));
+
+  eng::testing::PassAd(game);  // an ad may stand between the dialog and the next scene
   game.Send("wait 3");
   dump = game.Dump();
   EXPECT_NE(dump["scene"]["name"], where.name) << "Next leaves the scene";
