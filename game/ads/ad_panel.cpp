@@ -140,15 +140,19 @@ void AdPanel::ShowInterstitial() {
   SetActive(CloseButton, false);
   SetActive(CloseCountdown, true);
   SetActive(Ad, true);
-  clock_ = StartRoutine(CloseDelay());
+  clock_ = StartRoutine(CountDown(CloseCountdown, closeDelaySeconds, &AdPanel::CloseButtonOut));
 }
 
-eng::Routine AdPanel::CloseDelay() {
-  for (int left = static_cast<int>(std::ceil(closeDelaySeconds)); left > 0; --left) {
-    SetCountdown(CloseCountdown.get(), left);
+eng::Routine AdPanel::CountDown(eng::Ref<eng::GameObject> label, float seconds, void (AdPanel::*atZero)()) {
+  for (int left = static_cast<int>(std::ceil(seconds)); left > 0; --left) {
+    SetCountdown(label.get(), left);
     co_await eng::WaitRealSeconds(1.0f);
   }
-  SetCountdown(CloseCountdown.get(), 0);
+  SetCountdown(label.get(), 0);
+  (this->*atZero)();
+}
+
+void AdPanel::CloseButtonOut() {
   SetActive(CloseCountdown, false);
   SetActive(CloseButton, true);
 }
@@ -167,15 +171,10 @@ void AdPanel::ShowVideo() {
   SetActive(Video, true);
   SetActive(SkipButton, true);
   SetActive(Ad, true);
-  clock_ = StartRoutine(VideoClock());
+  clock_ = StartRoutine(CountDown(VideoCountdown, videoSeconds, &AdPanel::VideoWatched));
 }
 
-eng::Routine AdPanel::VideoClock() {
-  for (int left = static_cast<int>(std::ceil(videoSeconds)); left > 0; --left) {
-    SetCountdown(VideoCountdown.get(), left);
-    co_await eng::WaitRealSeconds(1.0f);
-  }
-  SetCountdown(VideoCountdown.get(), 0);
+void AdPanel::VideoWatched() {
   if (eng::LocalAds* network = Network()) network->FinishVideo();
 }
 

@@ -93,8 +93,10 @@ class AdPanel : public eng::Component {
   void ShowVideo();
   void Hide();
   void SetCountdown(eng::GameObject* object, int seconds);
-  eng::Routine CloseDelay();
-  eng::Routine VideoClock();
+  // Counts whole real seconds down on `label`, then calls `atZero`.
+  eng::Routine CountDown(eng::Ref<eng::GameObject> label, float seconds, void (AdPanel::*atZero)());
+  void CloseButtonOut();
+  void VideoWatched();
 
   Shown shown_ = Shown::None;
   int secondsLeft_ = 0;

@@ -112,7 +112,8 @@ inline std::string PassAd(GameDriver& game, bool watch = true, double maxSeconds
   std::string shown;
   game.Send("wait 0.2");
   for (double waited = 0; waited <= maxSeconds; waited += 0.5) {
-    const nlohmann::json* canvas = FindObject(game.Dump(), "AdCanvas");
+    game.Dump();
+    const nlohmann::json* canvas = FindObject(game.last(), "AdCanvas");
     if (!canvas || !canvas->contains("adPanel")) return shown;
     shown = (*canvas)["adPanel"]["kind"].get<std::string>();
     if (shown == "interstitial" && (*canvas)["adPanel"]["closable"].get<bool>())

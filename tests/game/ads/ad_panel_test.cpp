@@ -27,6 +27,10 @@
 #include "game/core/lumo_player.h"
 #include "game/register.h"
 #include "tests/support/fake_device.h"
+#include "tests/support/find_play.h"
+#include "tests/support/game_driver.h"
+#include "tests/support/story_play.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/memory_assets.h"
 #include "tests/support/menu_scene.h"
 #include "tests/support/world_fixture.h"
@@ -315,6 +319,44 @@ TEST_F(AdPanelTest, ThePanelSurvivesSceneLoadsAndGoesWithTheManager) {
   world().Destroy(world().Find("Managers"));
   Frames(1);
   EXPECT_EQ(world().Find("AdCanvas"), nullptr) << "the panel outlived its manager";
+}
+
+// The first two locations through the real executable, from the intro on,
+// each left by the score dialog's Next, with the shipped settings' network
+// set to fill every request and to fill none. With fill the drawn
+// interstitial stands between the dialog and the next story and is closed
+// by a tap on its button; without it the move goes straight on.
+TEST(AdPanelPlay, TheLocationsPlayThroughWithTheNetworkFillingAndFailing) {
+  for (const int fill : {100, 0}) {
+    SCOPED_TRACE("fill " + std::to_string(fill));
+    testing_support::TempDir dir;
+    nlohmann::json settings =
+        nlohmann::json::parse(std::ifstream(std::string(HA_SOURCE_DIR) + "/assets/settings.json"));
+    settings["localAds"]["fillPercent"] = fill;
+    testing_support::WriteFile(dir.path() / "settings.json", settings.dump());
+    eng::testing::GameDriver game("--device phone --fresh --fps 20 --data-dir " + (dir.path() / "d").string() +
+                                  " --settings " + (dir.path() / "settings.json").string());
+    game.Send("frames 2");
+    ASSERT_TRUE(eng::testing::PassStory(game, "LoadScreen"));
+    int interstitials = 0;
+    for (const char* location : {"northAmerica", "southAmerica"}) {
+      SCOPED_TRACE(location);
+      ASSERT_TRUE(eng::testing::PassStory(game, location));
+      game.Send("wait 1");
+      EXPECT_GT(eng::testing::PlayFindScene(game), 0);
+      ASSERT_TRUE(game.TapObject("HUD/ScoreDialog/Panel/Next")) << "the score dialog is up";
+      const std::string shown = eng::testing::PassAd(game);
+      if (shown == "interstitial") ++interstitials;
+      EXPECT_TRUE(shown.empty() || shown == "interstitial") << "no video plays unasked: " << shown;
+      game.Send("wait 1");
+      EXPECT_EQ(game.Dump()["scene"]["name"], "LoadScreen") << "Next leads to the next story";
+      const nlohmann::json* manager = eng::testing::FindObject(game.last(), "AppController");
+      ASSERT_NE(manager, nullptr);
+      EXPECT_FALSE(manager->contains("openAd")) << "the manager holds no ad once its panel closed";
+    }
+    EXPECT_EQ(interstitials, fill == 100 ? 2 : 0) << "one interstitial per move when every request fills";
+    EXPECT_EQ(game.Finish(), 0);
+  }
 }
 
 }  // namespace
