@@ -321,6 +321,30 @@ TEST_F(AdPanelTest, ThePanelSurvivesSceneLoadsAndGoesWithTheManager) {
   EXPECT_EQ(world().Find("AdCanvas"), nullptr) << "the panel outlived its manager";
 }
 
+// Every text the ad panel shows, on the phone and the tablet: readable at
+// phone size, inside the screen, never a key. `face` is the panel's face
+// ("Interstitial" or "Video") in `dump`.
+void ExpectPanelReadable(const nlohmann::json& dump, const std::string& face, const std::string& where) {
+  const std::string prefix = "AdCanvas/Ad/" + face + "/";
+  const double width = dump["screen"]["width"].get<double>(), height = dump["screen"]["height"].get<double>();
+  int texts = 0;
+  for (const auto& o : dump["objects"]) {
+    const std::string path = o["path"];
+    if (path.rfind(prefix, 0) != 0 || !o["active"].get<bool>() || !o.contains("text")) continue;
+    const std::string text = o["text"];
+    if (text.empty()) continue;
+    ++texts;
+    ASSERT_TRUE(o.contains("textPx")) << where << " " << path << " was never drawn";
+    EXPECT_GE(o["textPx"].get<double>(), eng::testing::kSmallestReadableEm) << where << " " << path;
+    const auto& r = o["rect"];
+    EXPECT_TRUE(r[0].get<double>() >= 0 && r[1].get<double>() >= 0 && r[0].get<double>() + r[2].get<double>() <= width &&
+                r[1].get<double>() + r[3].get<double>() <= height)
+        << where << " " << path << " leaves the screen: " << r;
+    EXPECT_EQ(text.find("ad_"), std::string::npos) << where << " " << path << " shows the key '" << text << "'";
+  }
+  EXPECT_GE(texts, 4) << where << ": the " << face << " shows its texts";
+}
+
 // The first two locations through the real executable, from the intro on,
 // each left by the score dialog's Next, with the shipped settings' network
 // set to fill every request and to fill none. With fill the drawn
@@ -345,6 +369,10 @@ TEST(AdPanelPlay, TheLocationsPlayThroughWithTheNetworkFillingAndFailing) {
       game.Send("wait 1");
       EXPECT_GT(eng::testing::PlayFindScene(game), 0);
       ASSERT_TRUE(game.TapObject("HUD/ScoreDialog/Panel/Next")) << "the score dialog is up";
+      if (fill == 100) {
+        game.Send("wait 0.5");
+        ExpectPanelReadable(game.Dump(), "Interstitial", location);
+      }
       const std::string shown = eng::testing::PassAd(game);
       if (shown == "interstitial") ++interstitials;
       EXPECT_TRUE(shown.empty() || shown == "interstitial") << "no video plays unasked: " << shown;
@@ -357,6 +385,36 @@ TEST(AdPanelPlay, TheLocationsPlayThroughWithTheNetworkFillingAndFailing) {
     EXPECT_EQ(interstitials, fill == 100 ? 2 : 0) << "one interstitial per move when every request fills";
     EXPECT_EQ(game.Finish(), 0);
   }
+}
+
+// The video of the time jump's offer in each language on both screens.
+TEST(AdPanelScreens, TheVideoIsReadableAndOnScreenInEveryLanguage) {
+  for (const char* device : {"phone", "tablet"})
+    for (const char* lang : {"en", "de", "fr", "es", "ru", "ja", "zh-CHS"}) {
+      const std::string where = std::string(device) + " " + lang;
+      testing_support::TempDir dir;
+      eng::testing::GameDriver game(std::string("--device ") + device + " --lang " + lang +
+                                    " --fresh --fps 20 --scene northAmerica --data-dir " + (dir.path() / "d").string());
+      game.Send("wait 2");
+      game.Dump();
+      ASSERT_TRUE(game.TapObject("HUD/GuiPanel/MenuButton")) << where;
+      game.Send("wait 1");
+      game.Dump();
+      ASSERT_TRUE(game.TapObject("HUD/ScrollMenuHolder/ScrollMenu/Frame/TimeJump")) << where;
+      game.Send("wait 1");
+      game.Dump();
+      ASSERT_TRUE(game.TapObject("DialogCanvas/Dialog/Panel/Watch")) << where;
+      game.Send("wait 1");
+      const nlohmann::json& d = game.Dump();
+      const nlohmann::json* canvas = eng::testing::FindObject(d, "AdCanvas");
+      ASSERT_TRUE(canvas && canvas->contains("adPanel")) << where << ": the video is drawn";
+      ExpectPanelReadable(d, "Video", where);
+      ASSERT_TRUE(game.TapObject("AdCanvas/Ad/Video/Panel/Skip")) << where;
+      game.Send("wait 1");
+      EXPECT_FALSE(eng::testing::FindObject(game.Dump(), "AdCanvas")->contains("adPanel")) << where << ": skipped";
+      EXPECT_EQ(game.last()["scene"]["name"], "northAmerica") << where << ": a skipped video does not skip the place";
+      EXPECT_EQ(game.Finish(), 0);
+    }
 }
 
 }  // namespace
