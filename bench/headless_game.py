@@ -184,7 +184,14 @@ class Game:
             canvas = self.find(AD_CANVAS)
             ad = canvas.get("adPanel") if canvas else None
             if not ad:
-                return shown
+                # The panel is down; the move goes on once the ads manager
+                # has heard the ad end (a moment later, from the network).
+                manager = self.find("AppController")
+                if not (manager and "openAd" in manager):
+                    return shown
+                self.send(f"wait {step}")
+                t += step
+                continue
             shown = ad["kind"]
             if shown == "interstitial" and ad.get("closable"):
                 x, y = self.centre(AD_CLOSE)

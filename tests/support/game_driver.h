@@ -114,7 +114,14 @@ inline std::string PassAd(GameDriver& game, bool watch = true, double maxSeconds
   for (double waited = 0; waited <= maxSeconds; waited += 0.5) {
     game.Dump();
     const nlohmann::json* canvas = FindObject(game.last(), "AdCanvas");
-    if (!canvas || !canvas->contains("adPanel")) return shown;
+    if (!canvas || !canvas->contains("adPanel")) {
+      // The panel is down; the move goes on once the ads manager has heard
+      // the ad end (a moment later, from the network).
+      const nlohmann::json* manager = FindObject(game.last(), "AppController");
+      if (!manager || !manager->contains("openAd")) return shown;
+      game.Send("wait 0.5");
+      continue;
+    }
     shown = (*canvas)["adPanel"]["kind"].get<std::string>();
     if (shown == "interstitial" && (*canvas)["adPanel"]["closable"].get<bool>())
       game.TapObject("AdCanvas/Ad/Interstitial/Promo/Close");
