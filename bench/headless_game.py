@@ -33,6 +33,12 @@ PROMOTION_CLOSE = [
 ]
 # The map's location buttons, N = 1 .. 13, in the row that scrolls sideways.
 MAP_ROW = "Canvas/SelectLevelScrollView"
+# The drawn ads of the game's own network: the panel's canvas (its dump
+# entry "adPanel" tells what is open), the interstitial's close button and
+# the video's skip button.
+AD_CANVAS = "AdCanvas"
+AD_CLOSE = "AdCanvas/Ad/Interstitial/Promo/Close"
+AD_SKIP = "AdCanvas/Ad/Video/Panel/Skip"
 
 
 def map_button(n):
@@ -183,6 +189,39 @@ class Game:
             self.send(f"wait {step}")
             t += step
         raise RuntimeError(f"the story did not lead to {scene}; on {self.last['scene']['name']}")
+
+    def pass_ad(self, watch=True, max_seconds=40.0, step=0.5):
+        """Passes the ad of the game's own network on screen the way a player
+        does, by tapping its drawn panel: an interstitial's close button once
+        it is out; a video watched to its end, or its skip button when
+        `watch` is false. What was on screen: None, "interstitial" or
+        "rewardedVideo"; last is the dump after it."""
+        shown = None
+        self.send("wait 0.2")
+        t = 0.0
+        while t <= max_seconds:
+            self.dump()
+            canvas = self.find(AD_CANVAS)
+            ad = canvas.get("adPanel") if canvas else None
+            if not ad:
+                # The panel is down; the move goes on once the ads manager
+                # has heard the ad end (a moment later, from the network).
+                manager = self.find("AppController")
+                if not (manager and "openAd" in manager):
+                    return shown
+                self.send(f"wait {step}")
+                t += step
+                continue
+            shown = ad["kind"]
+            if shown == "interstitial" and ad.get("closable"):
+                x, y = self.centre(AD_CLOSE)
+                self.send(f"tap {x} {y}")
+            elif shown == "rewardedVideo" and not watch:
+                x, y = self.centre(AD_SKIP)
+                self.send(f"tap {x} {y}")
+            self.send(f"wait {step}")
+            t += step
+        raise RuntimeError(f"the {shown} ad stayed on screen for {max_seconds} s")
 
     def kill(self, sig):
         """Sends `sig` and waits; returns the wait status as Popen reports it."""

@@ -13,7 +13,8 @@ to its score dialog or the store does not show every location completed.
                       [--settings FILE] [--count N]
 
 --settings runs the game on another settings file (e.g. its own ad network
-set to fill or to fail); --count plays only the first N locations.
+set to fill or to fail); --count plays only the first N locations. The ads
+on the way are passed by tapping their drawn close buttons.
 """
 import argparse
 import os
@@ -87,13 +88,12 @@ def main():
                 if game.close_promotion():  # a one-time bonus dialog stood in the way
                     game.tap("HUD/ScoreDialog/Panel/Next")
                 # An interstitial may stand between the dialog and the story:
-                # wait it out (it closes, or the manager gives up on it).
-                if ad_open(game):
+                # the player closes it by its drawn button once it is out.
+                if game.pass_ad():
                     ads_shown += 1
-                for _ in range(200):
-                    if not ad_open(game):
-                        break
-                    game.send("wait 1")
+                if ad_open(game):
+                    faults.append(f"{name}: the ads manager still holds an ad after its panel closed")
+                    break
                 game.send("wait 1")
                 if game.dump()["scene"]["name"] != "LoadScreen":
                     faults.append(f"{name}: Next led to {game.last['scene']['name']}, not LoadScreen")

@@ -1,7 +1,9 @@
 #include "game/register.h"
 
 #include "engine/core/fields.h"
+#include "game/ads/ad_panel.h"
 #include "game/ads/ads_manager.h"
+#include "game/ads/test_ads_check.h"
 #include "game/core/app_controller.h"
 #include "game/core/audio_manager.h"
 #include "game/core/placeholder_screen.h"
@@ -68,6 +70,8 @@ void RegisterGameComponents() {
   eng::ComponentRegistry& r = eng::ComponentRegistry::Get();
   r.Register<AppController>();
   r.Register<ADsManager>();
+  r.Register<AdPanel>();
+  r.Register<TestAdsCheck>();
   r.Register<TAGsManager>();
   r.Register<PlaceholderScreen>();
 

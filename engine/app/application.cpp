@@ -127,6 +127,7 @@ bool Application::Start() {
   DesktopDeviceOptions devOpts;
   devOpts.languageOverride = options_.lang;
   devOpts.packageId = settings_->GetString("packageId", devOpts.packageId);
+  devOpts.deviceIdFile = DataDir() / "device_id";
   device_ = std::make_unique<DesktopDevice>(devOpts);
   device_->ApplyProfile(profile);
   device_->SetQuitHandler([this] { Quit(); });
@@ -213,13 +214,17 @@ bool Application::CheckScript() {
   return problem == nullptr;
 }
 
+std::filesystem::path Application::DataDir() const {
+  return options_.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options_.dataDir);
+}
+
 // The folder is locked before anything in it is opened, and stays locked
 // until this application goes: a second game on it would save over ours.
 bool Application::OpenDataFolder() {
   prefs_.reset();
   analytics_.reset();
   dataFolder_.reset();
-  std::filesystem::path dir = options_.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options_.dataDir);
+  std::filesystem::path dir = DataDir();
   dataFolder_ = std::make_unique<DataFolder>(dir);
   switch (dataFolder_->state()) {
     case DataFolder::State::InUse:

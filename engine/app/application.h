@@ -102,6 +102,8 @@ class Application {
   // Locks the data folder and opens the store and analytics in it; false
   // (with one error line) when another game holds it or it is no folder.
   bool OpenDataFolder();
+  // The folder given by --data-dir, else the default one.
+  std::filesystem::path DataDir() const;
   void RunMonkey(const ScriptCommand& command);
   std::vector<Rect> TapTargets() const;
   std::string DumpFault() const;

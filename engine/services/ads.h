@@ -22,7 +22,9 @@ struct AdRequest {
   std::vector<std::string> keywords;
 };
 
-enum class InterstitialEvent { Loaded, FailedToLoad, Opened, Closed };
+// LeftApplication: the player tapped the ad and went to what it promotes;
+// no Closed follows.
+enum class InterstitialEvent { Loaded, FailedToLoad, Opened, Closed, LeftApplication };
 enum class RewardedVideoEvent { Rewarded, Closed };
 
 // What a watched rewarded video grants, as configured on the ad unit.

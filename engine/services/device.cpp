@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <random>
 
 namespace eng {
 namespace {
@@ -215,10 +217,40 @@ std::string LinkRefusal(std::string_view url) {
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+bool IsDeviceId(std::string_view text) {
+  return text.size() == 32 && std::all_of(text.begin(), text.end(), [](char c) {
+           return IsDigit(c) || (c >= 'A' && c <= 'F');
+         });
+}
+
+}  // namespace
+
+std::string LoadOrCreateDeviceId(const std::filesystem::path& file) {
+  if (!file.empty()) {
+    std::ifstream in(file);
+    std::string stored;
+    if (in && std::getline(in, stored) && IsDeviceId(stored)) return stored;
+    if (in) LogWarning("device: '{}' holds no device id; a new one is made", file.string());
+  }
+  std::random_device source;
+  std::uniform_int_distribution<int> digit(0, 15);
+  std::string id;
+  for (int i = 0; i < 32; ++i) id.push_back("0123456789ABCDEF"[digit(source)]);
+  if (!file.empty()) {
+    std::ofstream out(file, std::ios::trunc);
+    if (!(out << id << '\n'))
+      LogWarning("device: cannot keep the device id in '{}'; it lasts this run only", file.string());
+  }
+  return id;
+}
+
 DesktopDevice::DesktopDevice(DesktopDeviceOptions options)
     : localeCode_(options.languageOverride.empty() ? LocaleFromEnvironment()
                                                    : options.languageOverride),
-      packageId_(std::move(options.packageId)) {}
+      packageId_(std::move(options.packageId)),
+      deviceId_(LoadOrCreateDeviceId(options.deviceIdFile)) {}
 
 std::string DesktopDevice::SystemLanguage() const { return LanguageNameFromLocale(localeCode_); }
 

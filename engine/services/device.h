@@ -8,6 +8,7 @@
 // callbacks that the platform layer installs; until then they only log.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -51,6 +52,11 @@ std::string LinkRefusal(std::string_view url);
 // and the reason.
 bool CheckLink(std::string_view url, const char* owner);
 
+// The id in `file` when it holds one (32 hexadecimal digits); otherwise a
+// new random one, written to `file` for the next runs (a warning line when
+// it cannot be). An empty path gives a new id that lasts this run only.
+std::string LoadOrCreateDeviceId(const std::filesystem::path& file);
+
 class Device {
  public:
   virtual ~Device() = default;
@@ -72,6 +78,9 @@ class Device {
   virtual std::string OsName() const = 0;
   // The game's package id, e.g. "com.hiddenatlas.game".
   virtual std::string PackageId() const = 0;
+  // This device's id as ad networks know it (its test-device id), upper-case
+  // hexadecimal; "" when there is none.
+  virtual std::string DeviceId() const = 0;
   // Opens a web, mail or store link outside the game; false if it was refused
   // (one warning line) or could not be opened.
   virtual bool OpenLink(std::string_view url) = 0;
@@ -88,6 +97,9 @@ struct DesktopDeviceOptions {
   // The --lang code; empty to read the environment.
   std::string languageOverride;
   std::string packageId = "com.hiddenatlas.game";
+  // Where the device id is kept (the data folder's "device_id"); empty for
+  // an id of this run only.
+  std::filesystem::path deviceIdFile;
 };
 
 class DesktopDevice final : public Device {
@@ -104,6 +116,8 @@ class DesktopDevice final : public Device {
   PlatformKind Platform() const override { return PlatformKind::Desktop; }
   std::string OsName() const override;
   std::string PackageId() const override { return packageId_; }
+  // Our own random id, made once and kept in the data folder; never a hardware serial.
+  std::string DeviceId() const override { return deviceId_; }
   bool OpenLink(std::string_view url) override;
   void Quit() override;
 
@@ -125,6 +139,7 @@ class DesktopDevice final : public Device {
  private:
   std::string localeCode_;
   std::string packageId_;
+  std::string deviceId_;
   DeviceProfile screen_;
   bool internetReachable_ = true;
   LinkOpener opener_;
@@ -146,6 +161,7 @@ class NullDevice final : public Device {
   PlatformKind Platform() const override { return PlatformKind::Desktop; }
   std::string OsName() const override { return "Linux"; }
   std::string PackageId() const override { return DesktopDeviceOptions{}.packageId; }
+  std::string DeviceId() const override { return {}; }
   bool OpenLink(std::string_view url) override { return CheckLink(url, "device"); }
   void Quit() override {}
 };

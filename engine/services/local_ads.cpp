@@ -126,8 +126,9 @@ class LocalAds::LocalInterstitial final : public InterstitialAd {
   }
   void SetHandler(Handler handler) override { handler_.Set(std::move(handler)); }
 
-  void Close() {
-    dispatcher_.Post(owner_.config().latencyMs / 4, [this] { handler_.Call(InterstitialEvent::Closed, ""); });
+  // Closed or LeftApplication.
+  void End(InterstitialEvent event) {
+    dispatcher_.Post(owner_.config().latencyMs / 4, [this, event] { handler_.Call(event, ""); });
   }
 
  private:
@@ -263,7 +264,14 @@ std::optional<LocalAds::Open> LocalAds::Showing() const {
 bool LocalAds::CloseInterstitial() {
   LocalInterstitial* open = std::exchange(showingInterstitial_, nullptr);
   if (!open) return false;
-  open->Close();
+  open->End(InterstitialEvent::Closed);
+  return true;
+}
+
+bool LocalAds::LeaveInterstitial() {
+  LocalInterstitial* open = std::exchange(showingInterstitial_, nullptr);
+  if (!open) return false;
+  open->End(InterstitialEvent::LeftApplication);
   return true;
 }
 

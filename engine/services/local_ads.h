@@ -61,6 +61,9 @@ class LocalAds final : public Ads {
   std::optional<Open> Showing() const;
   // Ends the open interstitial (its close button); false if none is open.
   bool CloseInterstitial();
+  // Ends the open interstitial because the player tapped it and left for
+  // what it promotes (LeftApplication); false if none is open.
+  bool LeaveInterstitial();
   // Ends the open video as watched: Rewarded, then Closed.
   bool FinishVideo();
   // Ends the open video unwatched: Closed only.

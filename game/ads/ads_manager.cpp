@@ -67,6 +67,10 @@ std::string LongDateNow() {
 
 std::string ADsManager::TEST_AD_UNIT_ID() { return eng::Settings::Current().GetString("ads.testAdUnit"); }
 
+void ADsManager::DeclareFields(eng::FieldList<ADsManager>& f) {
+  f.Add("AdPanelTemplate", &ADsManager::AdPanelTemplate).Add("TestAdsCheckTemplate", &ADsManager::TestAdsCheckTemplate);
+}
+
 AppController* ADsManager::Controller() const {
   if (gameObject())
     if (auto* own = gameObject()->GetComponent<AppController>()) return own;
@@ -77,6 +81,15 @@ void ADsManager::Start() {
   eng::LogDebug("KESTRIM ADsManager : ads app id '{}'", eng::Settings::Current().GetString("ads.appId"));
   closeTimeoutSeconds = static_cast<float>(
       eng::Settings::Current().GetInt("ads.closeTimeoutSeconds", static_cast<int>(closeTimeoutSeconds)));
+  // Overlays draw only as roots, so they are objects of their own.
+  auto overlay = [this](const eng::TemplateRef& templ) -> eng::GameObject* {
+    if (!templ) return nullptr;
+    eng::GameObject* object = eng::Instantiate(templ);  // a missing file logs its line
+    if (object) world()->DontDestroyOnLoad(object);
+    return object;
+  };
+  adPanel_ = overlay(AdPanelTemplate);
+  testAdsCheck_ = overlay(TestAdsCheckTemplate);
   rewardBasedVideo = &eng::Services::ads().RewardedVideo();
   std::weak_ptr<Inbox> box = inbox_;
   rewardBasedVideo->SetHandler([box](eng::RewardedVideoEvent event, const eng::AdReward& reward) {
@@ -107,6 +120,8 @@ void ADsManager::OnDisable() { CleanUpInterstitialAd(); }
 
 void ADsManager::OnDestroy() {
   CleanUpInterstitialAd();
+  if (eng::GameObject* panel = adPanel_.get()) world()->Destroy(panel);
+  if (eng::GameObject* check = testAdsCheck_.get()) world()->Destroy(check);
   if (rewardBasedVideo) rewardBasedVideo->SetHandler(nullptr);
   inbox_.reset();
 }
@@ -254,6 +269,15 @@ void ADsManager::OnInterstitialEvent(Tier tier, int generation, eng::Interstitia
       }
       eng::LogDebug("KESTRIM ADsManager : Invoke onCloseAction callback");
       HandBackMove("closed");
+      CleanUpInterstitialAd();
+      return;
+    case eng::InterstitialEvent::LeftApplication:
+      eng::LogDebug("KESTRIM ADsManager : HandleInterstitialLeftApplication - Destroy ads");
+      if (!awaitingClose_ || generation != generation_) {
+        eng::LogDebug("KESTRIM ADsManager : the player left from an ad that is no longer open; the move went on already");
+        return;
+      }
+      HandBackMove("left application");
       CleanUpInterstitialAd();
       return;
   }

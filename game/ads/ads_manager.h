@@ -18,6 +18,8 @@
 #include <string_view>
 
 #include "engine/core/component.h"
+#include "engine/core/fields.h"
+#include "engine/core/scene_file.h"
 #include "engine/core/routine.h"
 #include "engine/services/ads.h"
 #include "engine/services/analytics.h"
@@ -37,6 +39,17 @@ class ADsManager : public eng::Component, public AdsManagerApi {
 
   // The developers' test interstitial unit ("ads.testAdUnit" of the settings).
   static std::string TEST_AD_UNIT_ID();
+
+  // Scene values: the panel that draws the ads and the developers' test-ads
+  // line, made at start as objects of their own that survive scene loads
+  // (either may be unset: nothing is made for it).
+  eng::TemplateRef AdPanelTemplate;
+  eng::TemplateRef TestAdsCheckTemplate;
+
+  static void DeclareFields(eng::FieldList<ADsManager>& f);
+
+  // The panel object made from AdPanelTemplate; nullptr when none was.
+  eng::GameObject* adPanelObject() const { return adPanel_.get(); }
 
   // Seconds a shown interstitial or video may stay open before the move goes on
   // without its closed event ("ads.closeTimeoutSeconds"; tests shorten it).
@@ -105,6 +118,7 @@ class ADsManager : public eng::Component, public AdsManagerApi {
   eng::Routine VideoTimeout(int show);
   eng::Routine SkipToNextScene();
 
+  eng::Ref<eng::GameObject> adPanel_, testAdsCheck_;
   std::shared_ptr<Inbox> inbox_ = std::make_shared<Inbox>();
   eng::RewardedVideoAd* rewardBasedVideo = nullptr;
   std::unique_ptr<eng::InterstitialAd> _InterstitialHighest, _InterstitialHigh, _InterstitialLow;

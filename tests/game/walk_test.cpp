@@ -32,11 +32,14 @@ class Walk : public ::testing::Test {
   void TapAndSettle(GameDriver& game, const std::string& path, const std::string& expectedScene) {
     ASSERT_TRUE(game.TapObject(path)) << "no active '" << path << "' in scene "
                                       << game.last()["scene"]["name"];
+    lastAd = eng::testing::PassAd(game);  // a move may show an ad first
     game.Send("wait 0.5");
     nlohmann::json d = game.Dump();
     ASSERT_FALSE(d.is_discarded()) << "the game stopped after tapping " << path;
     EXPECT_EQ(d["scene"]["name"], expectedScene) << "after tapping " << path;
   }
+  // The ad the last TapAndSettle passed ("" for none).
+  std::string lastAd;
 };
 
 TEST_F(Walk, TheRoadFromLaunchOverTheStoryScreenToTwoLocationsAndTheMap) {
@@ -72,6 +75,7 @@ TEST_F(Walk, TheRoadFromLaunchOverTheStoryScreenToTwoLocationsAndTheMap) {
   game.Send("wait 1");
   EXPECT_EQ(eng::testing::PlayFindScene(game), 7) << "the second play asks for the second fixed list";
   TapAndSettle(game, "HUD/ScoreDialog/Panel/Next", "LoadScreen");
+  EXPECT_EQ(lastAd, "interstitial") << "the shipped network fills the first requests: Next shows an ad";
   ASSERT_TRUE(eng::testing::PassStory(game, "southAmerica"));
   // The next location is a find scene: its pop-up menu's map entry leaves.
   game.Send("wait 1");
@@ -87,7 +91,7 @@ TEST_F(Walk, TheRoadFromLaunchOverTheStoryScreenToTwoLocationsAndTheMap) {
   EXPECT_EQ(prefs["LastPlayedGameLevel"], 3);
   EXPECT_EQ(prefs["MaxPlayedLevel"], 3);
   EXPECT_EQ(prefs["SessionsCount"], 1);
-  EXPECT_EQ(prefs["ScenesPlayedFromLastAD"], 5) << "five moves went through the controller";
+  EXPECT_EQ(prefs["ScenesPlayedFromLastAD"], 1) << "one move went through the controller since Next's ad";
   ASSERT_NE(eng::testing::FindObject(game.last(), "AppController"), nullptr) << "the controller survived every load";
   EXPECT_EQ(game.Finish(), 0);
 }
@@ -229,6 +233,7 @@ TEST(BonusDialogs, EachStandsInTheWayOnceAndNeverAgainAfterARestart) {
         EXPECT_EQ(eng::testing::ClosePromotionDialog(game), c.dialog);
         if (!story) ASSERT_TRUE(game.TapObject("HUD/ScoreDialog/Panel/Next")) << "back on the score dialog";
       }
+      if (!story) eng::testing::PassAd(game);  // an ad may stand between the move and the next scene
       game.Send("wait 3");
       EXPECT_EQ(game.Dump()["scene"]["name"], c.next) << "the move goes on";
       EXPECT_EQ(game.last()["prefs"].value(c.shownKey, 0), 1) << c.shownKey;

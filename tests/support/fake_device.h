@@ -22,6 +22,7 @@ class FakeDevice final : public Device {
   PlatformKind Platform() const override { return platform; }
   std::string OsName() const override { return osName; }
   std::string PackageId() const override { return packageId; }
+  std::string DeviceId() const override { return deviceId; }
   // Records accepted links in openedLinks and returns openLinkResult.
   bool OpenLink(std::string_view url) override {
     if (!CheckLink(url, "fake device")) return false;
@@ -37,6 +38,7 @@ class FakeDevice final : public Device {
   PlatformKind platform = PlatformKind::Desktop;
   std::string osName = "Linux";
   std::string packageId = "com.hiddenatlas.game";
+  std::string deviceId = "0123456789ABCDEF0123456789ABCDEF";
   bool openLinkResult = true;
   std::vector<std::string> openedLinks;
   int quitRequests = 0;

@@ -208,7 +208,9 @@ inline void ExpectWonWithThreeStarsAndMoveOn(GameDriver& game, const nlohmann::j
     EXPECT_TRUE(sizes.small.empty()) << "in the score dialog:" << Joined(sizes.small);
   }
   ExpectQuickWinRecorded(dump["prefs"], buildIndex);
-  ASSERT_TRUE(TapPassingPromotion(game, "HUD/ScoreDialog/Panel/Next"));
+  ASSERT_TRUE(TapPassingPromotion(game, "HUD/ScoreDialog/Panel/Next", 1));
+  eng::testing::PassAd(game);  // an ad may stand between the dialog and the next scene
+  game.Send("wait 3");
   EXPECT_NE(game.Dump()["scene"]["name"], scene) << "Next leaves the scene";
 }
 

@@ -142,4 +142,33 @@ inline bool TapPassingPromotion(GameDriver& game, const std::string& path, float
   return true;
 }
 
+// Passes the ad of the game's own network that is on screen, the way a
+// player does, by tapping the drawn panel: an interstitial's close button
+// once it is out; a video watched to its end, or its skip button when
+// `watch` is false. Dumps as it goes, so last() is after the ad. What was
+// on screen: "" (no ad), "interstitial" or "rewardedVideo".
+inline std::string PassAd(GameDriver& game, bool watch = true, double maxSeconds = 40) {
+  std::string shown;
+  game.Send("wait 0.2");
+  for (double waited = 0; waited <= maxSeconds; waited += 0.5) {
+    game.Dump();
+    const nlohmann::json* canvas = FindObject(game.last(), "AdCanvas");
+    if (!canvas || !canvas->contains("adPanel")) {
+      // The panel is down; the move goes on once the ads manager has heard
+      // the ad end (a moment later, from the network).
+      const nlohmann::json* manager = FindObject(game.last(), "AppController");
+      if (!manager || !manager->contains("openAd")) return shown;
+      game.Send("wait 0.5");
+      continue;
+    }
+    shown = (*canvas)["adPanel"]["kind"].get<std::string>();
+    if (shown == "interstitial" && (*canvas)["adPanel"]["closable"].get<bool>())
+      game.TapObject("AdCanvas/Ad/Interstitial/Promo/Close");
+    else if (shown == "rewardedVideo" && !watch)
+      game.TapObject("AdCanvas/Ad/Video/Panel/Skip");
+    game.Send("wait 0.5");
+  }
+  return shown;
+}
+
 }  // namespace eng::testing

@@ -4,6 +4,10 @@
 #include "engine/services/services.h"
 #include "tests/support/fake_device.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
+
+#include <fstream>
+#include <regex>
 
 #include <gtest/gtest.h>
 
@@ -255,6 +259,56 @@ TEST(DeviceLinks, OpenerAndQuitCallbacksDecideAndTheDefaultsOnlyLog) {
   LogCapture capture;
   EXPECT_TRUE(device.OpenLink("https://example.com"));
   EXPECT_TRUE(capture.Contains("would open")) << "nullptr restores the logging default";
+}
+
+std::string FirstLine(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+// The id is made once per data folder and read back on every later start;
+// what is no id in the file is replaced, and a folder that cannot keep it
+// still gives an id for the run.
+TEST(DeviceId, IsMadeOnceKeptInItsFileAndReadBack) {
+  const std::regex idForm("[0-9A-F]{32}");
+  struct Case {
+    const char* name;
+    std::optional<std::string> stored;  // the file's text before; nullopt: no file
+    bool keepsStored;
+  };
+  const Case cases[] = {
+      {"no file yet", std::nullopt, false},
+      {"an id kept", "0123456789ABCDEF0123456789ABCDEF\n", true},
+      {"not an id", "hello\n", false},
+      {"an id in small letters", "0123456789abcdef0123456789abcdef\n", false},
+      {"an empty file", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempDir dir;
+    const std::filesystem::path file = dir.path() / "device_id";
+    if (c.stored) testing_support::WriteFile(file, *c.stored);
+    const std::string id = LoadOrCreateDeviceId(file);
+    EXPECT_TRUE(std::regex_match(id, idForm)) << "'" << id << "' is no id";
+    if (c.keepsStored) EXPECT_EQ(id + "\n", *c.stored);
+    EXPECT_EQ(FirstLine(file), id) << "the file holds the id in use";
+    EXPECT_EQ(LoadOrCreateDeviceId(file), id) << "the next start reads the same id";
+    DesktopDeviceOptions options;
+    options.deviceIdFile = file;
+    EXPECT_EQ(DesktopDevice(options).DeviceId(), id) << "the desktop device answers with it";
+  }
+}
+
+TEST(DeviceId, WithoutAFolderToKeepItTheIdLastsTheRun) {
+  LogCapture log;
+  const std::string unkept = LoadOrCreateDeviceId("/nonexistent-folder/device_id");
+  EXPECT_EQ(unkept.size(), 32u);
+  EXPECT_TRUE(log.Contains("cannot keep the device id", LogLevel::Warning)) << log.Joined();
+  const std::string a = LoadOrCreateDeviceId({}), b = LoadOrCreateDeviceId({});
+  EXPECT_EQ(a.size(), 32u);
+  EXPECT_NE(a, b) << "ids of the run only are new each time";
 }
 
 }  // namespace

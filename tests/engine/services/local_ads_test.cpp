@@ -45,6 +45,7 @@ const char* Name(InterstitialEvent e) {
     case InterstitialEvent::FailedToLoad: return "FailedToLoad";
     case InterstitialEvent::Opened: return "Opened";
     case InterstitialEvent::Closed: return "Closed";
+    case InterstitialEvent::LeftApplication: return "LeftApplication";
   }
   return "?";
 }
@@ -111,23 +112,36 @@ TEST(LocalAdsTest, RequestsKeepTheirTestDevicesAndKeywords) {
   EXPECT_EQ(requests[1].testDeviceIds, std::vector<std::string>{"DEV1"});
 }
 
-TEST(LocalAdsTest, InterstitialOpensOnceAndClosesByItsButton) {
-  LocalAds ads(AtOnce());
-  Heard heard;
-  auto ad = ads.CreateInterstitial("unit-7");
-  Listen(*ad, heard);
-  EXPECT_FALSE(ads.CloseInterstitial()) << "nothing is open yet";
-  ad->Load({});
-  ad->Show();
-  ASSERT_TRUE(ads.Showing());
-  EXPECT_EQ(ads.Showing()->kind, LocalAds::Kind::Interstitial);
-  EXPECT_EQ(ads.Showing()->adUnitId, "unit-7");
-  EXPECT_FALSE(ad->IsLoaded()) << "a shown ad is used up";
-  ad->Show();  // a second show of a used ad does nothing
-  EXPECT_TRUE(ads.CloseInterstitial());
-  EXPECT_FALSE(ads.CloseInterstitial()) << "the ad closed already";
-  EXPECT_FALSE(ads.Showing());
-  EXPECT_EQ(heard.events, (std::vector<std::string>{"Loaded", "Opened", "Closed"}));
+TEST(LocalAdsTest, InterstitialOpensOnceAndEndsByItsCloseButtonOrATapOnIt) {
+  struct Case {
+    const char* name;
+    bool (LocalAds::*end)();
+    const char* lastEvent;
+  };
+  const Case cases[] = {
+      {"close button", &LocalAds::CloseInterstitial, "Closed"},
+      {"tap on the ad", &LocalAds::LeaveInterstitial, "LeftApplication"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LocalAds ads(AtOnce());
+    Heard heard;
+    auto ad = ads.CreateInterstitial("unit-7");
+    Listen(*ad, heard);
+    EXPECT_FALSE((ads.*c.end)()) << "nothing is open yet";
+    ad->Load({});
+    ad->Show();
+    ASSERT_TRUE(ads.Showing());
+    EXPECT_EQ(ads.Showing()->kind, LocalAds::Kind::Interstitial);
+    EXPECT_EQ(ads.Showing()->adUnitId, "unit-7");
+    EXPECT_FALSE(ad->IsLoaded()) << "a shown ad is used up";
+    ad->Show();  // a second show of a used ad does nothing
+    EXPECT_TRUE((ads.*c.end)());
+    EXPECT_FALSE(ads.CloseInterstitial()) << "the ad ended already";
+    EXPECT_FALSE(ads.LeaveInterstitial()) << "the ad ended already";
+    EXPECT_FALSE(ads.Showing());
+    EXPECT_EQ(heard.events, (std::vector<std::string>{"Loaded", "Opened", c.lastEvent}));
+  }
 }
 
 TEST(LocalAdsTest, OnlyAFinishedVideoRewards) {

@@ -192,6 +192,8 @@ TEST_F(ADsManagerTest, TheMoveGoesOnWhateverTheAdDoes) {
          t.Frames(3);
        }},
       {"never closed", [](ADsManagerTest& t) { t.Seconds(2.5); }},
+      {"tapped: the player left for the promoted game",
+       [](ADsManagerTest& t) { t.network.LeaveInterstitial(); t.Frames(1); }},
   };
   for (const Case& c : cases) {
     ads().closeTimeoutSeconds = 2.0f;

@@ -34,6 +34,7 @@ std::vector<int> PlayAndWatch(GameDriver& game, int n, int& finished) {
     game.Send("wait 1");
     if (PromptShown(game.Dump())) return shown.push_back(finished), shown;
     EXPECT_TRUE(game.TapObject("HUD/ScoreDialog/Panel/Replay")) << "after finish " << finished;
+    eng::testing::PassAd(game);  // a move may show an ad first
     game.Send("wait 2");
     game.Dump();
   }
@@ -61,6 +62,7 @@ TEST(RatePrompt, ComesAfterTheFifthFinishOnThePhoneAndNeverAfterRating) {
   EXPECT_FALSE(PromptShown(game.Dump())) << "rate closes the prompt";
   EXPECT_EQ(game.last()["prefs"]["PlayerRatedGame"], 1) << "the store page opened";
   ASSERT_TRUE(game.TapObject("HUD/ScoreDialog/Panel/Replay")) << "the score dialog is back in reach";
+  eng::testing::PassAd(game);  // a move may show an ad first
   game.Send("wait 2");
   game.Dump();
   EXPECT_TRUE(PlayAndWatch(game, 5, finished).empty()) << "a rated game is never asked again";

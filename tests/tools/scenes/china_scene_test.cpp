@@ -170,6 +170,7 @@ TEST_P(ChinaPlay, EveryTileTurnedUprightOpensTheScoreDialogWhichLeadsOn) {
   EXPECT_EQ(prefs.value("MaxPlayedLevel", 0), kChina + 1) << "the next location is open";
   EXPECT_EQ(prefs.value("AchivLevelsWithoutHint", 0), 1) << "played without a hint";
   ASSERT_TRUE(game.TapObject("HUD/ScoreDialog/Panel/Next"));
+  eng::testing::PassAd(game);  // an ad may stand between the dialog and the next scene
   game.Send("wait 3");
   EXPECT_NE(game.Dump()["scene"]["name"], "china") << "Next leaves the scene";
   EXPECT_EQ(game.Finish(), 0);

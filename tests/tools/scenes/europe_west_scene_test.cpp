@@ -140,13 +140,17 @@ TEST_P(EuropeWestPlay, TwoPlaysReachThreeStarsAndRecordTheirGalleryAnimals) {
       // Leaving this location the first time, the controller offers the
       // instant hint for one of our games, once.
       std::string passed;
-      ASSERT_TRUE(eng::testing::TapPassingPromotion(game, "HUD/ScoreDialog/Panel/Replay", 3, &passed));
+      ASSERT_TRUE(eng::testing::TapPassingPromotion(game, "HUD/ScoreDialog/Panel/Replay", 1, &passed));
       EXPECT_EQ(passed, "InstantHintBonusDialog") << "expected the instant hint's bonus dialog on the first move";
+      eng::testing::PassAd(game);  // a move may show an ad first
+      game.Send("wait 3");
     }
   }
   std::string passed;
-  ASSERT_TRUE(eng::testing::TapPassingPromotion(game, "HUD/ScoreDialog/Panel/Next", 3, &passed));
+  ASSERT_TRUE(eng::testing::TapPassingPromotion(game, "HUD/ScoreDialog/Panel/Next", 1, &passed));
   EXPECT_EQ(passed, "") << "the bonus dialog shows once";
+  eng::testing::PassAd(game);  // an ad may stand between the dialog and the next scene
+  game.Send("wait 3");
   EXPECT_NE(game.Dump()["scene"]["name"], "europeWest") << "Next leaves the scene";
   EXPECT_EQ(game.Finish(), 0);
 }

@@ -154,6 +154,7 @@ TEST(IndiaReplay, TheSecondAndThirdPlaysFindTheirOwnListsToTheEnd) {
     eng::testing::ExpectQuickWinRecorded(dump["prefs"], kIndia, play);
     if (play == 3) break;
     ASSERT_TRUE(game.TapObject("HUD/ScoreDialog/Panel/Replay"));
+    eng::testing::PassAd(game);  // a move may show an ad first
     game.Send("wait 3");
     ASSERT_EQ(game.Dump()["scene"]["name"], "india") << "Replay plays the location again";
   }

@@ -100,6 +100,7 @@ TEST_P(JapanPlay, EveryDifferenceIsFoundInTheRightPictureAndTheDialogLeadsOn) {
     EXPECT_EQ(prefs.value("Stars_L" + std::to_string(kJapanIndex), 0), 3);
     EXPECT_EQ(prefs.value("MaxPlayedLevel", 0), kJapanIndex + 1) << "the next location is open";
     ASSERT_TRUE(game.TapObject("HUD/ScoreDialog/Panel/Next"));
+    eng::testing::PassAd(game);  // an ad may stand between the dialog and the next scene
     game.Send("wait 3");
     dump = game.Dump();
     EXPECT_NE(dump["scene"]["name"], "japan") << "Next leaves the scene";

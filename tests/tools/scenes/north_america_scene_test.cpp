@@ -389,6 +389,7 @@ TEST_P(NorthAmericaPlay, EveryTaskIsFoundByTappingItsItemAndTheDialogLeadsOn) {
   EXPECT_GE(decoys, 63) << "decoys under " << decoyLayer;
   EXPECT_EQ(shown, decoys) << "every decoy is still in the picture after the play";
   ASSERT_TRUE(game.TapObject("HUD/ScoreDialog/Panel/Next"));
+  eng::testing::PassAd(game);  // an ad may stand between the dialog and the next scene
   game.Send("wait 3");
   dump = game.Dump();
   EXPECT_NE(dump["scene"]["name"], "northAmerica") << "Next leaves the scene";

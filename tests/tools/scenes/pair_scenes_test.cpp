@@ -206,9 +206,11 @@ TEST_P(PairPlay, EveryPairIsFoundByTwoTapsAndTheDialogLeadsOn) {
   // preview hints for one of our games first.
   constexpr int kPreviewBonusLevel = 7;  // the shipped default of that remote value
   std::string passed;
-  ASSERT_TRUE(eng::testing::TapPassingPromotion(game, "HUD/ScoreDialog/Panel/Next", 3, &passed));
+  ASSERT_TRUE(eng::testing::TapPassingPromotion(game, "HUD/ScoreDialog/Panel/Next", 1, &passed));
   EXPECT_EQ(passed, where.buildIndex - 1 == kPreviewBonusLevel ? "PhotoHintBonusDialog" : "")
       << "expected the preview hints' bonus dialog after level 7 alone";
+  eng::testing::PassAd(game);  // an ad may stand between the dialog and the next scene
+  game.Send("wait 3");
   dump = game.Dump();
   EXPECT_NE(dump["scene"]["name"], where.name) << "Next leaves the scene";
   EXPECT_EQ(game.Finish(), 0);

@@ -138,6 +138,7 @@ TEST_P(SiberiaPlay, EveryIngredientDraggedToThePotOpensTheScoreDialogWhichLeadsO
   EXPECT_EQ(prefs.value("Stars_L" + std::to_string(kSiberia), 0), 3);
   EXPECT_EQ(prefs.value("MaxPlayedLevel", 0), kSiberia + 1) << "the next location is open";
   ASSERT_TRUE(game.TapObject("HUD/ScoreDialog/Panel/Next"));
+  eng::testing::PassAd(game);  // an ad may stand between the dialog and the next scene
   game.Send("wait 3");
   EXPECT_NE(game.Dump()["scene"]["name"], "siberia") << "Next leaves the scene";
   EXPECT_EQ(game.Finish(), 0);

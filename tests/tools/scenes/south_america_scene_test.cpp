@@ -118,6 +118,7 @@ TEST_P(SouthAmericaPlay, TwoPlaysReachThreeStarsUnlockTheNextPlaceAndRecordTheAn
           << " in the gallery";
     }
     ASSERT_TRUE(game.TapObject("HUD/ScoreDialog/Panel/Replay"));
+    eng::testing::PassAd(game);  // a move may show an ad first
     game.Send("wait 3");
   }
   EXPECT_EQ(game.Dump()["scene"]["name"], "southAmerica") << "Replay plays the place again";
