@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 
 #include "engine/services/settings.h"
@@ -493,6 +494,10 @@ void AppController::TryToReZoom() {
   // Without the screen metrics the phones' initial zoom keeps its default.
   ScreenMetricsApi* metrics = GUIParams();
   zoom->SetScaleFactor(metrics ? metrics->PhoneInitialZoom() : ScreenMetricsApi::kDefaultPhoneInitialZoom);
+}
+
+bool AppController::ShowHintForLevel(const std::string& levelName) {
+  return std::find(HideHintList.begin(), HideHintList.end(), levelName) == HideHintList.end();
 }
 
 void AppController::IgnoreClicking(bool value) {

@@ -69,6 +69,9 @@ class AppController : public eng::Component,
   static inline bool isDebugBuild = false;
   // Scenes in which the hint button is hidden.
   static inline std::vector<std::string> HideHintList{"fake_scene"};
+  // Whether the scene `levelName` shows the hint button: false for the
+  // scenes of HideHintList, true for every other name (an empty one too).
+  static bool ShowHintForLevel(const std::string& levelName);
   // The push service's application id; by default the settings file's
   // "pushAppId".
   static inline std::function<std::string()> pushAppIdSource;
@@ -99,6 +102,8 @@ class AppController : public eng::Component,
   // Frame timing saved while the application is in the background.
   int savedTragetFrameRate = -1;
   float savedFixedDeltaTime = 0.05f;
+  // True from a focus loss until focus comes back: the game stands still.
+  bool IsAway() const { return away_; }
 
   int LevelToLoad() const { return levelToLoad; }
 
@@ -265,14 +270,25 @@ class AppController : public eng::Component,
   // Opened push notifications are ignored.
   void HandleNotificationOpened(const eng::PushNotification& notification);
   void DebugChecks() {}
+  // The dump shows `away` (the game stands still until focus comes back).
+  void Describe(nlohmann::json& entry) const override;
 
  protected:
   void Awake() override;
   void Start() override;
   void Update() override;
   void OnDestroy() override;
+  // The application went to the background (false) or came back (true):
+  // game time stops and the loop idles while away, and the music holds;
+  // coming back restores the frame timing in force before. The first
+  // change also tests the preference store once.
+  void OnApplicationFocus(bool focusStatus) override;
 
  private:
+  // Stores 3 under "LumoTestPrefs" and reads it back, once per store; an
+  // error line when the store does not keep it.
+  static void TestPreferenceStore();
+  bool away_ = false;
   // Makes or reuses the rate dialog and opens it (CheckRateDialog's open).
   void OpenRatePrompt();
   bool duplicate_ = false;  // a second controller, destroyed at the end of its first frame
