@@ -228,8 +228,10 @@ class AppController : public eng::Component,
   // whether a dialog took the press. One debug line per press.
   void checkAndroidButtonsPress();
   // Closes what is open above the scene: under "DialogCanvas" the open
-  // "Dialog" (message or suggest dialog) and "RateDialog"; on the map its
-  // "OptionsBox" and "StoryDialog". True when it closed something.
+  // "Dialog" (message or suggest dialog) and "RateDialog"; with neither
+  // open, one open panel elsewhere that the back key closes (the map's
+  // gallery or animal shelf); on the map its "OptionsBox" and
+  // "StoryDialog". True when it closed something.
   bool closeDialogsIfNeeded();
   // Whether taps on the picture that miss every item count as wrong taps:
   // dialogs switch counting off while they are open. Reaches every scene

@@ -173,8 +173,11 @@ class MessageDialogApi {
 
 // A dialog under "DialogCanvas" that the back key closes: the child
 // "Dialog" (the message dialog, or the suggest dialog in its place) and
-// the child "RateDialog" (the rate prompt).
-// Implemented by DialogPanelManager, SuggestDialogManager and RatePanelManager.
+// the child "RateDialog" (the rate prompt); and, with none of those open,
+// a panel wherever it stands that is open on an active object (the map's
+// gallery and animal shelf).
+// Implemented by DialogPanelManager, SuggestDialogManager, RatePanelManager,
+// NewCrossPromoManager and AnimalShelf.
 class BackClosableDialogApi {
  public:
   virtual ~BackClosableDialogApi() = default;

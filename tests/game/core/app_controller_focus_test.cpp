@@ -139,17 +139,6 @@ TEST_F(FocusTest, TheStoreIsTestedOnceAndAFaultyOneIsReportedWhileTheGameGoesOn)
 
 class SceneClockTest : public testing_support::HeadlessSceneTest {
  protected:
-  // The dumps a script printed, in order.
-  static std::vector<nlohmann::json> Dumps(const std::string& output) {
-    std::vector<nlohmann::json> out;
-    size_t at = 0;
-    while ((at = output.find("\n{", at)) != std::string::npos) {
-      const size_t end = output.find('\n', at + 1);
-      out.push_back(nlohmann::json::parse(output.substr(at + 1, end - at - 1), nullptr, false));
-      at = end;
-    }
-    return out;
-  }
   static std::string TextAt(const nlohmann::json& dump, const std::string& path) {
     const nlohmann::json* o = eng::testing::FindObject(dump, path);
     return o && o->contains("text") ? (*o)["text"].get<std::string>() : "(no text at " + path + ")";
@@ -172,7 +161,7 @@ TEST_F(SceneClockTest, EveryScenesClockStandsStillWhileThePlayerIsAway) {
     SCOPED_TRACE(c.name);
     const auto run = Play(c.scene, "", std::string("wait 1\n") + c.start +
                                            "wait 2\ndump -\nfocus lost\nwait 20\ndump -\nfocus gained\nwait 2\ndump -\n");
-    const std::vector<nlohmann::json> dumps = Dumps(run.output);
+    const std::vector<nlohmann::json> dumps = eng::testing::AllDumps(run.output);
     ASSERT_EQ(dumps.size(), 3u) << run.output.substr(0, 2000);
     const nlohmann::json &before = dumps[0], &away = dumps[1], &back = dumps[2];
     EXPECT_EQ(away["timeScale"], 0);
@@ -191,7 +180,7 @@ TEST_F(SceneClockTest, EveryScenesClockStandsStillWhileThePlayerIsAway) {
 TEST_F(SceneClockTest, AStoryStandsStillWhileThePlayerIsAwayAndTheMusicWaits) {
   // The launch scene's story plays its opening keypoints on its own.
   const auto run = Play("0", "", "wait 0.5\ndump -\nfocus lost\nwait 20\ndump -\nfocus gained\nwait 20\ndump -\n");
-  const std::vector<nlohmann::json> dumps = Dumps(run.output);
+  const std::vector<nlohmann::json> dumps = eng::testing::AllDumps(run.output);
   ASSERT_EQ(dumps.size(), 3u) << run.output.substr(0, 2000);
   auto story = [](const nlohmann::json& dump) {
     std::string out;

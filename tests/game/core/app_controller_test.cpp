@@ -1313,3 +1313,23 @@ TEST_F(RatePromptTest, WithoutACanvasOrTemplateThePromptWaitsForTheNextScene) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+TEST(ShowHintForLevelTest, OnlyTheScenesOfTheHideListGoWithoutAHintButton) {
+  const std::vector<std::string> shipped = AppController::HideHintList;
+  AppController::HideHintList.push_back("japan");
+  const std::pair<const char*, bool> cases[] = {
+      {"fake_scene", false}, {"japan", false}, {"northAmerica", true}, {"", true}, {"Fake_scene", true},
+      {"fake_scene ", true},
+  };
+  for (const auto& [name, shows] : cases)
+    EXPECT_EQ(AppController::ShowHintForLevel(name), shows) << "scene '" << name << "'";
+  AppController::HideHintList = shipped;
+  EXPECT_FALSE(AppController::ShowHintForLevel("fake_scene")) << "the shipped list hides the hint in fake_scene";
+  EXPECT_TRUE(AppController::ShowHintForLevel("japan"));
+}
+
+}  // namespace
+}  // namespace game
