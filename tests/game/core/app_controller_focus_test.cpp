@@ -5,6 +5,8 @@
 // are checked through the real executable, as a player leaves them.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,8 +16,10 @@
 #include "engine/services/prefs.h"
 #include "game/core/app_controller.h"
 #include "game/core/progress.h"
+#include "tests/support/game_driver.h"
 #include "tests/support/headless_scene.h"
 #include "tests/support/menu_scene.h"
+#include "tests/support/temp_dir.h"
 
 namespace game {
 namespace {
@@ -200,6 +204,75 @@ TEST_F(SceneClockTest, AStoryStandsStillWhileThePlayerIsAwayAndTheMusicWaits) {
   EXPECT_FALSE(musicPaused(dumps[0]));
   EXPECT_TRUE(musicPaused(dumps[1])) << "expected the music held while away";
   EXPECT_FALSE(musicPaused(dumps[2])) << "expected the music to go on";
+}
+
+// --------------------------------------- leaving at an awkward moment
+
+// The player leaves in the middle of something and comes back: nothing is
+// lost, nothing is left half open, and the game runs on.
+TEST(FocusMidway, LeavingDuringAMoveALoadOrAVideoLosesNothing) {
+  struct Case {
+    const char* name;
+    const char* scene;
+    std::vector<std::string> before;  // what the player was doing when they left ("@path" taps an object)
+    std::vector<std::string> after;   // what they do once back
+    const char* endsOn;
+    std::function<void(eng::testing::GameDriver&)> check;
+  };
+  auto active = [](const nlohmann::json& dump, const char* path) {
+    const nlohmann::json* o = eng::testing::FindObject(dump, path);
+    return o && (*o)["active"].get<bool>();
+  };
+  const Case cases[] = {
+      {"leaving the scene for the map", "northAmerica", {"key Escape"}, {"wait 3"}, "MainMenu", nullptr},
+      {"the story loading from the map", "MainMenu", {"tap 154 595"}, {"wait 3"}, "LoadScreen", nullptr},
+      {"the back key pressed while away", "northAmerica", {"wait 0.5"}, {"key Escape", "wait 3"}, "MainMenu",
+       nullptr},
+      {"a video watched for a hint",
+       "northAmerica",
+       {"tap 1204 665", "wait 1", "tap 1204 665", "wait 1.5", "@DialogCanvas/Dialog/Panel/Watch", "wait 1.5"},
+       {"ad finish", "wait 1.5"},
+       "northAmerica",
+       [&](eng::testing::GameDriver& game) {
+         EXPECT_FALSE(active(game.last(), "HUD/GuiPanel/Hint/timer")) << "expected the video's reward to end the recharge";
+         EXPECT_FALSE(active(game.last(), "DialogCanvas/Dialog")) << "expected no dialog left open";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempDir dir;
+    nlohmann::json settings =
+        nlohmann::json::parse(std::ifstream(std::string(HA_SOURCE_DIR) + "/assets/settings.json"));
+    settings["localAds"]["enabled"] = true;
+    settings["localAds"]["latencyMs"] = 50;
+    testing_support::WriteFile(dir.path() / "settings.json", settings.dump());
+    eng::testing::GameDriver game(std::string("--device phone --fresh --scene ") + c.scene + " --data-dir " +
+                                  (dir.path() / "d").string() + " --settings " +
+                                  (dir.path() / "settings.json").string());
+    game.Send("wait 1.5");
+    for (const std::string& line : c.before) {
+      if (line[0] != '@') {
+        game.Send(line);
+        continue;
+      }
+      game.Dump();
+      ASSERT_TRUE(game.TapObject(line.substr(1))) << "expected " << line.substr(1) << " on the screen";
+    }
+    for (int i = 0; i < 3; ++i) {  // a player who looks away more than once
+      game.Send("focus lost");
+      game.Send("wait 4");
+      game.Send("focus gained");
+      game.Send("frames 2");
+    }
+    for (const std::string& line : c.after) game.Send(line);
+    const nlohmann::json dump = game.Dump();
+    ASSERT_FALSE(dump.is_discarded()) << "expected the game to be running";
+    EXPECT_EQ(dump["scene"]["name"], c.endsOn);
+    EXPECT_EQ(dump["timeScale"], 1);
+    EXPECT_EQ(dump["targetFrameRate"], 30);
+    if (c.check) c.check(game);
+    EXPECT_EQ(game.Finish(), 0);
+  }
 }
 
 }  // namespace
