@@ -69,7 +69,9 @@ bool ButtonFromSdl(Uint8 b, MouseButton& out) {
 // Whether the player is with the game: the window holds the keyboard focus
 // and is not minimised or hidden. Desktops report the two apart and in any
 // order (a minimised window may or may not lose the focus first), so the
-// game hears one change when the two together change, never a repeat.
+// game hears one change when the two together change, never a repeat. The
+// window is shown, hidden and shown again while it is set up: nothing
+// counts until the desktop first gives it the focus.
 struct FocusState {
   std::optional<bool> inputFocus;  // unknown until the desktop says
   bool minimised = false;
@@ -87,7 +89,7 @@ struct FocusState {
       case SDL_WINDOWEVENT_SHOWN: minimised = false; break;
       default: return std::nullopt;
     }
-    if (!inputFocus && !minimised) return std::nullopt;
+    if (!inputFocus) return std::nullopt;
     const bool with = !minimised && inputFocus.value_or(false);
     if (told == with) return std::nullopt;
     told = with;

@@ -21,8 +21,10 @@
 #include "engine/services/push.h"
 #include "engine/services/services.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/outline.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/scrollbar.h"
+#include "engine/ui/text.h"
 #include "game/core/location_catalogue.h"
 #include "game/core/sub_platform.h"
 #include "game/core/tags_manager.h"
@@ -485,6 +487,23 @@ void AppController::FixZooming() {
   scroll->movementType = eng::MovementType::Clamped;
   scroll->inertia = true;
   scroll->decelerationRate = 0.02f;
+}
+
+void AppController::TryRecolorTextMessage() {
+  const eng::GameObject* screen = world()->Find("FirstScreen");
+  const eng::GameObject* down = screen ? screen->Find("Down") : nullptr;
+  eng::Text* text = down ? down->GetComponentInChildren<eng::Text>() : nullptr;
+  if (!text) return;
+  if (ScreenMetricsApi* metrics = GUIParams())
+    if (std::optional<eng::Color> color = metrics->DefaultTextColor()) text->color = *color;
+  text->bestFit = true;
+  text->minSize = 10;
+  text->maxSize = 40;
+  text->verticalOverflow = eng::VerticalOverflow::Truncate;
+  auto* outline = text->gameObject()->GetComponent<eng::Outline>();
+  if (!outline) outline = text->gameObject()->AddComponent<eng::Outline>();
+  outline->effectColor = eng::Color{0, 0, 0, 0.5f};
+  outline->effectDistance = 1;
 }
 
 void AppController::TryToReZoom() {

@@ -213,8 +213,12 @@ class AppController : public eng::Component,
   // catalogue knows no location.
   static std::string GetLevelNameByIndex(int index);
 
-  // Scene fixes after each load. They come with the back-key and scene-fix work.
-  void TryRecolorTextMessage() {}
+  // Scene fixes after each load.
+  // The message of a first screen (the first text under "FirstScreen/Down")
+  // reads on any picture: the game's text colour (kept without the screen
+  // metrics), sized to fit between 10 and 40, cut at its box, with a soft
+  // black outline. Nothing without that text.
+  void TryRecolorTextMessage();
   // The picture's scroll view (the first under "LevelCanvas") keeps its
   // content inside the view and glides after a flick, slowing to 2% of its
   // speed per second. Nothing without that canvas or a scroll view.

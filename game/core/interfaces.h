@@ -14,6 +14,7 @@
 #pragma once
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,8 @@ class ScreenMetricsApi {
   virtual void Recheck() = 0;
   // The zoom (canvas scale factor) a scene's picture opens at on phones.
   virtual float PhoneInitialZoom() const = 0;
+  // The colour of the game's texts; nothing when the metrics name none.
+  virtual std::optional<eng::Color> DefaultTextColor() const { return std::nullopt; }
 };
 
 // The in-scene button panel: its busy indicator shows while a scene loads.

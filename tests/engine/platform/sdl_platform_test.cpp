@@ -164,7 +164,8 @@ TEST_F(SdlPlatformTest, TheFocusComesOncePerChangeOfWhetherThePlayerIsWithTheGam
   };
   // One platform through all rows: each row starts where the one before ended.
   const Case cases[] = {
-      {"the desktop gives the window the focus", {SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_FOCUS_GAINED}, "G"},
+      {"the window set up", {SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN}, ""},
+      {"the desktop gives the window the focus", {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_FOCUS_GAINED}, "G"},
       {"another window takes it", {SDL_WINDOWEVENT_FOCUS_LOST}, "L"},
       {"and the window is minimised as well", {SDL_WINDOWEVENT_MINIMIZED}, ""},
       {"restored, the focus still elsewhere", {SDL_WINDOWEVENT_RESTORED}, ""},

@@ -164,7 +164,7 @@ TEST_F(SceneClockTest, EveryScenesClockStandsStillWhileThePlayerIsAway) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto run = Play(c.scene, "", std::string("wait 1\n") + c.start +
-                                           "wait 2\ndump -\nfocus lost\nwait 20\ndump -\nfocus gained\nwait 2\ndump -\n");
+                                           "wait 2\ndump -\nfocus lost\nwait 6\ndump -\nfocus gained\nwait 2\ndump -\n");
     const std::vector<nlohmann::json> dumps = eng::testing::AllDumps(run.output);
     ASSERT_EQ(dumps.size(), 3u) << run.output.substr(0, 2000);
     const nlohmann::json &before = dumps[0], &away = dumps[1], &back = dumps[2];
@@ -183,7 +183,7 @@ TEST_F(SceneClockTest, EveryScenesClockStandsStillWhileThePlayerIsAway) {
 
 TEST_F(SceneClockTest, AStoryStandsStillWhileThePlayerIsAwayAndTheMusicWaits) {
   // The launch scene's story plays its opening keypoints on its own.
-  const auto run = Play("0", "", "wait 0.5\ndump -\nfocus lost\nwait 20\ndump -\nfocus gained\nwait 20\ndump -\n");
+  const auto run = Play("0", "", "wait 0.5\ndump -\nfocus lost\nwait 6\ndump -\nfocus gained\nwait 6\ndump -\n");
   const std::vector<nlohmann::json> dumps = eng::testing::AllDumps(run.output);
   ASSERT_EQ(dumps.size(), 3u) << run.output.substr(0, 2000);
   auto story = [](const nlohmann::json& dump) {
