@@ -34,6 +34,10 @@ nlohmann::json DumpWorld(const World& world, const PreferenceStore* prefs) {
   out["scene"] = {{"index", w.scenes().activeSceneIndex()}, {"name", w.scenes().activeSceneName()}};
   out["time"] = Time::time();
   out["frame"] = Time::frameCount();
+  // 0 while the game stands still (the application in the background).
+  out["timeScale"] = Time::timeScale();
+  out["targetFrameRate"] = Time::targetFrameRate();
+  out["fixedDeltaTime"] = Time::fixedDeltaTime();
   out["screen"] = {{"width", Screen::width()}, {"height", Screen::height()}};
   json objects = json::array();
   const float screenH = static_cast<float>(Screen::height());

@@ -124,6 +124,9 @@ SoundHandle AudioDevice::Start(int channel, const std::shared_ptr<SoundClip>& cl
   c.bus = bus;
   c.paused = false;
   ApplyVolume(ch);
+  // A sound started while the application is in the background (a scene
+  // that finished loading meanwhile starts its music) waits with the rest.
+  if (allPaused_) Mix_Pause(ch);
   return {ch, c.serial};
 }
 
@@ -212,6 +215,8 @@ void AudioDevice::StopAll() {
   Mix_HaltChannel(-1);
   for (Channel& c : channels_) c.clip.reset();
 }
+
+bool AudioDevice::AllPaused() const { return open_ && allPaused_; }
 
 void AudioDevice::PauseAll() {
   if (!open_) return;

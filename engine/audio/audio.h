@@ -86,10 +86,13 @@ class AudioDevice {
   float BusVolume(AudioBus bus) const;
 
   void StopAll();
-  // For focus loss: pauses every channel; ResumeAll continues them, except
-  // sounds paused one by one, which wait for their own Resume.
+  // For focus loss: pauses every channel, and the sounds started until
+  // ResumeAll start paused; ResumeAll continues them, except sounds paused
+  // one by one, which wait for their own Resume.
   void PauseAll();
   void ResumeAll();
+  // PauseAll is in force (false when silent).
+  bool AllPaused() const;
 
  private:
   struct Channel {

@@ -96,6 +96,7 @@ bool AudioSource::isPaused() const {
 void AudioSource::Describe(nlohmann::json& entry) const {
   entry["clip"] = clipName();
   entry["playing"] = isPlaying();
+  if (isPaused()) entry["paused"] = true;
   entry["volume"] = volume_;
 }
 

@@ -237,4 +237,8 @@ void Scheduler::StopAll() {
 
 size_t Scheduler::ActiveCount() const { return active_; }
 
+WaitUntil NextGameFrame() {
+  return WaitUntil([] { return Time::timeScale() > 0; });
+}
+
 }  // namespace eng

@@ -146,6 +146,10 @@ struct WaitUntil : WaitBase {
 inline WaitUntil WaitWhile(std::function<bool()> condition) {
   return WaitUntil([c = std::move(condition)] { return !c(); });
 }
+// Continues in the next frame in which game time runs: an animation that
+// takes one step a frame waits this way to stand still while the time
+// scale is 0 (the application in the background), as timed waits do.
+WaitUntil NextGameFrame();
 
 struct RoutineState {
   Routine::Handle top;

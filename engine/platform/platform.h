@@ -34,7 +34,10 @@ class Platform {
   virtual bool Init(const PlatformConfig& config) = 0;
   // The renderer, valid from a successful Init until Shutdown.
   virtual Renderer& renderer() = 0;
-  // Appends the events that arrived since the last call to `out`.
+  // Appends the events that arrived since the last call to `out`. The
+  // focus comes once per change: lost when the player leaves the game (the
+  // application goes to the background; on the desktop another window takes
+  // the focus or the window is minimised), gained when they are back.
   virtual void PollEvents(std::vector<InputEvent>& out) = 0;
   // Monotonic seconds since Init (headless: the caller-driven clock).
   virtual double RealTimeSeconds() const = 0;

@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "engine/base/log.h"
 #include "engine/gfx/letterbox.h"
@@ -65,9 +66,49 @@ bool ButtonFromSdl(Uint8 b, MouseButton& out) {
 
 }  // namespace
 
+// Whether the player is with the game: the window holds the keyboard focus
+// and is not minimised or hidden. Desktops report the two apart and in any
+// order (a minimised window may or may not lose the focus first), so the
+// game hears one change when the two together change, never a repeat. The
+// window is shown, hidden and shown again while it is set up: nothing
+// counts until the desktop first gives it the focus.
+struct FocusState {
+  std::optional<bool> inputFocus;  // unknown until the desktop says
+  bool minimised = false;
+  std::optional<bool> told;        // what the game heard last
+
+  // Takes one window event; the focus the game is to hear now, if it changed.
+  std::optional<bool> Take(Uint8 event) {
+    switch (event) {
+      case SDL_WINDOWEVENT_FOCUS_GAINED: inputFocus = true; break;
+      case SDL_WINDOWEVENT_FOCUS_LOST: inputFocus = false; break;
+      case SDL_WINDOWEVENT_MINIMIZED:
+      case SDL_WINDOWEVENT_HIDDEN: minimised = true; break;
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_MAXIMIZED:
+      case SDL_WINDOWEVENT_SHOWN: minimised = false; break;
+      default: return std::nullopt;
+    }
+    if (!inputFocus) return std::nullopt;
+    const bool with = !minimised && inputFocus.value_or(false);
+    if (told == with) return std::nullopt;
+    told = with;
+    return with;
+  }
+  // The application itself went to the background or came back (phones).
+  std::optional<bool> TakeApplication(bool front) {
+    inputFocus = front;
+    minimised = false;
+    if (told == front) return std::nullopt;
+    told = front;
+    return front;
+  }
+};
+
 struct SdlPlatform::Impl {
   PlatformConfig config;
   bool sdlUp = false;
+  FocusState focus;
   SDL_Window* window = nullptr;
   std::unique_ptr<SdlRenderer> renderer;
   Uint64 start = 0;
@@ -197,16 +238,13 @@ void SdlPlatform::PollEvents(std::vector<InputEvent>& out) {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           out.push_back(InputEvent::Resized(e.window.data1, e.window.data2));
-        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-          out.push_back(InputEvent::Simple(InputEventType::FocusLost));
-        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-          out.push_back(InputEvent::Simple(InputEventType::FocusGained));
+        else if (std::optional<bool> with = impl_->focus.Take(e.window.event))
+          out.push_back(InputEvent::Simple(*with ? InputEventType::FocusGained : InputEventType::FocusLost));
         break;
       case SDL_APP_WILLENTERBACKGROUND:
-        out.push_back(InputEvent::Simple(InputEventType::FocusLost));
-        break;
       case SDL_APP_DIDENTERFOREGROUND:
-        out.push_back(InputEvent::Simple(InputEventType::FocusGained));
+        if (std::optional<bool> with = impl_->focus.TakeApplication(e.type == SDL_APP_DIDENTERFOREGROUND))
+          out.push_back(InputEvent::Simple(*with ? InputEventType::FocusGained : InputEventType::FocusLost));
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {

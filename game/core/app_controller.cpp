@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 
 #include "engine/services/settings.h"
@@ -20,8 +21,10 @@
 #include "engine/services/push.h"
 #include "engine/services/services.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/outline.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/scrollbar.h"
+#include "engine/ui/text.h"
 #include "game/core/location_catalogue.h"
 #include "game/core/sub_platform.h"
 #include "game/core/tags_manager.h"
@@ -486,6 +489,23 @@ void AppController::FixZooming() {
   scroll->decelerationRate = 0.02f;
 }
 
+void AppController::TryRecolorTextMessage() {
+  const eng::GameObject* screen = world()->Find("FirstScreen");
+  const eng::GameObject* down = screen ? screen->Find("Down") : nullptr;
+  eng::Text* text = down ? down->GetComponentInChildren<eng::Text>() : nullptr;
+  if (!text) return;
+  if (ScreenMetricsApi* metrics = GUIParams())
+    if (std::optional<eng::Color> color = metrics->DefaultTextColor()) text->color = *color;
+  text->bestFit = true;
+  text->minSize = 10;
+  text->maxSize = 40;
+  text->verticalOverflow = eng::VerticalOverflow::Truncate;
+  auto* outline = text->gameObject()->GetComponent<eng::Outline>();
+  if (!outline) outline = text->gameObject()->AddComponent<eng::Outline>();
+  outline->effectColor = eng::Color{0, 0, 0, 0.5f};
+  outline->effectDistance = 1;
+}
+
 void AppController::TryToReZoom() {
   eng::GameObject* canvas = world()->Find("LevelCanvas");
   PictureZoomApi* zoom = canvas ? canvas->GetComponent<PictureZoomApi>() : nullptr;
@@ -493,6 +513,10 @@ void AppController::TryToReZoom() {
   // Without the screen metrics the phones' initial zoom keeps its default.
   ScreenMetricsApi* metrics = GUIParams();
   zoom->SetScaleFactor(metrics ? metrics->PhoneInitialZoom() : ScreenMetricsApi::kDefaultPhoneInitialZoom);
+}
+
+bool AppController::ShowHintForLevel(const std::string& levelName) {
+  return std::find(HideHintList.begin(), HideHintList.end(), levelName) == HideHintList.end();
 }
 
 void AppController::IgnoreClicking(bool value) {

@@ -69,6 +69,9 @@ class AppController : public eng::Component,
   static inline bool isDebugBuild = false;
   // Scenes in which the hint button is hidden.
   static inline std::vector<std::string> HideHintList{"fake_scene"};
+  // Whether the scene `levelName` shows the hint button: false for the
+  // scenes of HideHintList, true for every other name (an empty one too).
+  static bool ShowHintForLevel(const std::string& levelName);
   // The push service's application id; by default the settings file's
   // "pushAppId".
   static inline std::function<std::string()> pushAppIdSource;
@@ -99,6 +102,8 @@ class AppController : public eng::Component,
   // Frame timing saved while the application is in the background.
   int savedTragetFrameRate = -1;
   float savedFixedDeltaTime = 0.05f;
+  // True from a focus loss until focus comes back: the game stands still.
+  bool IsAway() const { return away_; }
 
   int LevelToLoad() const { return levelToLoad; }
 
@@ -208,8 +213,12 @@ class AppController : public eng::Component,
   // catalogue knows no location.
   static std::string GetLevelNameByIndex(int index);
 
-  // Scene fixes after each load. They come with the back-key and scene-fix work.
-  void TryRecolorTextMessage() {}
+  // Scene fixes after each load.
+  // The message of a first screen (the first text under "FirstScreen/Down")
+  // reads on any picture: the game's text colour (kept without the screen
+  // metrics), sized to fit between 10 and 40, cut at its box, with a soft
+  // black outline. Nothing without that text.
+  void TryRecolorTextMessage();
   // The picture's scroll view (the first under "LevelCanvas") keeps its
   // content inside the view and glides after a flick, slowing to 2% of its
   // speed per second. Nothing without that canvas or a scroll view.
@@ -223,8 +232,10 @@ class AppController : public eng::Component,
   // whether a dialog took the press. One debug line per press.
   void checkAndroidButtonsPress();
   // Closes what is open above the scene: under "DialogCanvas" the open
-  // "Dialog" (message or suggest dialog) and "RateDialog"; on the map its
-  // "OptionsBox" and "StoryDialog". True when it closed something.
+  // "Dialog" (message or suggest dialog) and "RateDialog"; with neither
+  // open, one open panel elsewhere that the back key closes (the map's
+  // gallery or animal shelf); on the map its "OptionsBox" and
+  // "StoryDialog". True when it closed something.
   bool closeDialogsIfNeeded();
   // Whether taps on the picture that miss every item count as wrong taps:
   // dialogs switch counting off while they are open. Reaches every scene
@@ -265,14 +276,25 @@ class AppController : public eng::Component,
   // Opened push notifications are ignored.
   void HandleNotificationOpened(const eng::PushNotification& notification);
   void DebugChecks() {}
+  // The dump shows `away` (the game stands still until focus comes back).
+  void Describe(nlohmann::json& entry) const override;
 
  protected:
   void Awake() override;
   void Start() override;
   void Update() override;
   void OnDestroy() override;
+  // The application went to the background (false) or came back (true):
+  // game time stops and the loop idles while away, and the music holds;
+  // coming back restores the frame timing in force before. The first
+  // change also tests the preference store once.
+  void OnApplicationFocus(bool focusStatus) override;
 
  private:
+  // Stores 3 under "LumoTestPrefs" and reads it back, once per store; an
+  // error line when the store does not keep it.
+  static void TestPreferenceStore();
+  bool away_ = false;
   // Makes or reuses the rate dialog and opens it (CheckRateDialog's open).
   void OpenRatePrompt();
   bool duplicate_ = false;  // a second controller, destroyed at the end of its first frame

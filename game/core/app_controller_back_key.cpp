@@ -40,6 +40,15 @@ bool AppController::closeDialogsIfNeeded() {
   } else {
     eng::LogDebug("LUMO AppController : closeDialogsIfNeeded - the scene has no DialogCanvas");
   }
+  // Panels elsewhere in the scene (the map's gallery and animal shelf) lie
+  // below the dialog canvas: one of them closes only when nothing above it did.
+  if (!closed)
+    for (BackClosableDialogApi* panel : world()->FindObjectsOfType<BackClosableDialogApi>())
+      if (panel->IsOpenForBack()) {
+        panel->CloseDialog();
+        closed = true;
+        break;
+      }
   if (world()->scenes().activeSceneName() == "MainMenu") {
     for (const char* name : {"OptionsBox", "StoryDialog"}) {
       if (eng::GameObject* box = world()->Find(name)) {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,8 @@ class ScreenMetricsApi {
   virtual void Recheck() = 0;
   // The zoom (canvas scale factor) a scene's picture opens at on phones.
   virtual float PhoneInitialZoom() const = 0;
+  // The colour of the game's texts; nothing when the metrics name none.
+  virtual std::optional<eng::Color> DefaultTextColor() const { return std::nullopt; }
 };
 
 // The in-scene button panel: its busy indicator shows while a scene loads.
@@ -173,8 +176,11 @@ class MessageDialogApi {
 
 // A dialog under "DialogCanvas" that the back key closes: the child
 // "Dialog" (the message dialog, or the suggest dialog in its place) and
-// the child "RateDialog" (the rate prompt).
-// Implemented by DialogPanelManager, SuggestDialogManager and RatePanelManager.
+// the child "RateDialog" (the rate prompt); and, with none of those open,
+// a panel wherever it stands that is open on an active object (the map's
+// gallery and animal shelf).
+// Implemented by DialogPanelManager, SuggestDialogManager, RatePanelManager,
+// NewCrossPromoManager and AnimalShelf.
 class BackClosableDialogApi {
  public:
   virtual ~BackClosableDialogApi() = default;

@@ -157,6 +157,15 @@ void AnimalShelf::OpenArticle(const std::string& key) {
   shown_ = key;
 }
 
+void AnimalShelf::CloseDialog() {
+  if (!shown_.empty())
+    CloseArticle();
+  else
+    Close();
+}
+
+bool AnimalShelf::IsOpenForBack() const { return gameObject()->activeInHierarchy() && !IsRoutineRunning(closing_); }
+
 void AnimalShelf::CloseArticle() {
   shown_.clear();
   if (eng::GameObject* view = articleView.get()) view->SetActive(false);

@@ -23,6 +23,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/core/operations.h"
+#include "game/core/interfaces.h"
 
 namespace game {
 
@@ -71,7 +72,7 @@ class AnimalArticleManager : public eng::Component {
 };
 
 // The shelf panel's owner, on its root (beside its PanelFadeAnimationScript).
-class AnimalShelf : public eng::Component {
+class AnimalShelf : public eng::Component, public BackClosableDialogApi {
   HA_COMPONENT(AnimalShelf)
  public:
   // What covers the shelf while an article shows (its back button, its
@@ -97,6 +98,10 @@ class AnimalShelf : public eng::Component {
   void CloseArticle();
   // The key of the article shown; empty when the shelf shows.
   const std::string& shownArticle() const { return shown_; }
+  // BackClosableDialogApi: the back key leaves an article for the shelf,
+  // and the shelf for the map, as their back buttons do.
+  void CloseDialog() override;
+  bool IsOpenForBack() const override;
 
  protected:
   void Start() override;

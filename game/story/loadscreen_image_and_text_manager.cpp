@@ -145,7 +145,7 @@ eng::Routine LoadscreenImageAndTextManager::PlayKeypoint(int index) {
         TakeAdvanceAndMoveOn(/*clearSkip=*/true);
         co_return;
       }
-      co_await eng::NextFrame();
+      co_await eng::NextGameFrame();
     }
   }
 
@@ -175,7 +175,7 @@ eng::Routine LoadscreenImageAndTextManager::PlayKeypoint(int index) {
         TakeAdvanceAndMoveOn(/*clearSkip=*/true);
         co_return;
       }
-      co_await eng::NextFrame();
+      co_await eng::NextGameFrame();
     }
   } else {
     if (!k.isFixed) waiting_ = StoryElementWait::Timed;
@@ -196,7 +196,7 @@ eng::Routine LoadscreenImageAndTextManager::PlayKeypoint(int index) {
         if (tryToIncreaseIndex_ > 0) break;  // the tap completes this step below
       }
       if (moves) rect().SetAnchoredPosition(rect().anchoredPosition() - stepMove);
-      co_await eng::NextFrame();
+      co_await eng::NextGameFrame();
     }
   }
 

@@ -18,7 +18,8 @@
 // target, and an absent coordinate goes back to the element's start.
 //
 // Every interpolation is linear, 30 steps a second of the keypoint's
-// duration, one step a frame. A text keeps the red, green and blue it had
+// duration, one step a frame while game time runs (a story stands still
+// while the application is in the background). A text keeps the red, green and blue it had
 // when Initialize ran; only its alpha follows the keypoints, and a picture
 // is tinted white with the keypoint's alpha.
 #pragma once

@@ -18,10 +18,11 @@
 #include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/operations.h"
+#include "game/core/interfaces.h"
 
 namespace game {
 
-class NewCrossPromoManager : public eng::Component {
+class NewCrossPromoManager : public eng::Component, public BackClosableDialogApi {
   HA_COMPONENT(NewCrossPromoManager)
  public:
   // Scene fields: the gallery panel, the game's canvases (each may be
@@ -50,6 +51,10 @@ class NewCrossPromoManager : public eng::Component {
   void PressPromoButton(std::string currentPromoID);
   // Whether the gallery panel shows.
   bool isOpen() const;
+  // BackClosableDialogApi: the back key closes the gallery as its close
+  // button does.
+  void CloseDialog() override { PressCloseButton(); }
+  bool IsOpenForBack() const override { return isOpen(); }
 
  protected:
   void Start() override;

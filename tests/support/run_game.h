@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -51,6 +52,17 @@ inline nlohmann::json FirstDump(const std::string& output) {
   if (start == std::string::npos) return nlohmann::json::value_t::discarded;
   const size_t end = output.find('\n', start + 1);
   return nlohmann::json::parse(output.substr(start + 1, end == std::string::npos ? end : end - start - 1), nullptr, false);
+}
+
+// Every dump a run printed, in order (a discarded value for a malformed one).
+inline std::vector<nlohmann::json> AllDumps(const std::string& output) {
+  std::vector<nlohmann::json> out;
+  for (size_t at = output.find("\n{"); at != std::string::npos; at = output.find("\n{", at + 1)) {
+    const size_t end = output.find('\n', at + 1);
+    out.push_back(nlohmann::json::parse(output.substr(at + 1, end == std::string::npos ? end : end - at - 1), nullptr,
+                                        false));
+  }
+  return out;
 }
 
 // The dump's entry for the object at `path`, or nullptr.

@@ -119,6 +119,7 @@ class GUIParameters : public eng::Component, public ScreenMetricsApi {
   bool IsTablet() const override { return isTablet_; }
   // PhoneLevelInitScale.
   float PhoneInitialZoom() const override { return PhoneLevelInitScale; }
+  std::optional<eng::Color> DefaultTextColor() const override { return TextParams.DefaultTextColor; }
   // Task rows the word panel allows: 2 on tablets, 1 on phones.
   unsigned int StringsCount() const { return stringsCount_; }
   // Height of the in-scene button panel in pixels.

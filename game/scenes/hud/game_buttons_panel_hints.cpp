@@ -399,7 +399,7 @@ eng::Routine GameButtonsPanel::PuzzleRotateHits(eng::Ref<eng::GameObject> tile) 
     if (z < 0) z += 360;
     if (z <= kStep || z >= 360 - kStep) break;
     tile->rect().SetLocalRotation(z + kStep);
-    co_await eng::WaitSeconds(eng::Time::deltaTime() * 0.3f);
+    co_await eng::NextGameFrame();
   }
   if (!tile) co_return;
   tile->rect().SetLocalRotation(0);

@@ -290,7 +290,7 @@ eng::Routine PuzzlePick::MoveRotate() {
     const float back = rect().eulerAnglesZ();
     z = back;
     if (back < start) break;  // came round past 360
-    co_await eng::WaitSeconds(eng::Time::deltaTime() * 0.1f);
+    co_await eng::NextGameFrame();
   }
   // The routine is the tile's own: it ends with the tile, so the tile is
   // here; the board may have gone with its scene.

@@ -390,7 +390,7 @@ eng::Routine TransformKeys::MoveToStart(eng::Ref<eng::GameObject> target, bool h
     if (distance <= 1) break;
     const float step = std::min(kFlightStep, distance);
     rect().SetPosition({at.x + dx / distance * step, at.y + dy / distance * step, at.z});
-    co_await eng::NextFrame();
+    co_await eng::NextGameFrame();
   }
   if (!target) {
     // The place went away under it: home, or where it stands when home went too.

@@ -132,7 +132,7 @@ eng::Routine TransNeedEl::ItemBackToUI(int slotIndex) {
     do {
       if (!slot) co_return;
       d = StepTowards(*self, *slot, kFlightStep);
-      co_await eng::NextFrame();
+      co_await eng::NextGameFrame();
     } while (d > 1);
     if (!slot) co_return;
   }

@@ -168,6 +168,21 @@ TEST_F(AudioDeviceTest, OneSoundPausesAloneAndStaysPausedThroughAFocusRoundTrip)
   EXPECT_FALSE(audio.IsPaused(held));
 }
 
+TEST_F(AudioDeviceTest, ASoundStartedWhileAllIsPausedWaitsForTheResume) {
+  audio.PauseAll();
+  EXPECT_TRUE(audio.AllPaused());
+  SoundHandle once = audio.Play(clip, 1, false);  // 0.25 s
+  ASSERT_TRUE(once.valid());
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  EXPECT_TRUE(audio.IsPlaying(once)) << "expected the sound to wait, but it played to its end while all was paused";
+  audio.ResumeAll();
+  EXPECT_FALSE(audio.AllPaused());
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (audio.IsPlaying(once) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(audio.IsPlaying(once)) << "expected the resumed sound to play to its end";
+}
+
 TEST_F(AudioDeviceTest, UndecodableClipWarnsOnceAndPlaysNothing) {
   const std::string junk = "this is not a sound file";
   auto bad = std::make_shared<SoundClip>("Sounds/junk", std::vector<uint8_t>(junk.begin(), junk.end()));

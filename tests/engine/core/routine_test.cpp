@@ -91,6 +91,26 @@ TEST_F(RoutineTest, ZeroSecondWaitStillYieldsAFrame) {
   EXPECT_EQ(Log(), "update zero draw ");
 }
 
+Routine GameFrameCounter(int* n) {
+  while (true) {
+    ++*n;
+    co_await NextGameFrame();
+  }
+}
+
+TEST_F(RoutineTest, AGameFrameStepHoldsWhileGameTimeStands) {
+  int steps = 0;
+  runner->StartRoutine(GameFrameCounter(&steps));
+  Frames(3);
+  EXPECT_EQ(steps, 4) << "expected one step a frame while time runs";
+  Time::SetTimeScale(0);
+  Frames(10);
+  EXPECT_EQ(steps, 4) << "expected no step while the time scale is 0";
+  Time::SetTimeScale(1);
+  Frames(1);
+  EXPECT_EQ(steps, 5) << "expected the steps to go on in the first frame time runs again";
+}
+
 Routine Counter(int* n) {
   while (true) {
     ++*n;

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace eng {
 namespace {
@@ -150,6 +152,58 @@ TEST_F(SdlPlatformTest, KeysMapToTheGamesOwnKeyNames) {
     EXPECT_EQ(ev[1].type, InputEventType::KeyUp);
     EXPECT_EQ(ev[1].key, key);
   }
+}
+
+TEST_F(SdlPlatformTest, TheFocusComesOncePerChangeOfWhetherThePlayerIsWithTheGame) {
+  ASSERT_TRUE(Open(320, 240, 1));
+  Poll();
+  struct Case {
+    const char* name;
+    std::vector<Uint8> events;
+    const char* heard;  // L lost, G gained, one letter per event the game gets
+  };
+  // One platform through all rows: each row starts where the one before ended.
+  const Case cases[] = {
+      {"the window set up", {SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN}, ""},
+      {"the desktop gives the window the focus", {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_FOCUS_GAINED}, "G"},
+      {"another window takes it", {SDL_WINDOWEVENT_FOCUS_LOST}, "L"},
+      {"and the window is minimised as well", {SDL_WINDOWEVENT_MINIMIZED}, ""},
+      {"restored, the focus still elsewhere", {SDL_WINDOWEVENT_RESTORED}, ""},
+      {"the focus back", {SDL_WINDOWEVENT_FOCUS_GAINED}, "G"},
+      {"minimised while it holds the focus", {SDL_WINDOWEVENT_MINIMIZED}, "L"},
+      {"restored with the focus", {SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED}, "G"},
+      {"hidden and shown", {SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN}, "LG"},
+      {"a repeated gain", {SDL_WINDOWEVENT_FOCUS_GAINED}, ""},
+      {"a move is no focus event", {SDL_WINDOWEVENT_MOVED, SDL_WINDOWEVENT_EXPOSED}, ""},
+  };
+  for (const Case& c : cases) {
+    for (Uint8 type : c.events) {
+      SDL_Event e{};
+      e.type = SDL_WINDOWEVENT;
+      e.window.windowID = platform.WindowId();
+      e.window.event = type;
+      Push(e);
+    }
+    std::string heard;
+    for (const InputEvent& e : Poll()) {
+      if (e.type == InputEventType::FocusLost) heard += 'L';
+      if (e.type == InputEventType::FocusGained) heard += 'G';
+    }
+    EXPECT_EQ(heard, c.heard) << c.name;
+  }
+}
+
+TEST_F(SdlPlatformTest, ThePhonesBackgroundIsAFocusLossAndComingBackAGain) {
+  ASSERT_TRUE(Open(320, 240, 1));
+  Poll();
+  std::string heard;
+  for (Uint32 type : {SDL_APP_WILLENTERBACKGROUND, SDL_APP_WILLENTERBACKGROUND, SDL_APP_DIDENTERFOREGROUND}) {
+    SDL_Event e{};
+    e.type = type;
+    Push(e);
+    for (const InputEvent& got : Poll()) heard += got.type == InputEventType::FocusLost ? 'L' : 'G';
+  }
+  EXPECT_EQ(heard, "LG") << "expected one loss and one gain";
 }
 
 TEST_F(SdlPlatformTest, ClockIsMonotonicAndFramePacingWaits) {

@@ -3,11 +3,13 @@
 // dialog it is the map button, on the map it closes the map's boxes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
 #include "game/core/app_controller.h"
 #include "game/scenes/find/end_game.h"
+#include "tests/support/headless_scene.h"
 #include "tests/support/menu_scene.h"
 
 namespace game {
@@ -118,6 +120,27 @@ TEST_F(BackKeyTest, ARateDialogAndAMessageCloseOnOnePressAndTheMenuIsTidiedToo) 
   EXPECT_EQ(app()->levelToLoad, 1);
 }
 
+TEST_F(BackKeyTest, ManyPressesInOneFrameCountAsOne) {
+  Enter(R"(scrollMenu="HUD/Holder/ScrollMenu")", "", "");
+  app()->DisplayDialog("Error", "no_net");
+  Seconds(0.6);
+  eng::Input::BeginFrame();
+  for (int i = 0; i < 5; ++i) {
+    eng::Input::KeyEvent(eng::Key::Escape, true);
+    eng::Input::KeyEvent(eng::Key::Escape, false);
+  }
+  log.Clear();
+  Frames(1);
+  eng::Input::BeginFrame();
+  const auto presses = std::count_if(log.lines().begin(), log.lines().end(), [](const eng::LogCapture::Line& l) {
+    return l.text.find("checkAndroidButtonsPress - Android \"Back\" button pressed") != std::string::npos;
+  });
+  EXPECT_EQ(presses, 1) << log.Joined();
+  Seconds(0.6);
+  EXPECT_EQ(message(), nullptr) << "expected the message closed";
+  EXPECT_FALSE(app()->loadSceneInProgress) << "expected the scene to stay: the presses were one";
+}
+
 TEST_F(BackKeyTest, WhileTheScenesEndIsBookedTheKeyDoesNothing) {
   Enter(R"(scrollMenu="HUD/Holder/ScrollMenu")", "", R"(<object name="End"><component type="EndGame"/></object>)");
   world().Find("End")->GetComponent<EndGame>()->stop = true;
@@ -147,6 +170,65 @@ TEST_F(BackKeyTest, OnTheMapTheKeyClosesItsBoxesAndOtherwiseStays) {
   EXPECT_FALSE(app()->loadSceneInProgress) << "the map has nowhere to go back to yet";
   EXPECT_EQ(scene(), "MainMenu");
 }
+
+// ------------------------------------------- every screen of the game
+
+struct ScreenCase {
+  const char* name;
+  const char* scene;   // where the run starts
+  const char* setup;   // script lines that open what the key is to close
+  const char* closed;  // an object the key must leave inactive or gone ("" for none)
+  const char* after;   // the scene the player is on once the key was pressed
+  int presses = 1;
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
+
+class BackKeyOnEveryScreen : public testing_support::HeadlessSceneTest,
+                             public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(BackKeyOnEveryScreen, ClosesWhatIsOpenOrLeavesForTheMapAndNeverBreaksThePlay) {
+  const ScreenCase& c = GetParam();
+  std::string script = std::string("wait 1.5\n") + c.setup + "dump -\n";
+  for (int i = 0; i < c.presses; ++i) script += "key Escape\n";
+  script += "wait 3\ndump -\n";
+  const auto run = Play(c.scene, "", script);
+  EXPECT_EQ(run.exitCode, 0) << run.output.substr(0, 2000);
+  const std::vector<nlohmann::json> dumps = eng::testing::AllDumps(run.output);
+  ASSERT_EQ(dumps.size(), 2u) << run.output.substr(0, 2000);
+  const nlohmann::json &before = dumps[0], &after = dumps[1];
+  if (*c.closed) {
+    const nlohmann::json* open = eng::testing::FindObject(before, c.closed);
+    ASSERT_TRUE(open && (*open)["active"].get<bool>()) << "expected " << c.closed << " open before the key";
+    const nlohmann::json* left = eng::testing::FindObject(after, c.closed);
+    EXPECT_TRUE(!left || !(*left)["active"].get<bool>()) << "expected the key to close " << c.closed;
+  }
+  EXPECT_EQ(after["scene"]["name"], c.after);
+  EXPECT_EQ(after["timeScale"], 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, BackKeyOnEveryScreen,
+    ::testing::Values(
+        ScreenCase{"map", "MainMenu", "", "", "MainMenu"},
+        ScreenCase{"map_animal_shelf", "MainMenu", "tap 634 50\nwait 1\n", "Canvas/AnimalShelf", "MainMenu"},
+        ScreenCase{"map_gallery", "MainMenu", "tap 732 50\nwait 1\n", "Canvas/GameGallery", "MainMenu"},
+        ScreenCase{"map_locked_location_message", "MainMenu", "tap 750 600\nwait 1\n", "DialogCanvas/Dialog",
+                   "MainMenu"},
+        // The first location from a fresh start opens its story first.
+        ScreenCase{"story_screen", "MainMenu", "tap 154 595\nwait 2\n", "", "LoadScreen"},
+        ScreenCase{"launch_screen", "0", "", "", "Launch"},
+        ScreenCase{"find", "northAmerica", "", "", "MainMenu"},
+        ScreenCase{"find_suggest_dialog", "northAmerica", "tap 1204 665\nwait 1\ntap 1204 665\nwait 1\n",
+                   "DialogCanvas/Dialog", "northAmerica"},
+        ScreenCase{"find_menu", "northAmerica", "tap 85 665\nwait 1\n", "HUD/ScrollMenuHolder/ScrollMenu/Frame",
+                   "northAmerica"},
+        ScreenCase{"find_many_presses_while_leaving", "northAmerica", "", "", "MainMenu", 6},
+        ScreenCase{"find_pair", "arctic", "", "", "MainMenu"},
+        ScreenCase{"difference", "japan", "", "", "MainMenu"},
+        ScreenCase{"puzzle", "china", "", "", "MainMenu"},
+        ScreenCase{"placement", "siberia", "", "", "MainMenu"}),
+    [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace game

@@ -28,6 +28,8 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/scrollbar.h"
 #include "engine/ui/button.h"
+#include "engine/ui/outline.h"
+#include "engine/ui/text.h"
 #include "engine/ui/text.h"
 #include "game/ui/dialog_panel_manager.h"
 #include "game/ui/rate_panel_manager.h"
@@ -903,6 +905,44 @@ TEST_F(AppControllerTest, ALoadedPictureGetsAClampedGlidingScrollView) {
   EXPECT_EQ(Active(), "europeWest");
 }
 
+TEST_F(AppControllerTest, AFirstScreensMessageIsMadeReadableOnAnyPicture) {
+  struct Case {
+    const char* name;
+    const char* firstScreen;
+    bool fixed;
+  };
+  const eng::Color red{1, 0, 0, 1}, gameColour{1, 1, 224.0f / 255.0f, 1};
+  const Case cases[] = {
+      {"the message below Down",
+       R"(<object name="Down"><object name="Box"><object name="Message"><component type="Text" color="1 0 0 1"/></object></object></object>)",
+       true},
+      {"a text beside Down is no message",
+       R"(<object name="Down"/><object name="Message"><component type="Text" color="1 0 0 1"/></object>)", false},
+  };
+  Launch(R"(<component type="FakeAds"/><component type="FakeMusic"/><component type="GUIParameters" GuiNativeSize="1024 100"/>)");
+  int index = 3;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    files["scenes/" + SceneName(index)] =
+        std::string(R"(<scene><object name="FirstScreen">)") + c.firstScreen + "</object></scene>";
+    Enter(index++);
+    eng::Text* text = world().Find("FirstScreen")->GetComponentInChildren<eng::Text>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->color, c.fixed ? gameColour : red);
+    EXPECT_EQ(text->bestFit, c.fixed);
+    auto* outline = text->gameObject()->GetComponent<eng::Outline>();
+    ASSERT_EQ(outline != nullptr, c.fixed) << "expected an outline only on the message";
+    if (!outline) continue;
+    EXPECT_EQ(outline->effectColor, (eng::Color{0, 0, 0, 0.5f}));
+    EXPECT_EQ(text->minSize, 10);
+    EXPECT_EQ(text->maxSize, 40);
+    EXPECT_EQ(text->verticalOverflow, eng::VerticalOverflow::Truncate);
+  }
+  files["scenes/" + SceneName(index)] = R"(<scene><object name="FirstScreen"/></scene>)";
+  Enter(index);  // nothing to fix, and nothing breaks
+  EXPECT_EQ(Active(), SceneName(index));
+}
+
 struct ReZoomCase {
   const char* name;
   const char* managers;  // on the launch scene's manager object
@@ -1309,6 +1349,26 @@ TEST_F(RatePromptTest, WithoutACanvasOrTemplateThePromptWaitsForTheNextScene) {
   app()->RateDialogTemplate = eng::TemplateRef{"templates/rate_dialog"};
   EXPECT_EQ(Finish(1), std::vector<int>{1});
   EXPECT_EQ(app()->PlayedLevelsRateCount(), 0);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST(ShowHintForLevelTest, OnlyTheScenesOfTheHideListGoWithoutAHintButton) {
+  const std::vector<std::string> shipped = AppController::HideHintList;
+  AppController::HideHintList.push_back("japan");
+  const std::pair<const char*, bool> cases[] = {
+      {"fake_scene", false}, {"japan", false}, {"northAmerica", true}, {"", true}, {"Fake_scene", true},
+      {"fake_scene ", true},
+  };
+  for (const auto& [name, shows] : cases)
+    EXPECT_EQ(AppController::ShowHintForLevel(name), shows) << "scene '" << name << "'";
+  AppController::HideHintList = shipped;
+  EXPECT_FALSE(AppController::ShowHintForLevel("fake_scene")) << "the shipped list hides the hint in fake_scene";
+  EXPECT_TRUE(AppController::ShowHintForLevel("japan"));
 }
 
 }  // namespace

@@ -194,6 +194,25 @@ TEST_F(AnimalShelfTest, CloseFadesThePanelOutAndOpenBringsItBack) {
   EXPECT_FALSE(fade->opening() || fade->hiding()) << "grown back in";
 }
 
+TEST_F(AnimalShelfTest, TheBackKeyLeavesTheArticleFirstThenTheShelfAndPassesItWhileItFades) {
+  Find("koala");
+  OpenShelf();
+  AnimalShelf* shelf = this->shelf();
+  eng::GameObject* panel = shelf->gameObject();
+  shelf->OpenArticle("koala");
+  ASSERT_TRUE(shelf->IsOpenForBack());
+  shelf->CloseDialog();
+  EXPECT_EQ(shelf->shownArticle(), "") << "expected the first press to go back to the shelf";
+  EXPECT_TRUE(panel->activeSelf());
+  EXPECT_TRUE(shelf->IsOpenForBack());
+  shelf->CloseDialog();
+  Frames(3);
+  EXPECT_FALSE(shelf->IsOpenForBack()) << "expected a fading shelf to let the next press pass";
+  Seconds(2);
+  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_FALSE(shelf->IsOpenForBack());
+}
+
 TEST_F(AnimalShelfTest, PlacedInactiveAsOnTheMapTheShelfWaitsForOpenAndThenShowsWhatWasFound) {
   files["scenes/MainMenu"] = R"(<scene><object name="Canvas">
       <use template="templates/animal_shelf" active="false"/></object></scene>)";

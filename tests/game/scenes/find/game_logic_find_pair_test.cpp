@@ -268,6 +268,25 @@ TEST_F(GameLogicFindPairTest, APenaltyCosts2000PointsNeverBelowZeroAndEndsTheStr
   }
 }
 
+TEST_F(GameLogicFindPairTest, WhileADialogSwitchedCountingOffWrongTapsBringNoPenalty) {
+  pref::FindGame(4).Set(3);
+  OpenPairs(Pairs(3));
+  app()->SetScoreValue(2600);
+  AppController::IgnoreClicking(true);
+  for (int i = 0; i < 6; ++i) {
+    WrongTap();
+    Step();
+  }
+  EXPECT_FALSE(world().FindIncludingInactive("Hud/Black")->activeSelf()) << "expected no black-out while counting is off";
+  EXPECT_EQ(pair()->Points(), 2600);
+  AppController::IgnoreClicking(false);
+  for (int i = 0; i < 6; ++i) {
+    WrongTap();
+    Step();
+  }
+  EXPECT_EQ(pair()->countBlackScreen, 1) << "expected counting back on once the dialog closed";
+}
+
 TEST_F(GameLogicFindPairTest, ALevelWithoutPointsPerPairNeverTakesPoints) {
   // europeWest (5) is scored by time: its ItemScore is -1.
   OpenPairs(Pairs(2), "", 5);

@@ -303,7 +303,12 @@ TEST_F(PlacementTest, ADragCutShortSendsTheElementHome) {
     const char* what;
     std::function<void()> cut;
   } cases[] = {
-      {"focus lost", [this] { world().SendFocus(false); }},
+      // The flight home waits while the game stands still, and goes on once the player is back.
+      {"focus lost", [this] {
+         world().SendFocus(false);
+         Wait(1);
+         world().SendFocus(true);
+       }},
       {"the touch cancelled", [this] { Step([] { eng::Input::Touch(0, eng::TouchAction::Cancel, kLockRed); }); }},
   };
   for (const Case& c : cases) {

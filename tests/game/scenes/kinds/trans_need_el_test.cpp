@@ -132,6 +132,11 @@ TEST_F(TransNeedElTest, ADragCutShortSendsTheItemHome) {
       carried(0)->Release({-5, 400});
     EXPECT_FALSE(carried(0)->checkPress);
     EXPECT_FALSE(door()->served());
+    if (c.focusLost) {
+      Wait(1);
+      EXPECT_FALSE(Home(0)) << "expected the flight home to wait while the game stands still";
+      world().SendFocus(true);
+    }
     Wait(1);
     EXPECT_TRUE(Home(0));
   }
