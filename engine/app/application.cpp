@@ -440,6 +440,21 @@ bool Application::RunCommand(const ScriptCommand& c) {
       Frame(frameDt_, {});
       break;
     }
+    case CommandKind::Screen: {
+      // As a rotation or a resized window: the screen changes between two frames.
+      DeviceProfile screen;
+      ParseDeviceProfile(c.text, screen);  // the script reader let only a screen through
+      if (!headless_ || !headless_->Resize(screen.width, screen.height, screen.dpi)) {
+        LogError("script line {}: the screen cannot become {}", c.line, c.text);
+        break;
+      }
+      const PixelSize size = platform_->ScreenSize();
+      Screen::Set(size.width, size.height, platform_->Dpi());
+      device_->SetScreenSize(size.width, size.height);
+      device_->SetDpi(platform_->Dpi());
+      Frame(frameDt_, {});
+      break;
+    }
     case CommandKind::Screenshot:
       if (!platform_->renderer().SavePng(c.text)) LogError("script line {}: cannot write '{}'", c.line, c.text);
       break;

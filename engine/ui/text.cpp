@@ -259,6 +259,12 @@ void Text::Describe(nlohmann::json& entry) const {
   entry["text"] = text_;
   // What a reader sees: the screen pixels per em of the last drawing.
   if (renderedPixelSize_ > 0) entry["textPx"] = renderedPixelSize_;
+  // A text that does not fit its rectangle loses lines or runs past it:
+  // scripts check every screen for it.
+  if (!text_.empty()) {
+    const TextLayout& lines = layout();
+    if (lines.fontFound && (lines.truncated || !lines.fits)) entry["cut"] = true;
+  }
 }
 
 }  // namespace eng

@@ -281,7 +281,6 @@ class GameButtonsPanel : public eng::Component,
   };
   std::vector<Closing> closing_;
   eng::RoutineHandle moveRoutine_;
-  float holderX_ = 0;  // the holder's world x at set-up
 };
 
 }  // namespace game
