@@ -15,7 +15,8 @@ scrolling picture or row (those leave the screen by design) and not
 under a full-screen dialog drawn over it:
   - a button or a text lies off the screen;
   - a text is cut (the dump's "cut": it lost lines or runs past its box);
-  - a button overlaps another button, or the in-scene button panel.
+  - a button overlaps another button of its canvas, or the in-scene button
+    panel.
 
     bench/screen_sweep.py --exe build/debug/hidden-atlas            # everything
     bench/screen_sweep.py --exe ... --screens phone,tall --scenes northAmerica,MainMenu
@@ -38,6 +39,11 @@ SCREENS = {
     "tall": ("2400x1080@400", None),
     "4:3": ("1024x768@132", None),
     "resized": ("desktop", "1500x1000@96"),
+}
+# Beyond the five, asked for by name: windows far from any device's shape.
+EXTREMES = {
+    "small": ("desktop", "320x240@96"),
+    "wide": ("desktop", "3200x600@160"),
 }
 LOCATIONS = ["northAmerica", "southAmerica", "arctic", "europeWest", "europeEast", "redSea", "africa",
              "india", "australia", "newZeland", "japan", "china", "siberia"]
@@ -120,6 +126,10 @@ def faults_of(dump, label):
         for b in buttons[i + 1:]:
             if is_under(b["path"], a["path"]) or is_under(a["path"], b["path"]):
                 continue
+            # A control drawn on a canvas above another covers it by design
+            # (the menu over the picture); controls of one canvas must not.
+            if a["path"].split("/")[0] != b["path"].split("/")[0]:
+                continue
             if intersects(a["rect"], b["rect"]):
                 faults.append(f"{label}: the buttons {a['path']} and {b['path']} overlap")
         if panel and not is_under(a["path"], PANEL) and intersects(a["rect"], panel["rect"]):
@@ -147,7 +157,7 @@ class Sweep:
         return d
 
     def open(self, scene, screen):
-        device, resize = SCREENS[screen]
+        device, resize = {**SCREENS, **EXTREMES}[screen]
         data = tempfile.mkdtemp(prefix="sweep-")
         game = hg.Game(self.exe, ["--device", device, "--fresh", "--data-dir", data,
                                   "--scene", SCENE_ARG.get(scene, scene)])
@@ -195,16 +205,68 @@ class Sweep:
             game.send("wait 0.8")
 
 
+def self_test():
+    """The checks on small hand-made dumps: each fault kind is found, and
+    what the player cannot see is left alone. Returns the failures."""
+    def obj(path, rect, **kw):
+        return dict(path=path, active=True, rect=rect, components=kw.pop("components", []), **kw)
+
+    def dump(*objects):
+        return {"screen": {"width": 100, "height": 100},
+                "objects": [obj("HUD", [0, 0, 100, 100], components=["Canvas"], drawOrder=1),
+                            obj("Pic", [0, 0, 100, 100], components=["Canvas"], drawOrder=0)] + list(objects)}
+
+    panel = obj("HUD/GuiPanel", [0, 80, 100, 20], components=["Image"])
+    cases = [
+        ("a button inside the screen", dump(obj("HUD/B", [10, 10, 20, 20], interactable=True)), 0),
+        ("a button past the right edge", dump(obj("HUD/B", [90, 10, 20, 20], interactable=True)), 1),
+        ("a text above the top", dump(obj("HUD/T", [10, -5, 20, 20], text="Hi")), 1),
+        ("an inactive button off screen", dump(dict(obj("HUD/B", [200, 0, 5, 5], interactable=True), active=False)), 0),
+        ("a cut text", dump(obj("HUD/T", [10, 10, 20, 20], text="Long words", cut=True)), 1),
+        ("two buttons of one canvas overlapping",
+         dump(obj("HUD/A", [10, 10, 20, 20], interactable=True), obj("HUD/B", [20, 20, 20, 20], interactable=True)), 1),
+        ("a button over a picture's button", dump(obj("Pic/A", [10, 10, 20, 20], interactable=True),
+                                                  obj("HUD/B", [20, 20, 20, 20], interactable=True)), 0),
+        ("a button and its own child", dump(obj("HUD/A", [10, 10, 20, 20], interactable=True),
+                                            obj("HUD/A/B", [12, 12, 5, 5], interactable=True)), 0),
+        ("a button on the button panel", dump(panel, obj("HUD/Menu", [10, 70, 20, 20], interactable=True)), 1),
+        ("the panel's own button", dump(panel, obj("HUD/GuiPanel/Hint", [10, 82, 15, 15], interactable=True)), 0),
+        ("scrolling content off screen", dump(obj("Pic/Scroll", [0, 0, 100, 100], components=["ScrollRect"]),
+                                              obj("Pic/Scroll/Item", [300, 10, 20, 20], interactable=True)), 0),
+        ("a button under a dialog's backdrop",
+         dump(obj("HUD/B", [90, 10, 20, 20], interactable=True),
+              obj("HUD/Dialog", [0, 0, 100, 100], components=["Image"]),
+              obj("HUD/Dialog/Ok", [40, 40, 20, 10], interactable=True)), 0),
+        ("a button of the dialog itself off screen",
+         dump(obj("HUD/Dialog", [0, 0, 100, 100], components=["Image"]),
+              obj("HUD/Dialog/Ok", [40, 95, 20, 10], interactable=True)), 1),
+    ]
+    failures = []
+    for name, d, expected in cases:
+        found = faults_of(d, name)
+        if len(found) != expected:
+            failures.append(f"{name}: expected {expected} faults, found {len(found)}: {found}")
+    return failures
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--exe", default="build/debug/hidden-atlas")
-    ap.add_argument("--screens", default=",".join(SCREENS))
+    ap.add_argument("--screens", default=",".join(SCREENS),
+                    help=f"of {', '.join(list(SCREENS) + list(EXTREMES))} (default: the first five)")
     ap.add_argument("--scenes", default=",".join(SCENES))
     ap.add_argument("--screenshots", default="", help="a folder for a screenshot of every view")
+    ap.add_argument("--self-test", action="store_true", help="check the checks on hand-made dumps, and stop")
     a = ap.parse_args()
+    if a.self_test:
+        failures = self_test()
+        for f in failures:
+            print(f)
+        print(f"self-test: {len(failures)} failures")
+        return 1 if failures else 0
     screens = [s for s in a.screens.split(",") if s]
     scenes = [s for s in a.scenes.split(",") if s]
-    unknown = [s for s in screens if s not in SCREENS] + [s for s in scenes if s not in SCENES]
+    unknown = [s for s in screens if s not in SCREENS and s not in EXTREMES] + [s for s in scenes if s not in SCENES]
     if unknown:
         print(f"unknown screens or scenes: {', '.join(unknown)}", file=sys.stderr)
         return 2

@@ -123,14 +123,13 @@ void PopupMenuPanelResizer::InitPopupMenuPanelResizer() {
     GUIHelper::ResizeComponent(HandButton.get(), NativeCoordsHandButton, PanelNativeSize, metrics);
   }
 
-  // Hang from the panel's middle; without the metrics, from the middle of
-  // the scene's own button panel.
-  float panelHeight = 0;
-  if (metrics) {
-    panelHeight = metrics->MainPanelHeight();
-  } else if (eng::GameObject* panel = world()->Find("GuiPanel")) {
-    panelHeight = panel->rect().size().y * panel->rect().lossyScale().y;
-  }
+  // Hang from the panel's middle: the metrics' panel, or the drawn one
+  // where that is higher (a very wide window draws the scene's panel
+  // taller than the metrics reckon, and the menu's lowest entry would
+  // stand behind it).
+  float panelHeight = metrics ? metrics->MainPanelHeight() : 0;
+  if (eng::GameObject* panel = world()->Find("GuiPanel"))
+    panelHeight = std::max(panelHeight, panel->rect().size().y * panel->rect().lossyScale().y);
   const eng::Vec3 at = own.position();
   own.SetLocalScale({1, 1, 1});
   own.SetPosition({at.x, panelHeight * 0.5f - own.size().y * own.lossyScale().y, at.z});
@@ -231,19 +230,24 @@ void EndScreenResiser::Update() {
 
 void EndScreenResiser::ResizeDialog() {
   screen_ = ScreenShape::Current();
-  eng::GameObject* panel = Panel.get();
-  const eng::RectTransform* parent = rect().parent();
-  if (!panel || !parent) return;
+  if (eng::GameObject* panel = Panel.get()) FitDialogOnScreen(*gameObject(), *panel);
+}
+
+float FitDialogOnScreen(eng::GameObject& dialog, const eng::GameObject& panel) {
+  const eng::RectTransform* parent = dialog.rect().parent();
+  if (!parent) return 1;
   // The dialog stretches over its parent; at scale f it must be 1/f as big
   // to cover the same screen.
   const eng::Vec2 room = parent->size();
-  const eng::Vec2 need = panel->rect().size();
+  const eng::Vec2 need = panel.rect().size();
   float f = 1;
   if (need.x > 0) f = std::min(f, kMostShare * room.x / need.x);
   if (need.y > 0) f = std::min(f, kMostShare * room.y / need.y);
   f = std::max(f, 0.01f);
-  rect().SetLocalScale({f, f, 1});
-  rect().SetSizeDelta(room * (1 / f) - room);
+  if (dialog.rect().localScale() != eng::Vec3(f, f, 1)) dialog.rect().SetLocalScale({f, f, 1});
+  const eng::Vec2 grown = room * (1 / f) - room;
+  if (dialog.rect().sizeDelta() != grown) dialog.rect().SetSizeDelta(grown);
+  return f;
 }
 
 // --------------------------------------------------------- HolderResizer

@@ -36,6 +36,14 @@ struct ScreenShape {
   static ScreenShape Current();
 };
 
+// Scales `dialog`, stretched over its parent with its dimmed backdrop, so
+// that its content `panel` takes at most kMostShare of the parent's width
+// and height (never more than its own size); the dialog's rectangle grows
+// to match, so the backdrop still covers the parent. The content's own
+// scale, which its grow-in animates, is left alone. Returns the scale.
+float FitDialogOnScreen(eng::GameObject& dialog, const eng::GameObject& panel);
+inline constexpr float kMostShare = 0.96f;
+
 // On the in-scene button panel ("GuiPanel"): when the scene starts, and
 // again whenever the screen's size or density changes, sets up the task
 // word panel afresh (its size, and the task on it re-placed), gives the
@@ -137,23 +145,16 @@ class BorderResiser : public eng::Component {
   ScreenShape screen_;
 };
 
-// On the score dialog: keeps its `Panel` whole on the screen. A panel
-// laid out for a 16:9 phone is scaled down (never up) so that it fits
-// inside the dialog's rectangle with a margin, when it is created and after
-// every screen change; the prompt `ScoreMessage` starts hidden (the score
-// dialog shows it when there are items not yet asked for). The dialog's
-// own scale does the fitting, its rectangle grown to match, so its dimmed
-// backdrop still covers the screen and the panel's grow-in (which scales
-// the panel itself) is left alone.
+// On the score dialog: keeps its `Panel` whole on the screen
+// (FitDialogOnScreen) when it is created and after every screen change;
+// the prompt `ScoreMessage` starts hidden (the score dialog shows it when
+// there are items not yet asked for).
 class EndScreenResiser : public eng::Component {
   HA_COMPONENT(EndScreenResiser)
  public:
   // Scene fields "Panel", "InterfaceGO", "Stars", "Score", "ScoreMessage",
   // "ButtonReplay", "ButtonNext", "ButtonMenu".
   static void DeclareFields(eng::FieldList<EndScreenResiser>& f);
-
-  // Share of the dialog's width and height the panel may take at most.
-  static constexpr float kMostShare = 0.96f;
 
   eng::Ref<eng::GameObject> Panel, InterfaceGO, Stars, Score, ScoreMessage;
   eng::Ref<eng::GameObject> ButtonReplay, ButtonNext, ButtonMenu;

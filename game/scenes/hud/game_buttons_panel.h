@@ -19,6 +19,7 @@
 #include "engine/core/operations.h"
 #include "engine/core/routine.h"
 #include "game/core/interfaces.h"
+#include "game/ui/panel_resizers.h"
 
 namespace eng {
 class ScrollRect;
@@ -271,6 +272,11 @@ class GameButtonsPanel : public eng::Component,
   eng::GameObject* DialogAt(const std::string& path, const char* operation) const;
   void OpenPanelAt(const std::string& path) { OpenPanel(DialogAt(path, "OpenPanel")); }
   void BackButtonAt(const std::string& path) { BackButton(DialogAt(path, "BackButton")); }
+
+  // Keeps the open dialog's "Panel" whole on the screen it was opened on,
+  // and again after the screen changes.
+  void FitOpenDialog();
+  ScreenShape dialogScreen_;
 
   // Dialogs opened and not yet closed, the last on top.
   std::vector<eng::Ref<eng::GameObject>> openDialogs_;

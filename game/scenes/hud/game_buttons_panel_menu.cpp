@@ -142,6 +142,12 @@ bool GameButtonsPanel::MenuStandsOpen() {
   return eng::Vec3::Distance(menu->rect().position(), needPos) < kOpenTolerance;
 }
 
+void GameButtonsPanel::FitOpenDialog() {
+  dialogScreen_ = ScreenShape::Current();
+  if (eng::GameObject* dialog = OpenPanelDialog())
+    if (const eng::GameObject* content = dialog->Find("Panel")) FitDialogOnScreen(*dialog, *content);
+}
+
 void GameButtonsPanel::closeMenuIfNeeded() {
   if (MenuStandsOpen()) MenuOpenOrClose();
 }
@@ -175,6 +181,7 @@ void GameButtonsPanel::OpenPanel(eng::GameObject* OpenGO) {
   // The menu entry has done its work; the dialog covers the menu.
   closeMenuIfNeeded();
   OpenGO->SetActive(true);
+  FitOpenDialog();
 
   if (OpenGO->name() == "Wiki" && pref::HintInfoPanelShown.Get() <= 1 && world()->Find("HintInfoPanel")) {
     // The first scene's tutorial waited for the player to open the article.
