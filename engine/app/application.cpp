@@ -146,6 +146,7 @@ bool Application::Start() {
   config.height = profile.height;
   config.dpi = options_.device.empty() ? 0 : profile.dpi;  // 0: the display's own density
   config.hasMouse = !touch;
+  config.followWindow = options_.device.empty() || options_.device == "desktop";
   if (options_.headless) {
     auto h = std::make_unique<HeadlessPlatform>();
     headless_ = h.get();
