@@ -8,6 +8,7 @@
 
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -58,6 +59,12 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenSweepAt,
                                            std::pair{"4:3", "LoadScreen,MainMenu,northAmerica"},
                                            std::pair{"resized", "LoadScreen,MainMenu,northAmerica"},
                                            std::pair{"phone,tall", "Launch,arctic,japan,china,siberia"},
-                                           std::pair{"4:3,resized", "Launch,southAmerica,redSea"}));
+                                           std::pair{"4:3,resized", "Launch,southAmerica,redSea"}),
+                         [](const ::testing::TestParamInfo<std::pair<const char*, const char*>>& info) {
+                           std::string name = std::string(info.param.first) + "_" + info.param.second;
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
 
 }  // namespace
