@@ -139,6 +139,8 @@ def step(game, rng):
     """One thing a player does on the screen the last dump shows."""
     d = game.last
     name = d["scene"]["name"]
+    if game.close_promotion():  # a promotion stood in the way; the next step looks again
+        return
     if name in ("Launch", "LoadScreen"):
         # A few quick taps (or a wait) on the story, as an impatient player
         # gives them: each jumps to the next wait point, so a round that plays

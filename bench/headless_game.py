@@ -23,6 +23,14 @@ LASSO = "LevelCanvas/Scroll View/Viewport/LevelPanel/HintLasso"
 STORY_PANEL = "StoryCanvas/AnimationPanel"
 # Every other launch our other games show before the intro story.
 LAUNCH_PROMO_CONTINUE = "PromoCanvas/LaunchPromo/Top/Continue"
+# Dialogs that promote our other games, and the button that closes each: the
+# controller's one-time bonus dialogs and the promotion on its schedule.
+PROMOTION_CLOSE = [
+    "DialogCanvas/InstantHintBonusDialog/Panel/Close",
+    "DialogCanvas/PhotoHintBonusDialog/Panel/Close",
+    "DialogCanvas/LastDialog/Panel/Close",
+    "DialogCanvas/CrossPromoDialog/Body/Later",
+]
 # The map's location buttons, N = 1 .. 13, in the row that scrolls sideways.
 MAP_ROW = "Canvas/SelectLevelScrollView"
 
@@ -146,6 +154,18 @@ class Game:
         self.send("wait 0.25")
         return True
 
+    def close_promotion(self):
+        """Closes the promotion dialog the last dump shows ("No, thanks" or
+        "Later"), as a player would; whether one was up."""
+        for path in PROMOTION_CLOSE:
+            if self.active(path):
+                x, y = self.centre(path)
+                self.send(f"tap {x} {y}")
+                self.send("wait 0.7")
+                self.dump()
+                return True
+        return False
+
     def pass_story(self, scene, max_seconds=120.0, step=0.25):
         """Taps through the story screen (the middle of the screen, whenever it
         takes taps) until `scene` is active."""
@@ -154,7 +174,7 @@ class Game:
             d = self.dump()
             if d["scene"]["name"] == scene:
                 return
-            if self.leave_launch_promo():
+            if self.leave_launch_promo() or self.close_promotion():
                 continue
             panel = self.find(STORY_PANEL)
             story = panel.get("story", {}) if panel else {}
@@ -461,3 +481,57 @@ def play_place_scene(game, rounds=12):
     game.send("wait 3.5")  # the score dialog opens three seconds after the last ingredient
     game.dump()
     return drags
+
+
+# The first visit's tips of the first location: the zoom tip's card and the
+# hint tutorial's tabs, each pointing at the button it asks the player to use.
+ZOOM_TIP = "HUD/ZoomInfoPanel"
+TIPS = "HUD/HintInfoPanel"
+TIP_TABS = {
+    "PhotoHintPanel": "HUD/GuiPanel/Preview",
+    "HintPanel": HINT,
+    "WikiInfoPanel": "HUD/GuiPanel/MenuButton",
+}
+MENU_WIKI = "HUD/ScrollMenuHolder/ScrollMenu/Frame/Wiki"
+WIKI_CLOSE = "DialogCanvas/Wiki/Panel/Close"
+PREVIEW_OVERLAY = "HUD/photoHintBG"
+
+
+def pass_first_play_tips(game, max_seconds=60.0, step=0.25):
+    """Goes through the first-play tips as a new player does: turns and
+    closes the zoom tip, then uses what each tab of the hint tutorial points
+    at (the preview, closing it again; the hint; the menu's article, closing
+    it again) until no tip is left. Returns the tips seen in order ("zoom"
+    and the tabs' names); none on a later visit. Raises when a tip is still
+    up after max_seconds."""
+    seen = []
+    used = set()
+    t = 0.0
+    while t <= max_seconds:
+        d = game.dump()
+        zoom = game.active(ZOOM_TIP)
+        if zoom and "zoom" not in seen:
+            seen.append("zoom")
+        for page in ("Next", "Close"):
+            button = game.find(f"{ZOOM_TIP}/Card/{page}")
+            if zoom and button and button["active"] and button.get("interactable") and page not in used:
+                used.add(page)
+                game.tap(f"{ZOOM_TIP}/Card/{page}", settle=step)
+        tabs = [name for name in TIP_TABS if game.active(f"{TIPS}/{name}")]
+        for name in tabs:
+            if name in used:
+                continue
+            used.add(name)
+            seen.append(name)
+            game.tap(TIP_TABS[name], settle=1.0)
+            if name == "PhotoHintPanel" and game.active(PREVIEW_OVERLAY):
+                game.tap(PREVIEW_OVERLAY, settle=step)
+            if name == "WikiInfoPanel":
+                game.tap(MENU_WIKI, settle=1.0)
+                game.tap(WIKI_CLOSE, settle=1.0)
+        done = d["prefs"].get("HintInfoPanelShown", 0) >= 2 or not game.active(TIPS)
+        if not zoom and not tabs and done:
+            return seen
+        game.send(f"wait {step}")
+        t += step
+    raise RuntimeError(f"the first-play tips are still up after {max_seconds} s; seen {seen}")

@@ -20,7 +20,7 @@ import os
 import sys
 import tempfile
 
-from headless_game import (Game, carry_to_target, play_difference_scene, play_find_scene,
+from headless_game import (Game, carry_to_target, pass_first_play_tips, play_difference_scene, play_find_scene,
                            play_pair_scene, play_place_scene, play_puzzle_scene)
 
 # The locations in map order with their build index (the scene list's place).
@@ -41,6 +41,8 @@ def play_location(game, name):
         return play_puzzle_scene(game)
     if name == "siberia":
         return play_place_scene(game)
+    if name == "northAmerica":
+        pass_first_play_tips(game)  # the first visit's tips come first
     found = play_find_scene(game)
     if name == "europeEast":
         carry_to_target(game)
@@ -82,6 +84,8 @@ def main():
             print(f"{name}: played ({found})", flush=True)
             if i + 1 < len(locations):
                 game.tap("HUD/ScoreDialog/Panel/Next")
+                if game.close_promotion():  # a one-time bonus dialog stood in the way
+                    game.tap("HUD/ScoreDialog/Panel/Next")
                 # An interstitial may stand between the dialog and the story:
                 # wait it out (it closes, or the manager gives up on it).
                 if ad_open(game):

@@ -24,6 +24,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from memory_walk import Game, play_find_scene  # noqa: E402
+from headless_game import pass_first_play_tips  # noqa: E402
 
 REPLAY = "HUD/ScoreDialog/Panel/Replay"
 SANITIZER = re.compile(r"ERROR: (Address|Leak)Sanitizer|runtime error:")
@@ -45,6 +46,7 @@ def main():
         os.environ.setdefault("ASAN_OPTIONS", "detect_leaks=1")
         game = Game(exe, ["--device", "phone", "--scene", "northAmerica"], data, stderr=errors)
         game.send("wait 1")
+        pass_first_play_tips(game)  # once: the tips of the first visit
         first = None
         for play in range(1, args.plays + 1):
             found, to_find = play_find_scene(game)

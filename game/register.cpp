@@ -29,6 +29,8 @@
 #include "game/scenes/find/zoom_canvas.h"
 #include "game/scenes/hud/game_buttons_panel.h"
 #include "game/scenes/hud/game_buttons_scroll_bar.h"
+#include "game/scenes/hud/hint_info_manager.h"
+#include "game/scenes/hud/zoom_info_manager.h"
 #include "game/scenes/kinds/game_logic_puzzle.h"
 #include "game/scenes/kinds/puzzle_resiser.h"
 #include "game/scenes/kinds/difference_timer.h"
@@ -174,6 +176,10 @@ void RegisterGameComponents() {
   r.Register<BorderResiser>();
   r.Register<EndScreenResiser>();
   r.Register<HolderResizer>();
+
+  // The first-play tips: the zoom tip and the hint tutorial.
+  r.Register<ZoomInfoManager>();
+  r.Register<HintInfoManager>();
 }
 
 }  // namespace game

@@ -203,7 +203,7 @@ class SuggestDialogApi {
 // The first-play tips of the first location, while one of their tabs is on
 // screen: the hint press and the free preview close their tab at once, and
 // after the hint the tips go on to the article. Found by component lookup.
-// No implementer yet: the first-play tips.
+// Implemented by HintInfoManager (game/scenes/hud).
 class HintTutorialApi {
  public:
   virtual ~HintTutorialApi() = default;
@@ -285,7 +285,7 @@ class StoryScreenApi {
 
 // The zoom tip of the first location, on the scene object "ZoomInfoPanel":
 // a story told inside a scene asks it to hold back until the story is over.
-// No implementer yet: the zoom tip.
+// Implemented by ZoomInfoManager (game/scenes/hud).
 class ZoomTipApi {
  public:
   virtual ~ZoomTipApi() = default;
@@ -456,7 +456,7 @@ class ZoomFloorSceneApi {
 
 // The first-play tips: a tab that points at a button until the player
 // has used it.
-// No implementer yet: the first-play tips.
+// Implemented by HintInfoManager (game/scenes/hud).
 class TutorialTipsApi {
  public:
   virtual ~TutorialTipsApi() = default;

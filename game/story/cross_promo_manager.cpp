@@ -18,6 +18,7 @@
 #include "game/core/sub_platform.h"
 #include "game/core/tags_manager.h"
 #include "game/story/gallery_games.h"
+#include "game/story/load_scene_animation_controller.h"
 #include "game/story/premenu_manager.h"
 #include "game/ui/panel_fade_animation_script.h"
 
@@ -157,10 +158,18 @@ std::optional<std::string> ChoosePromo(const PromoRemoteValues& values, int sess
     hours = values.hoursBetween;
   }
   const int counted = pref::SessionsFromLastPromo.Get();
-  if (counted < values.sessionsBetween && hours < values.hoursBetween && sessionCount > start && !isMainMenu) {
+  const bool tooSoon = counted < values.sessionsBetween && hours < values.hoursBetween;
+  if (tooSoon && sessionCount > start && !isMainMenu) {
     eng::LogDebug("{} = SessionsFromLastPromo ? promo_sessionsBetweenPromo = {}", counted, values.sessionsBetween);
     eng::LogDebug("{} = TimeFromLastPromo ? promo_timeBetweenPromo = {}", hours, values.hoursBetween);
     pref::SessionsFromLastPromo.Set(counted + 1);
+    return std::nullopt;
+  }
+  // The map is visited many times a session: it keeps to the same starts
+  // and hours, but a visit is no start, so it does not count one.
+  if (isMainMenu && (sessionCount < start || tooSoon)) {
+    eng::LogDebug("the map holds its promotion back: start {} of {}, {} = SessionsFromLastPromo, {} hours", sessionCount,
+                  start, counted, hours);
     return std::nullopt;
   }
 
@@ -217,6 +226,14 @@ eng::Routine CrossPromoManager::ShowAfterSettle() {
   co_await eng::WaitFixedUpdate();
   co_await eng::WaitFixedUpdate();
   isMainMenu_ = world()->scenes().activeSceneName() == "MainMenu";
+  if (!isMainMenu_ && MoreGamesPanelShows()) {
+    // One promotion a start: the panel's continue button starts the story.
+    eng::LogDebug("CrossPromoManager on '{}': the more-games panel shows this start; no promotion",
+                  gameObject()->Path());
+    LetLaunchScreenGoOn();
+    gameObject()->SetActive(false);
+    co_return;
+  }
   if (!GetPackageID()) {
     if (!isMainMenu_) LetLaunchScreenGoOn();
     gameObject()->SetActive(false);
@@ -279,6 +296,14 @@ eng::Routine CrossPromoManager::CloseRoutine() {
 
 void CrossPromoManager::LetLaunchScreenGoOn() {
   for (PremenuManager* screen : world()->FindObjectsOfType<PremenuManager>()) screen->SetReadyToSkip(true);
+  for (LoadSceneAnimationController* story : world()->FindObjectsOfType<LoadSceneAnimationController>())
+    story->ReleaseHeldStory();
+}
+
+bool CrossPromoManager::MoreGamesPanelShows() const {
+  for (LoadSceneAnimationController* story : world()->FindObjectsOfType<LoadSceneAnimationController>())
+    if (story->crossPromoPanel && story->crossPromoPanel->activeInHierarchy()) return true;
+  return false;
 }
 
 }  // namespace game

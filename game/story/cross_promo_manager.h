@@ -5,9 +5,14 @@
 // The schedule (ChoosePromo): nothing before the start "promo_startPromoSessionCount";
 // at that start a promotion; after it one only once "promo_sessionsBetweenPromo"
 // starts or "promo_timeBetweenPromo" hours have passed since the last one (the
-// start counter grows by one each time it holds back). The map promotes on
-// every visit while a game is left. Games promoted before go last, in the
-// order they were first promoted; installed games are skipped.
+// start counter grows by one each time it holds back). The map keeps to the
+// same starts and hours (a promotion on every visit would wear the player
+// out) without counting its visits as starts. Games promoted before go last,
+// in the order they were first promoted; installed games are skipped.
+//
+// In the launch scene the dialog stands before the intro story: the story
+// starts when it closes or stays hidden, and on a start that shows the
+// more-games panel it stays out (one promotion per start).
 //
 // Bad remote values never stop the game: a number that does not read, or an
 // id the gallery tables do not know (we could not show its picture or name),
@@ -109,6 +114,7 @@ class CrossPromoManager : public eng::Component {
   eng::Routine CloseRoutine();
   void Show();
   void LetLaunchScreenGoOn();
+  bool MoreGamesPanelShows() const;
 
   std::string currentPromoID_;
   bool isMainMenu_ = false;

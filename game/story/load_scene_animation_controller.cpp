@@ -85,6 +85,12 @@ void LoadSceneAnimationController::StartAllAnimations() {
   for (LoadscreenImageAndTextManager* element : Elements()) element->StartAnimation();
 }
 
+void LoadSceneAnimationController::ReleaseHeldStory() {
+  if (!heldForPromotion_) return;
+  heldForPromotion_ = false;
+  StartAllAnimations();
+}
+
 eng::Routine LoadSceneAnimationController::SkipDelay() {
   co_await eng::WaitSeconds(kSettleDelay);
   co_await eng::WaitSeconds(kSkipDelay);

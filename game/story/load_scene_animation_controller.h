@@ -80,6 +80,13 @@ class LoadSceneAnimationController : public eng::Component, public StoryScreenAp
   // open their next scene, others only mark isAnimationEnded.
   void OpenLevelOrHidePrescript();
 
+  // The launch's promotion dialog is deciding or showing: the loader leaves
+  // the story to it. ReleaseHeldStory starts a story held so (nothing when
+  // none is held).
+  void HoldForPromotion() { heldForPromotion_ = true; }
+  void ReleaseHeldStory();
+  bool heldForPromotion() const { return heldForPromotion_; }
+
   bool started() const { return started_; }
   bool loadSceneInProgress() const { return loadSceneInProgress_; }
   // Every element has ended (true for none).
@@ -107,6 +114,7 @@ class LoadSceneAnimationController : public eng::Component, public StoryScreenAp
   std::vector<LoadscreenImageAndTextManager*> Elements() const;
 
   bool started_ = false;
+  bool heldForPromotion_ = false;
   bool opening_ = false;
   bool loadSceneInProgress_ = false;
   float cueAlpha_ = 0;

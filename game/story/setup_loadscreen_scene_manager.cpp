@@ -23,6 +23,7 @@
 #include "game/core/language_controller.h"
 #include "game/story/animated_item_controller.h"
 #include "game/story/keypoints.h"
+#include "game/story/cross_promo_manager.h"
 #include "game/story/load_scene_animation_controller.h"
 #include "game/story/loadscreen_image_and_text_manager.h"
 
@@ -216,6 +217,10 @@ void SetupLoadscreenSceneManager::StartStory(LoadSceneAnimationController* contr
   if (world()->scenes().activeSceneIndex() == 0 && controller->crossPromoPanel &&
       controller->crossPromoPanel->activeInHierarchy())
     return;  // the panel's continue button starts the story
+  if (world()->scenes().activeSceneIndex() == 0 && world()->FindObjectOfType<CrossPromoManager>()) {
+    controller->HoldForPromotion();  // the promotion dialog starts it when it is done
+    return;
+  }
   controller->StartAllAnimations();
 }
 

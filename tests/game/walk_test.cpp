@@ -5,6 +5,12 @@
 // preference store recorded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "tests/support/find_play.h"
 #include "tests/support/game_driver.h"
 #include "tests/support/story_play.h"
@@ -142,6 +148,103 @@ TEST(OneSceneAlone, TheStoryScreenWithNoLocationChosenOpensTheMapWithOneControll
   EXPECT_EQ(d["prefs"]["SessionsCount"], 1) << "one start, one session";
   EXPECT_EQ(PlayingSources(d), 1) << "the menu's tune alone";
   EXPECT_EQ(game.Finish(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The analytics events of a run's data folder, in order: name and reason.
+std::vector<std::string> LoggedEvents(const std::filesystem::path& data) {
+  std::vector<std::string> out;
+  std::ifstream in(data / "analytics.jsonl");
+  for (std::string line; std::getline(in, line);) {
+    const nlohmann::json e = nlohmann::json::parse(line, nullptr, false);
+    if (e.is_discarded()) continue;
+    std::string name = e.value("event", "");
+    if (e.contains("params") && e["params"].contains("Reason")) name += ":" + e["params"]["Reason"].get<std::string>();
+    out.push_back(name);
+  }
+  return out;
+}
+
+int CountOf(const std::vector<std::string>& events, const std::string& name) {
+  return static_cast<int>(std::count(events.begin(), events.end(), name));
+}
+
+// The shipped game puts each of its three one-time bonus dialogs in the way
+// of one move: leaving level 4 (the instant hint), level 7 (preview hints)
+// and the final story. Each promotes one of our games by its translated
+// name; "No, thanks" closes it and the same tap then moves on. After a
+// restart it never shows again.
+TEST(BonusDialogs, EachStandsInTheWayOnceAndNeverAgainAfterARestart) {
+  struct Case {
+    const char* dialog;
+    const char* scene;
+    const char* next;  // where the move goes once the dialog is out of the way
+    const char* shownKey;
+  };
+  const Case cases[] = {{"InstantHintBonusDialog", "europeWest", "LoadScreen", "isInstantHintBonusShown"},
+                        {"PhotoHintBonusDialog", "africa", "LoadScreen", "isPhotoHintBonusShown"},
+                        {"LastDialog", "LoadScreen", "MainMenu", "isLastDialogShown"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    testing_support::TempDir dir;
+    const std::string data = (dir.path() / "data").string();
+    const std::string dialogPath = std::string("DialogCanvas/") + c.dialog;
+    const bool story = std::string(c.scene) == "LoadScreen";
+    // Plays the scene to its move: the final story to its end, a location
+    // to its score dialog and its "Next".
+    auto reachTheMove = [&](GameDriver& game) {
+      game.Send("wait 1");
+      game.Dump();
+      if (story) {
+        ASSERT_TRUE(eng::testing::PassStory(game, c.next, 120, dialogPath)) << "the final story ends";
+        game.Send("wait 0.5");
+        game.Dump();
+        return;
+      }
+      if (std::string(c.scene) == "africa")
+        eng::testing::PlayPairScene(game);
+      else
+        eng::testing::PlayFindScene(game);
+      ASSERT_TRUE(game.TapObject("HUD/ScoreDialog/Panel/Next")) << "the score dialog is up";
+      game.Send("wait 1");
+      game.Dump();
+    };
+
+    for (int run = 0; run < 2; ++run) {
+      SCOPED_TRACE(run == 0 ? "the first run" : "after a restart");
+      GameDriver game(std::string(run == 0 ? "--fresh " : "") + "--fps 20 --scene " + c.scene + " --data-dir " + data);
+      reachTheMove(game);
+      const nlohmann::json* dialog = eng::testing::FindObject(game.last(), dialogPath);
+      if (run == 1) {
+        EXPECT_FALSE(dialog && (*dialog)["active"].get<bool>()) << "expected no " << c.dialog << " again";
+      } else {
+        ASSERT_TRUE(dialog && (*dialog)["active"].get<bool>()) << "expected " << c.dialog << " in the way";
+        EXPECT_EQ(game.last()["scene"]["name"], c.scene) << "the player stays while the dialog shows";
+        const nlohmann::json* title = eng::testing::FindObject(game.last(), dialogPath + "/Panel/Title");
+        ASSERT_NE(title, nullptr);
+        EXPECT_FALSE((*title).value("text", std::string()).empty()) << "the promoted game's name";
+        EXPECT_EQ(eng::testing::ClosePromotionDialog(game), c.dialog);
+        if (!story) ASSERT_TRUE(game.TapObject("HUD/ScoreDialog/Panel/Next")) << "back on the score dialog";
+      }
+      game.Send("wait 3");
+      EXPECT_EQ(game.Dump()["scene"]["name"], c.next) << "the move goes on";
+      EXPECT_EQ(game.last()["prefs"].value(c.shownKey, 0), 1) << c.shownKey;
+      EXPECT_EQ(game.Finish(), 0);
+    }
+    if (story) {
+      // The story screen hands over to the map without an interstitial,
+      // whether the last dialog stood in the way or not.
+      const std::vector<std::string> events = LoggedEvents(dir.path() / "data");
+      EXPECT_EQ(CountOf(events, "OpenLastDialog"), 1);
+      const int interstitials = static_cast<int>(std::count_if(events.begin(), events.end(), [](const std::string& e) {
+        return e.rfind("AdsNotShowing", 0) == 0 || e == "OpenInterstitial";
+      }));
+      EXPECT_EQ(interstitials, 0) << "expected no interstitial asked for";
+    }
+  }
 }
 
 }  // namespace

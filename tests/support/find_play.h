@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,77 @@ inline nlohmann::json BringIntoView(GameDriver& game, const nlohmann::json& dump
   return game.Dump();
 }
 
+// Goes through the first visit's tips of the first location as a new
+// player does: turns and closes the zoom tip, then uses what each tab of
+// the hint tutorial points at (the preview, closing its overlay; the hint;
+// the menu's article, closing it again) until no tip is left. Returns the
+// tips seen in order ("zoom" and the tabs' names), none on a later visit;
+// fails the test when a tip is still up after `maxSeconds`. `onTip`, when
+// given, sees each tip's name and a dump once it has grown in.
+inline std::vector<std::string> PassFirstPlayTips(
+    GameDriver& game, double maxSeconds = 60,
+    const std::function<void(const std::string&, const nlohmann::json&)>& onTip = {}) {
+  const std::string zoomTip = "HUD/ZoomInfoPanel", tips = "HUD/HintInfoPanel";
+  const std::vector<std::pair<std::string, std::string>> tabs = {{"PhotoHintPanel", "HUD/GuiPanel/Preview"},
+                                                                 {"HintPanel", "HUD/GuiPanel/Hint"},
+                                                                 {"WikiInfoPanel", "HUD/GuiPanel/MenuButton"}};
+  const auto active = [&game](const std::string& path) {
+    const nlohmann::json* o = FindObject(game.last(), path);
+    return o && (*o)["active"].get<bool>();
+  };
+  const auto tapAndWait = [&game](const std::string& path, double seconds) {
+    game.Dump();
+    const bool tapped = game.TapObject(path);
+    EXPECT_TRUE(tapped) << path << " should be on screen to tap";
+    game.Send("wait " + std::to_string(seconds));
+    return tapped;
+  };
+  std::vector<std::string> seen;
+  std::set<std::string> used;
+  constexpr double kStep = 0.25;
+  const auto see = [&](const std::string& tip) {
+    seen.push_back(tip);
+    if (!onTip) return;
+    game.Send("wait 0.6");  // the grow takes ten fixed steps
+    onTip(tip, game.Dump());
+  };
+  for (double t = 0; t <= maxSeconds; t += kStep) {
+    const nlohmann::json dump = game.Dump();
+    if (dump.is_discarded()) {
+      ADD_FAILURE() << "the game ended among the tips, after " << Joined(seen);
+      return seen;
+    }
+    const bool zoom = active(zoomTip);
+    if (zoom && used.insert("zoom").second) see("zoom");
+    for (const char* page : {"Next", "Close"}) {
+      const nlohmann::json* button = FindObject(dump, zoomTip + "/Card/" + page);
+      if (zoom && button && (*button)["active"].get<bool>() && button->value("interactable", false) &&
+          used.insert(page).second)
+        tapAndWait(zoomTip + "/Card/" + page, kStep);
+    }
+    bool tabUp = false;
+    for (const auto& [tab, button] : tabs) {
+      if (!active(tips + "/" + tab)) continue;
+      tabUp = true;
+      if (!used.insert(tab).second) continue;
+      see(tab);
+      tapAndWait(button, 1);
+      if (tab == "PhotoHintPanel") {
+        game.Dump();
+        if (active("HUD/photoHintBG")) tapAndWait("HUD/photoHintBG", kStep);
+      } else if (tab == "WikiInfoPanel") {
+        tapAndWait("HUD/ScrollMenuHolder/ScrollMenu/Frame/Wiki", 1);
+        tapAndWait("DialogCanvas/Wiki/Panel/Close", 1);
+      }
+    }
+    const bool done = dump["prefs"].value("HintInfoPanelShown", 0) >= 2 || !active(tips);
+    if (!zoom && !tabUp && done) return seen;
+    game.Send("wait " + std::to_string(kStep));
+  }
+  ADD_FAILURE() << "the first-play tips are still up after " << maxSeconds << " s; seen:" << Joined(seen);
+  return seen;
+}
+
 // Expects the store's record of a quick win of the location at build index
 // `build`: its `completions`, three stars, and the next location open.
 inline void ExpectQuickWinRecorded(const nlohmann::json& prefs, int build, int completions = 1) {
@@ -135,8 +208,7 @@ inline void ExpectWonWithThreeStarsAndMoveOn(GameDriver& game, const nlohmann::j
     EXPECT_TRUE(sizes.small.empty()) << "in the score dialog:" << Joined(sizes.small);
   }
   ExpectQuickWinRecorded(dump["prefs"], buildIndex);
-  ASSERT_TRUE(game.TapObject("HUD/ScoreDialog/Panel/Next"));
-  game.Send("wait 3");
+  ASSERT_TRUE(TapPassingPromotion(game, "HUD/ScoreDialog/Panel/Next"));
   EXPECT_NE(game.Dump()["scene"]["name"], scene) << "Next leaves the scene";
 }
 

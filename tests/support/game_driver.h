@@ -103,4 +103,43 @@ class GameDriver {
   int exitCode_ = -1;
 };
 
+// Dialogs that promote our other games stand in the way of some moves: the
+// controller's one-time bonus dialogs (after given locations, after the
+// final story) and the promotion dialog on its schedule (at the start, on
+// the map). Closes the one the last dump shows with its "No, thanks" or
+// "Later", as a player would; the name of the dialog closed, or "" when
+// none was up.
+inline std::string ClosePromotionDialog(GameDriver& game) {
+  static constexpr const char* kCloseButtons[][2] = {{"InstantHintBonusDialog", "Panel/Close"},
+                                                     {"PhotoHintBonusDialog", "Panel/Close"},
+                                                     {"LastDialog", "Panel/Close"},
+                                                     {"CrossPromoDialog", "Body/Later"}};
+  for (const auto& [name, button] : kCloseButtons) {
+    if (!game.TapObject(std::string("DialogCanvas/") + name + "/" + button)) continue;
+    game.Send("wait 0.7");
+    game.Dump();
+    return name;
+  }
+  return "";
+}
+
+// Taps `path` and waits `settle` seconds; when a promotion dialog stood in
+// the way, closes it and taps `path` again (each shows once). Whether the
+// tap found its object; `passed`, when given, gets the dialog's name or "".
+inline bool TapPassingPromotion(GameDriver& game, const std::string& path, float settle = 3,
+                                std::string* passed = nullptr) {
+  if (!game.TapObject(path)) return false;
+  game.Send("wait 1");
+  game.Dump();
+  const std::string closed = ClosePromotionDialog(game);
+  if (passed) *passed = closed;
+  if (closed.empty()) {
+    game.Send("wait " + std::to_string(settle - 1));
+    return true;
+  }
+  if (!game.TapObject(path)) return false;
+  game.Send("wait " + std::to_string(settle));
+  return true;
+}
+
 }  // namespace eng::testing

@@ -16,12 +16,18 @@ inline constexpr const char* kStoryPanelPath = "StoryCanvas/AnimationPanel";
 
 // Plays the story on the screen until scene `next` is active; false when
 // it is not reached within `maxSeconds` of game time (or the game ended).
-inline bool PassStory(GameDriver& game, const std::string& next, float maxSeconds = 120) {
+// A promotion dialog on the way is closed; with `stopAt` set, the story
+// ends as soon as the active object at that path shows (true).
+inline bool PassStory(GameDriver& game, const std::string& next, float maxSeconds = 120,
+                      const std::string& stopAt = "") {
   constexpr float kStep = 0.25f;
   for (float t = 0; t <= maxSeconds; t += kStep) {
     nlohmann::json d = game.Dump();
     if (d.is_discarded()) return false;
     if (d["scene"]["name"] == next) return true;
+    if (const nlohmann::json* o = stopAt.empty() ? nullptr : FindObject(d, stopAt); o && (*o)["active"].get<bool>())
+      return true;
+    if (!ClosePromotionDialog(game).empty()) continue;
     const nlohmann::json* panel = FindObject(d, kStoryPanelPath);
     if (panel && panel->contains("story")) {
       const nlohmann::json& story = (*panel)["story"];

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -17,7 +18,9 @@
 #include "game/story/gallery_games.h"
 #include "engine/ui/image.h"
 #include "tests/support/fake_device.h"
+#include "tests/support/game_driver.h"
 #include "tests/support/screen_list.h"
+#include "tests/support/temp_dir.h"
 
 namespace game {
 namespace {
@@ -71,7 +74,7 @@ class CrossPromoTest : public ::testing::Test {
 
 // The first start that may promote always does; later ones only once enough
 // starts or hours have passed, and each start held back counts one. The map
-// promotes on every visit.
+// keeps to the same schedule but does not count its visits as starts.
 TEST_F(CrossPromoTest, TheScheduleFollowsStartsAndHours) {
   struct Case {
     const char* what;
@@ -88,8 +91,11 @@ TEST_F(CrossPromoTest, TheScheduleFollowsStartsAndHours) {
       {"a later start too soon", 3, 1, 1, false, false, 2},
       {"a later start after enough starts", 3, 2, 1, false, true, 0},
       {"a later start after enough hours", 5, 0, 12, false, true, 0},
-      {"the map before the first start that may", 1, 0, 0, true, true, 0},
-      {"the map right after a promotion", 4, 0, 0, true, true, 0},
+      {"the map before the first start that may", 1, 0, 0, true, false, 0},
+      {"the map on the start that may, after the launch promoted", 2, 0, 0, true, false, 0},
+      {"the map right after a promotion", 4, 1, 0, true, false, 1},
+      {"the map once enough starts have passed", 4, 2, 1, true, true, 0},
+      {"the map once enough hours have passed", 3, 0, 12, true, true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -273,6 +279,8 @@ class PromoDialogTest : public testing_support::ScreenListTest {
 
 TEST_F(PromoDialogTest, TheMapShowsTheNextGameRemembersItAndOpensItsStorePage) {
   store.SetString("OpenedPromoIDs", "com.maker.alpha,");
+  store.SetInt("SessionsCount", 4);
+  store.SetInt("SessionsFromLastPromo", 2);
   OpenMap();
   ASSERT_EQ(Dialog()->currentPromoID(), B) << "the game not shown before comes first";
   EXPECT_TRUE(world().FindIncludingInactive("Promo/Body")->activeSelf()) << "the body shows";
@@ -294,6 +302,103 @@ TEST_F(PromoDialogTest, WithEveryGameInstalledTheMapShowsNoDialog) {
   EXPECT_EQ(Dialog()->currentPromoID(), "");
   EXPECT_FALSE(world().FindIncludingInactive("Promo")->activeSelf());
   EXPECT_TRUE(device.openedLinks.empty());
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+constexpr const char* kDialogBody = "DialogCanvas/CrossPromoDialog/Body";
+constexpr const char* kMoreGames = "PromoCanvas/LaunchPromo";
+constexpr const char* kStory = "StoryCanvas/AnimationPanel";
+
+bool ActiveIn(const nlohmann::json& dump, const char* path) {
+  const nlohmann::json* o = eng::testing::FindObject(dump, path);
+  return o && (*o)["active"].get<bool>();
+}
+
+// One start of the shipped game, and what it should show a second in.
+struct PromoStart {
+  const char* what;
+  bool fresh;
+  int counted;  // starts counted since the last promotion, seeded before the start; -1: as the last start left it
+  int hoursAgo;  // the last promotion's time, seeded with `counted`
+  bool dialog;
+  bool moreGames;
+  int countedAfter;
+};
+
+// The shipped launch scene and map, start after start on one data folder,
+// with the shipped remote defaults (the second start may promote; two starts
+// or twelve hours between promotions).
+class ShippedPromotion : public ::testing::Test {
+ protected:
+  // Runs the starts in order on `scene` (the launch when null): each shows
+  // the promotion or not, and Later closes a promotion shown; `check` then
+  // looks further at the start's first dump and at the game after Later.
+  void RunStarts(const char* scene, const std::vector<PromoStart>& starts,
+                 const std::function<void(const PromoStart&, const nlohmann::json&, eng::testing::GameDriver&)>& check) {
+    for (const PromoStart& s : starts) {
+      SCOPED_TRACE(s.what);
+      if (s.counted >= 0) Seed(s.counted, std::chrono::hours(s.hoursAgo));
+      eng::testing::GameDriver game(std::string(s.fresh ? "--fresh " : "") + "--fps 20 --device phone" +
+                                    (scene ? std::string(" --scene ") + scene : "") + " --data-dir " +
+                                    (dir.path() / "data").string());
+      game.Send("wait 1");
+      const nlohmann::json d = game.Dump();
+      ASSERT_FALSE(d.is_discarded());
+      EXPECT_EQ(ActiveIn(d, kDialogBody), s.dialog) << "expected " << (s.dialog ? "the" : "no") << " promotion";
+      EXPECT_EQ(d["prefs"].value("SessionsFromLastPromo", -1), s.countedAfter);
+      if (s.dialog) {
+        ASSERT_EQ(eng::testing::ClosePromotionDialog(game), "CrossPromoDialog");
+        EXPECT_FALSE(ActiveIn(game.last(), kDialogBody)) << "Later closes the dialog";
+      }
+      check(s, d, game);
+      EXPECT_EQ(game.Finish(), 0);
+    }
+  }
+  // Writes the schedule's stored values before the next start.
+  void Seed(int counted, std::chrono::hours ago) {
+    eng::SqlitePreferenceStore store(dir.path() / "data" / "prefs.sqlite");
+    store.SetInt("SessionsFromLastPromo", counted);
+    store.SetString("TimeFromLastPromo", FormatLocalDateTime(std::chrono::system_clock::now() - ago));
+    ASSERT_TRUE(store.Save());
+  }
+  testing_support::TempDir dir;
+};
+
+TEST_F(ShippedPromotion, TheLaunchPromotesOnItsScheduleBeforeTheStoryAndNeverBesideTheMoreGamesPanel) {
+  RunStarts(nullptr,
+            {{"the first start", true, -1, 0, false, false, 1},
+             {"the second, which shows the more-games panel instead", false, -1, 0, false, true, 0},
+             {"a later start too soon after the last promotion", false, 0, 1, false, false, 2},
+             {"a later start twelve hours on", false, 0, 13, true, false, 0}},
+            [](const PromoStart& s, const nlohmann::json& first, eng::testing::GameDriver& game) {
+              EXPECT_EQ(ActiveIn(first, kMoreGames), s.moreGames);
+              const nlohmann::json* story = eng::testing::FindObject(first, kStory);
+              ASSERT_NE(story, nullptr);
+              EXPECT_EQ((*story)["story"]["started"].get<bool>(), !s.dialog && !s.moreGames)
+                  << "the story starts at once unless a promotion or the panel stands before it";
+              if (!s.dialog) return;
+              EXPECT_TRUE((*eng::testing::FindObject(game.last(), kStory))["story"]["started"].get<bool>())
+                  << "closing the promotion starts the story";
+              EXPECT_EQ(game.last()["prefs"]["OpenedPromoIDs"], "com.hiddenatlas.lighthouse,");
+            });
+}
+
+// The launch scene counts each start it passes through (--scene) as the
+// game does; the map never counts its visits.
+TEST_F(ShippedPromotion, TheMapKeepsToTheScheduleSoItDoesNotPromoteOnEveryVisit) {
+  RunStarts("MainMenu",
+            {{"a fresh game", true, -1, 0, false, false, 1},
+             {"the second start, soon after the first", false, -1, 0, false, false, 0},
+             {"a start twelve hours on", false, 0, 13, true, false, 0},
+             {"the next start, soon after that promotion", false, -1, 0, false, false, 1}},
+            [](const PromoStart&, const nlohmann::json& first, eng::testing::GameDriver&) {
+              EXPECT_EQ(first["scene"]["name"], "MainMenu");
+            });
 }
 
 }  // namespace

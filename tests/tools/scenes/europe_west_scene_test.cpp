@@ -137,12 +137,16 @@ TEST_P(EuropeWestPlay, TwoPlaysReachThreeStarsAndRecordTheirGalleryAnimals) {
     EXPECT_FALSE(prefs.contains("tengmalms_owl_item")) << "the shelf never looks up the picture's spelling";
     if (p == 0) {
       EXPECT_FALSE(prefs.contains("tengmalm's_owl_item")) << "the owls are the second play's";
-      ASSERT_TRUE(game.TapObject("HUD/ScoreDialog/Panel/Replay"));
-      game.Send("wait 3");
+      // Leaving this location the first time, the controller offers the
+      // instant hint for one of our games, once.
+      std::string passed;
+      ASSERT_TRUE(eng::testing::TapPassingPromotion(game, "HUD/ScoreDialog/Panel/Replay", 3, &passed));
+      EXPECT_EQ(passed, "InstantHintBonusDialog") << "expected the instant hint's bonus dialog on the first move";
     }
   }
-  ASSERT_TRUE(game.TapObject("HUD/ScoreDialog/Panel/Next"));
-  game.Send("wait 3");
+  std::string passed;
+  ASSERT_TRUE(eng::testing::TapPassingPromotion(game, "HUD/ScoreDialog/Panel/Next", 3, &passed));
+  EXPECT_EQ(passed, "") << "the bonus dialog shows once";
   EXPECT_NE(game.Dump()["scene"]["name"], "europeWest") << "Next leaves the scene";
   EXPECT_EQ(game.Finish(), 0);
 }

@@ -218,10 +218,11 @@ TEST_P(NorthAmericaTexts, EveryTextIsAtLeastTwoAndAHalfMillimetresTall) {
   const std::string args = std::string("--fps 20 --scene northAmerica --device ") + GetParam() + " --data-dir '" +
                            data.path().string() + "'";
   {
-    // Past the first visit's zoom tip, so that misses count.
+    // Past the first visit's tips, so that misses count.
     eng::testing::GameDriver first("--fresh " + args);
     first.Send("wait 1");
     EXPECT_FALSE(first.Dump().is_discarded());
+    eng::testing::PassFirstPlayTips(first);
     EXPECT_EQ(first.Finish(), 0);
   }
   eng::testing::GameDriver game(args);
@@ -287,12 +288,13 @@ TEST(NorthAmericaRun, SixMissesBlackTheScreenOutAndCostThirtySeconds) {
   testing_support::TempDir data;
   const std::string dataDir = " --data-dir '" + data.path().string() + "'";
   {
-    // The first visit shows the zoom tip, during which no tap is wrong.
+    // The first visit shows the tips, during which no tap is wrong.
     eng::testing::GameDriver first("--fresh --fps 20 --scene northAmerica" + dataDir);
     first.Send("wait 1");
     const nlohmann::json shown = first.Dump();
     ASSERT_FALSE(shown.is_discarded());
     EXPECT_TRUE(shown["prefs"].contains("ZoomInfoWasShown")) << shown["prefs"].dump();
+    eng::testing::PassFirstPlayTips(first);
     EXPECT_EQ(first.Finish(), 0);
   }
   eng::testing::GameDriver game("--fps 20 --scene northAmerica" + dataDir);

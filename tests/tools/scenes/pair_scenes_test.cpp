@@ -202,8 +202,13 @@ TEST_P(PairPlay, EveryPairIsFoundByTwoTapsAndTheDialogLeadsOn) {
   for (const std::string& animal : where.animals)
     EXPECT_EQ(prefs.value(animal + "_item", 0), 1) << animal << " is recorded for the gallery";
 
-  ASSERT_TRUE(game.TapObject("HUD/ScoreDialog/Panel/Next"));
-  game.Send("wait 3");
+  // Leaving the location the remote values name, the controller offers
+  // preview hints for one of our games first.
+  constexpr int kPreviewBonusLevel = 7;  // the shipped default of that remote value
+  std::string passed;
+  ASSERT_TRUE(eng::testing::TapPassingPromotion(game, "HUD/ScoreDialog/Panel/Next", 3, &passed));
+  EXPECT_EQ(passed, where.buildIndex - 1 == kPreviewBonusLevel ? "PhotoHintBonusDialog" : "")
+      << "expected the preview hints' bonus dialog after level 7 alone";
   dump = game.Dump();
   EXPECT_NE(dump["scene"]["name"], where.name) << "Next leaves the scene";
   EXPECT_EQ(game.Finish(), 0);
