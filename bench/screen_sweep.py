@@ -173,6 +173,10 @@ class Sweep:
         game = self.open(scene, screen)
         try:
             d = self.check(game, label, shots)
+            # The first visit's tips stand over the scene until passed; the
+            # menu is checked on the scene as it plays after them.
+            if scene in LOCATIONS:
+                hg.pass_first_play_tips(game)
             if scene in LOCATIONS and game.find(MENU_BUTTON):
                 self.visit_menu(game, label, shots)
             if scene == "northAmerica":
