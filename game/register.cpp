@@ -60,6 +60,7 @@
 #include "game/story/setup_loadscreen_scene_manager.h"
 #include "game/ui/dialog_panel_manager.h"
 #include "game/ui/panel_fade_animation_script.h"
+#include "game/ui/panel_resizers.h"
 #include "game/ui/rate_panel_manager.h"
 #include "game/ui/hint_bonus_panel_manager.h"
 #include "game/ui/suggest_dialog_manager.h"
@@ -172,6 +173,13 @@ void RegisterGameComponents() {
   r.Register<EndGame>();
   r.Register<EndScreenController>();
   r.Register<AddToScoreScript>();
+
+  // Fitting the panels to the screen, and again when it changes.
+  r.Register<GUIPanelResizer>();
+  r.Register<PopupMenuPanelResizer>();
+  r.Register<BorderResiser>();
+  r.Register<EndScreenResiser>();
+  r.Register<HolderResizer>();
 
   // The first-play tips: the zoom tip and the hint tutorial.
   r.Register<ZoomInfoManager>();

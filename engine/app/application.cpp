@@ -147,6 +147,7 @@ bool Application::Start() {
   config.height = profile.height;
   config.dpi = options_.device.empty() ? 0 : profile.dpi;  // 0: the display's own density
   config.hasMouse = !touch;
+  config.followWindow = options_.device.empty() || options_.device == "desktop";
   if (options_.headless) {
     auto h = std::make_unique<HeadlessPlatform>();
     headless_ = h.get();
@@ -442,6 +443,21 @@ bool Application::RunCommand(const ScriptCommand& c) {
                          : c.text == "close"  ? local->CloseInterstitial()
                                               : false;
       if (!ended) LogError("script line {}: 'ad {}' ended no open ad (expected finish|skip|close)", c.line, c.text);
+      Frame(frameDt_, {});
+      break;
+    }
+    case CommandKind::Screen: {
+      // As a rotation or a resized window: the screen changes between two frames.
+      DeviceProfile screen;
+      ParseDeviceProfile(c.text, screen);  // the script reader let only a screen through
+      if (!headless_ || !headless_->Resize(screen.width, screen.height, screen.dpi)) {
+        LogError("script line {}: the screen cannot become {}", c.line, c.text);
+        break;
+      }
+      const PixelSize size = platform_->ScreenSize();
+      Screen::Set(size.width, size.height, platform_->Dpi());
+      device_->SetScreenSize(size.width, size.height);
+      device_->SetDpi(platform_->Dpi());
       Frame(frameDt_, {});
       break;
     }

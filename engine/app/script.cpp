@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/base/math.h"
+#include "engine/services/device.h"
 
 namespace eng {
 namespace {
@@ -30,6 +31,7 @@ const Spec kSpecs[] = {
     {"key", CommandKind::Key, 0, true, "key NAME"},
     {"focus", CommandKind::Focus, 0, true, "focus lost|gained"},
     {"ad", CommandKind::Ad, 0, true, "ad finish|skip|close"},
+    {"screen", CommandKind::Screen, 0, true, "screen phone|tablet|desktop|WxH@DPI"},
     {"screenshot", CommandKind::Screenshot, 0, true, "screenshot FILE.png"},
     {"dump", CommandKind::Dump, 0, true, "dump FILE.json|-"},
     {"monkey", CommandKind::Monkey, 1, false, "monkey EVENTS"},
@@ -99,6 +101,10 @@ std::optional<ScriptCommand> ParseScriptLine(const std::string& raw, int lineNum
   }
   if (cmd.kind == CommandKind::Pinch && (cmd.numbers[2] <= 0 || cmd.numbers[3] <= 0)) {
     error = fmt::format("line {}: pinch distances must be more than 0 ('{}')", lineNumber, spec->usage);
+    return std::nullopt;
+  }
+  if (DeviceProfile unused; cmd.kind == CommandKind::Screen && !ParseDeviceProfile(cmd.text, unused)) {
+    error = fmt::format("line {}: '{}' is no screen (expected '{}')", lineNumber, cmd.text, spec->usage);
     return std::nullopt;
   }
   if (cmd.kind == CommandKind::Focus && cmd.text != "lost" && cmd.text != "gained") {

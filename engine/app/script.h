@@ -14,7 +14,7 @@
 namespace eng {
 
 enum class CommandKind {
-  Wait, Frames, Tap, Down, Move, Up, Drag, Pinch, Wheel, Key, Focus, Ad, Screenshot, Dump, Monkey, Quit
+  Wait, Frames, Tap, Down, Move, Up, Drag, Pinch, Wheel, Key, Focus, Ad, Screen, Screenshot, Dump, Monkey, Quit
 };
 
 // Limits a script is held to, so that a slip ("frames 3e9") or a stream that

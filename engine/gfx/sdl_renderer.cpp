@@ -245,6 +245,29 @@ void SdlRenderer::Init(PixelSize offscreen) {
   }
 }
 
+bool SdlRenderer::SetOffscreenSize(PixelSize size) {
+  SDL_Renderer* r = impl_->r();
+  if (!r || size.width <= 0 || size.height <= 0) return false;
+  SDL_Texture* target =
+      SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, size.width, size.height);
+  if (!target || SDL_SetRenderTarget(r, target) != 0) {
+    LogWarning("renderer: no offscreen target of {}x{} ({}); drawing as before", size.width, size.height,
+               SDL_GetError());
+    if (target) SDL_DestroyTexture(target);
+    if (impl_->target) SDL_SetRenderTarget(r, impl_->target);
+    return false;
+  }
+  if (impl_->target) SDL_DestroyTexture(impl_->target);
+  impl_->target = target;
+  impl_->offscreen = size;
+  // The frame keeps the old size: draws go through SDL into the target.
+  impl_->frame = nullptr;
+  SDL_SetTextureBlendMode(target, SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(target, SDL_ScaleModeLinear);
+  SDL_RenderSetClipRect(r, nullptr);
+  return true;
+}
+
 SdlRenderer::~SdlRenderer() { Release(); }
 
 bool SdlRenderer::ok() const { return impl_->ok; }

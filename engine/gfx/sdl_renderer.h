@@ -82,6 +82,13 @@ class SdlRenderer final : public Renderer {
   // the accelerated way where only the software renderer runs.
   void SetWholePixelCopies(bool on);
 
+  // From now on draws into an offscreen target of `size` pixels (made
+  // again at each call), which OutputSize, ReadPixels and Present use;
+  // textures made before stay valid. The headless runner's way to change
+  // its screen mid-run. False (one warning line) when no such target can
+  // be made; the renderer then draws as before.
+  bool SetOffscreenSize(PixelSize size);
+
   // Destroys every texture's backend handle and the SDL renderer now;
   // textures still held elsewhere stay valid and draw nothing.
   void Release();

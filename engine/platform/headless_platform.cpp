@@ -76,6 +76,12 @@ PixelSize HeadlessPlatform::ScreenSize() const {
   return impl_->renderer->OutputSize();
 }
 
+bool HeadlessPlatform::Resize(int width, int height, float dpi) {
+  if (!impl_->renderer || !impl_->renderer->SetOffscreenSize({width, height})) return false;
+  if (dpi > 0) impl_->config.dpi = dpi;
+  return true;
+}
+
 float HeadlessPlatform::Dpi() const { return impl_->config.dpi > 0 ? impl_->config.dpi : 160.0f; }
 
 bool HeadlessPlatform::HasMouse() const { return impl_->config.hasMouse; }

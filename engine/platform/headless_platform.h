@@ -31,6 +31,9 @@ class HeadlessPlatform final : public Platform {
 
   // Queues an event for the next PollEvents.
   void Inject(const InputEvent& event);
+  // The screen becomes `width` x `height` pixels at `dpi` (not positive:
+  // the density stays); false (one warning line) when it cannot.
+  bool Resize(int width, int height, float dpi);
   // Moves the clock forward (negative values are ignored).
   void Advance(double seconds);
   const std::string& title() const;

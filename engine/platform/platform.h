@@ -24,6 +24,9 @@ struct PlatformConfig {
   float windowScale = 0;           // window pixels per game pixel; 0 = fit the desktop, at most 1
   bool vsync = true;
   bool hasMouse = true;            // false for touch-only device profiles
+  // The game's screen becomes the window's size when the window is resized
+  // (a desktop window); otherwise the profile's screen is shown scaled.
+  bool followWindow = false;
 };
 
 class Platform {

@@ -148,6 +148,21 @@ struct SdlPlatform::Impl {
     SDL_UpdateWindowSurface(window);
   }
 
+  // A desktop window draws at its own size once resized, so the game lays
+  // itself out for it. The software fallback keeps drawing into its frame
+  // of the first size, shown scaled: its renderer cannot change surfaces.
+  // `size` is the window's new size, which the renderer's output reaches
+  // only later.
+  void FollowWindow(PixelSize size) {
+    if (!config.followWindow || !renderer || frame) return;
+    const PixelSize drawable = size;
+    if (drawable.width <= 0 || drawable.height <= 0) return;
+    if (drawable.width == config.width && drawable.height == config.height) return;
+    if (!renderer->SetOffscreenSize(drawable)) return;
+    config.width = drawable.width;
+    config.height = drawable.height;
+  }
+
   Letterbox Fit() const {
     PixelSize w;
     if (window) SDL_GetWindowSize(window, &w.width, &w.height);
@@ -236,10 +251,12 @@ void SdlPlatform::PollEvents(std::vector<InputEvent>& out) {
         out.push_back(InputEvent::Simple(InputEventType::Quit));
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          impl_->FollowWindow({e.window.data1, e.window.data2});
           out.push_back(InputEvent::Resized(e.window.data1, e.window.data2));
-        else if (std::optional<bool> with = impl_->focus.Take(e.window.event))
+        } else if (std::optional<bool> with = impl_->focus.Take(e.window.event)) {
           out.push_back(InputEvent::Simple(*with ? InputEventType::FocusGained : InputEventType::FocusLost));
+        }
         break;
       case SDL_APP_WILLENTERBACKGROUND:
       case SDL_APP_DIDENTERFOREGROUND:

@@ -5,6 +5,8 @@
 #include "engine/core/screen.h"
 #include "engine/core/world.h"
 
+#include <nlohmann/json.hpp>
+
 namespace eng {
 
 void Canvas::DeclareFields(FieldList<Canvas>& f) {
@@ -81,6 +83,13 @@ std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
   };
   std::stable_sort(out.begin(), out.end(), [&](Canvas* a, Canvas* b) { return key(a) < key(b); });
   return out;
+}
+
+void Canvas::Describe(nlohmann::json& entry) const {
+  if (!isRootCanvas()) return;
+  const std::vector<Canvas*> order = RootCanvasesInDrawOrder();
+  const auto at = std::find(order.begin(), order.end(), this);
+  if (at != order.end()) entry["drawOrder"] = at - order.begin();
 }
 
 }  // namespace eng

@@ -38,6 +38,9 @@ class Canvas : public Component {
 
   // Every enabled root canvas in drawing order (back to front).
   static std::vector<Canvas*> RootCanvasesInDrawOrder();
+  // A root canvas shows its place in the drawing order: "drawOrder" (0
+  // drawn first), so that scripts know what covers what.
+  void Describe(nlohmann::json& entry) const override;
 
  protected:
   void Awake() override { Refresh(); }

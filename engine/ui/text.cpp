@@ -259,6 +259,13 @@ void Text::Describe(nlohmann::json& entry) const {
   entry["text"] = text_;
   // What a reader sees: the screen pixels per em of the last drawing.
   if (renderedPixelSize_ > 0) entry["textPx"] = renderedPixelSize_;
+  // A text that loses lines, or does not fit where it is kept to its
+  // rectangle, is cut: scripts check every screen for it. One that may run
+  // past its rectangle is drawn whole.
+  if (!text_.empty()) {
+    const TextLayout& lines = layout();
+    if (lines.fontFound && (lines.truncated || !lines.fits)) entry["cut"] = true;
+  }
 }
 
 }  // namespace eng

@@ -69,7 +69,20 @@ void GUIParameters::Awake() {
   InitGUIParameters();
 }
 
-void GUIParameters::Update() { Recheck(); }
+void GUIParameters::Update() {
+  MeasureAgainIfChanged();
+  Recheck();
+}
+
+bool GUIParameters::MeasureAgainIfChanged() {
+  const eng::Device& device = eng::Services::device();
+  const float dpi = device.Dpi() > 0 ? device.Dpi() : kFallbackDpi;
+  if (static_cast<float>(device.ScreenWidth()) == screenWidth_ &&
+      static_cast<float>(device.ScreenHeight()) == screenHeight_ && dpi == dpi_)
+    return false;
+  InitGUIParameters();
+  return true;
+}
 
 void GUIParameters::InitGUIParameters() {
   // On Android the density came from the display metrics through the

@@ -7,9 +7,10 @@
 // reads the values from it instead of measuring again: the height of the
 // in-scene button panel, the factor from the panel artwork's design units to
 // pixels (ASPECT), the rows of the task word panel, the zoom limit of scenes
-// and the text sizes. A later change of orientation or window size does not
-// recompute them; Recheck() only keeps a desktop window from shrinking below
-// 640 x 480.
+// and the text sizes. A change of orientation, window size or density
+// measures again (MeasureAgainIfChanged, every frame and whenever a panel
+// resizer asks), so panels laid out after it fit the new screen; Recheck()
+// keeps a desktop window from shrinking below 640 x 480.
 #pragma once
 
 #include <string>
@@ -129,6 +130,9 @@ class GUIParameters : public eng::Component, public ScreenMetricsApi {
 
   // Measures the screen and derives every value; runs when the component is created.
   void InitGUIParameters();
+  // Measures again when the device's screen size or density differs from
+  // the last measure; true if it did.
+  bool MeasureAgainIfChanged();
   // The window-size guard: a window (not full screen) narrower than 640 or
   // lower than 480 pixels grows to at least that. Runs every frame; asks the
   // window each time, so a switch between window and full screen counts.

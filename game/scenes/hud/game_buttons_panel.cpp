@@ -29,7 +29,10 @@ void GameButtonsPanel::Start() {
   StartHints();
 }
 
-void GameButtonsPanel::Update() { UpdateHints(); }
+void GameButtonsPanel::Update() {
+  UpdateHints();
+  if (dialogScreen_ != ScreenShape::Current() && OpenPanelDialog()) FitOpenDialog();
+}
 
 int GameButtonsPanel::CurrentBuildIndex() const {
   if (const eng::Scene* own = gameObject()->scene(); own && own->buildIndex() >= 0) return own->buildIndex();

@@ -19,6 +19,7 @@
 #include "engine/core/operations.h"
 #include "engine/core/routine.h"
 #include "game/core/interfaces.h"
+#include "game/ui/panel_resizers.h"
 
 namespace eng {
 class ScrollRect;
@@ -272,6 +273,11 @@ class GameButtonsPanel : public eng::Component,
   void OpenPanelAt(const std::string& path) { OpenPanel(DialogAt(path, "OpenPanel")); }
   void BackButtonAt(const std::string& path) { BackButton(DialogAt(path, "BackButton")); }
 
+  // Keeps the open dialog's "Panel" whole on the screen it was opened on,
+  // and again after the screen changes.
+  void FitOpenDialog();
+  ScreenShape dialogScreen_;
+
   // Dialogs opened and not yet closed, the last on top.
   std::vector<eng::Ref<eng::GameObject>> openDialogs_;
   // Dialogs fading out, each with the routine that hides it.
@@ -281,7 +287,6 @@ class GameButtonsPanel : public eng::Component,
   };
   std::vector<Closing> closing_;
   eng::RoutineHandle moveRoutine_;
-  float holderX_ = 0;  // the holder's world x at set-up
 };
 
 }  // namespace game

@@ -31,6 +31,7 @@
 #include "game/scenes/find/end_game.h"
 #include "game/scenes/find/gui_parameters.h"
 #include "game/ui/panel_fade_animation_script.h"
+#include "game/ui/panel_resizers.h"
 
 namespace game {
 namespace {
@@ -77,17 +78,24 @@ void GameButtonsPanel::SetUpMenu() {
                   gameObject()->Path());
     return;
   }
-  // Without the screen metrics (a scene tried on its own) the panel's
-  // height is the panel's own.
-  const GUIParameters* metrics = world()->FindObjectOfType<GUIParameters>(true);
-  const float panelHeight = metrics ? metrics->MainPanelHeight() : rect().size().y * rect().lossyScale().y;
-  if (eng::GameObject* holder = HolderOf(*menu)) {
-    const eng::Vec3 at = holder->rect().position();
-    holder->rect().SetPosition({at.x, panelHeight * 0.5f, at.z});
-    holderX_ = at.x;
-  }
   startPos = menu->rect().position();
-  needPos = {startPos.x, panelHeight * 0.5f, 0};
+  // The holder's place is its resizer's, which keeps it at the panel's
+  // middle through screen changes; a scene that gave the holder none gets
+  // one. The menu stands open at the holder's own place.
+  if (eng::GameObject* holder = HolderOf(*menu)) {
+    auto* resizer = holder->GetComponent<PopupMenuPanelResizer>();
+    if (!resizer) resizer = holder->AddComponent<PopupMenuPanelResizer>();
+    resizer->InitPopupMenuPanelResizer();
+    startPos = menu->rect().position();
+    const eng::Vec3 at = holder->rect().position();
+    needPos = {at.x, at.y, 0};
+  } else {
+    // Without the screen metrics (a scene tried on its own) the panel's
+    // height is the panel's own.
+    const GUIParameters* metrics = world()->FindObjectOfType<GUIParameters>(true);
+    const float panelHeight = metrics ? metrics->MainPanelHeight() : rect().size().y * rect().lossyScale().y;
+    needPos = {startPos.x, panelHeight * 0.5f, 0};
+  }
   hasMenuPositions = true;
 }
 
@@ -125,15 +133,19 @@ eng::Routine GameButtonsPanel::MoveScrollBar(eng::Vec3 /*toPosition: the Animato
 bool GameButtonsPanel::MenuStandsOpen() {
   eng::GameObject* menu = scrollMenu.get();
   if (!menu || !hasMenuPositions || moveScrollBar) return false;
-  // A window resized since set-up moved the holder with its canvas: it
-  // goes back to its height above the bottom, and the open place follows
-  // it sideways.
+  // The open place is wherever the holder's resizer placed the holder
+  // for the current screen.
   if (eng::GameObject* holder = HolderOf(*menu)) {
     const eng::Vec3 at = holder->rect().position();
-    if (at.y != needPos.y) holder->rect().SetPosition({at.x, needPos.y, at.z});
-    needPos.x = startPos.x + (at.x - holderX_);
+    needPos = {at.x, at.y, needPos.z};
   }
   return eng::Vec3::Distance(menu->rect().position(), needPos) < kOpenTolerance;
+}
+
+void GameButtonsPanel::FitOpenDialog() {
+  dialogScreen_ = ScreenShape::Current();
+  if (eng::GameObject* dialog = OpenPanelDialog())
+    if (const eng::GameObject* content = dialog->Find("Panel")) FitDialogOnScreen(*dialog, *content);
 }
 
 void GameButtonsPanel::closeMenuIfNeeded() {
@@ -169,6 +181,7 @@ void GameButtonsPanel::OpenPanel(eng::GameObject* OpenGO) {
   // The menu entry has done its work; the dialog covers the menu.
   closeMenuIfNeeded();
   OpenGO->SetActive(true);
+  FitOpenDialog();
 
   if (OpenGO->name() == "Wiki" && pref::HintInfoPanelShown.Get() <= 1 && world()->Find("HintInfoPanel")) {
     // The first scene's tutorial waited for the player to open the article.

@@ -24,6 +24,8 @@ TEST(Script, EveryCommandParsesWithItsArguments) {
       {"wheel -1", CommandKind::Wheel, {-1}, ""},
       {"key Escape", CommandKind::Key, {}, "Escape"},
       {"focus lost", CommandKind::Focus, {}, "lost"},
+      {"screen tablet", CommandKind::Screen, {}, "tablet"},
+      {"screen 3200x600@160", CommandKind::Screen, {}, "3200x600@160"},
       {"screenshot out/a.png", CommandKind::Screenshot, {}, "out/a.png"},
       {"dump -", CommandKind::Dump, {}, "-"},
       {"monkey 2000", CommandKind::Monkey, {2000}, ""},
@@ -70,6 +72,10 @@ TEST(Script, MalformedLinesNameTheLineAndTheExpectedForm) {
       {"pinch 1 1 10 20 -1", "line 4: expected SECONDS from 0 to 86400"},
       {"pinch 1 1 0 10 1", "pinch distances must be more than 0"},
       {"focus maybe", "expected 'focus lost' or 'focus gained'"},
+      {"screen watch", "'watch' is no screen"},
+      {"screen 0x600@160", "'0x600@160' is no screen"},
+      {"screen 20000x600@160", "'20000x600@160' is no screen"},
+      {"screen", "expected 'screen phone|tablet|desktop|WxH@DPI'"},
       {"quit now", "expected 'quit'"},
   };
   for (const auto& c : cases) {

@@ -129,6 +129,27 @@ TEST_F(UiTextTest, TruncateDropsLinesThatDoNotFitAndOverflowKeepsThem) {
   EXPECT_LT(lit.y, 60 - line) << "the extra lines hang below the rectangle";
 }
 
+TEST_F(UiTextTest, TheDumpMarksATextThatDoesNotFitItsRectangle) {
+  Text* t = AddText("x", {10, 60, 150, 10});
+  const float line = t->preferredHeight();
+  t->rect().SetSizeDelta({150, line * 1.5f});
+  struct Case {
+    const char* text;
+    VerticalOverflow vertical;
+    bool cut;
+  } cases[] = {{"one line", VerticalOverflow::Truncate, false},
+               {"first\nsecond", VerticalOverflow::Truncate, true},
+               {"first\nsecond", VerticalOverflow::Overflow, false},  // drawn whole, past its box
+               {"", VerticalOverflow::Truncate, false}};
+  for (const Case& c : cases) {
+    t->SetText(c.text);
+    t->verticalOverflow = c.vertical;
+    nlohmann::json entry;
+    t->Describe(entry);
+    EXPECT_EQ(entry.value("cut", false), c.cut) << "'" << c.text << "'";
+  }
+}
+
 TEST_F(UiTextTest, RasterisesAtTheScreenSizeSoItStaysSharp) {
   Text* t = AddText("Sharp text", {5, 5, 90, 60});
   eng::Image shot = Shot();

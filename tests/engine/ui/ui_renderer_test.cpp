@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/ui/alpha_group.h"
 #include "engine/ui/image.h"
 #include "tests/support/ui_draw_fixture.h"
@@ -132,6 +134,18 @@ TEST_F(UiRendererTest, LaterSiblingsAndChildrenCoverEarlierOnes) {
   EXPECT_TRUE(Near(Shot().At(10, 10), kRed)) << "a canvas sorted lower is drawn first";
   second->sortingOrder = 1;
   EXPECT_TRUE(Near(Shot().At(10, 10), kWhite)) << "one sorted higher on top";
+
+  // The dump tells scripts the same order.
+  for (int order : {-1, 1}) {
+    second->sortingOrder = order;
+    nlohmann::json entry;
+    second->Describe(entry);
+    EXPECT_EQ(entry.value("drawOrder", -1), order < 0 ? 0 : 1) << "sorted " << order;
+  }
+  GameObject* inner = world().CreateObject("Inner", top);
+  nlohmann::json innerEntry;
+  inner->AddComponent<Canvas>()->Describe(innerEntry);
+  EXPECT_FALSE(innerEntry.contains("drawOrder")) << "a nested canvas draws within its root's turn";
 }
 
 TEST_F(UiRendererTest, ATiltedElementIsDrawnNarrowedAroundItsPivot) {

@@ -258,16 +258,22 @@ TEST_F(GUIParametersTest, RecomputingTheDerivedValuesUsesTheSceneValues) {
   EXPECT_EQ(p->ASPECT(), 4.0f);
 }
 
-TEST_F(GUIParametersTest, ValuesStayAsMeasuredWhenTheScreenChanges) {
+TEST_F(GUIParametersTest, ValuesAreMeasuredAgainWhenTheScreenChanges) {
   FakeWindow window;
   GUIParameters::SetWindow(&window);
   GUIParameters* p = Measure(kPhone);
+  EXPECT_FALSE(p->MeasureAgainIfChanged()) << "the same screen";
   device.screen = {600, 400, 320};
   window.size = {600, 400};
   Frames(1);
-  EXPECT_EQ(p->ScreenWidth(), 1280.0f);
-  EXPECT_EQ(p->MainPanelHeight(), 150.75f) << "measured once, at set-up";
+  EXPECT_EQ(p->ScreenWidth(), 600.0f);
+  EXPECT_EQ(p->MainPanelHeight(), 83.75f) << "measured again for the new screen";
   EXPECT_FALSE(p->IsTablet());
+  device.screen = {2048, 1536, 264};
+  EXPECT_TRUE(p->MeasureAgainIfChanged());
+  EXPECT_TRUE(p->IsTablet()) << "a changed device profile: a tablet now";
+  EXPECT_EQ(p->MainPanelHeight(), 286.0f);
+  device.screen = {600, 400, 320};
   ASSERT_EQ(window.requests.size(), 1u) << "the per-frame guard resizes the window";
   EXPECT_EQ(window.requests[0], (FakeWindow::Request{640, 480, false}));
   Frames(2);
