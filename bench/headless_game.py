@@ -31,6 +31,8 @@ PROMOTION_CLOSE = [
     "DialogCanvas/LastDialog/Panel/Close",
     "DialogCanvas/CrossPromoDialog/Body/Later",
 ]
+# The rate prompt's "Later" (it asks after every few finished scenes).
+RATE_LATER = "DialogCanvas/RateDialog/Panel/Later"
 # The map's location buttons, N = 1 .. 13, in the row that scrolls sideways.
 MAP_ROW = "Canvas/SelectLevelScrollView"
 # The drawn ads of the game's own network: the panel's canvas (its dump
@@ -171,6 +173,31 @@ class Game:
                 self.dump()
                 return True
         return False
+
+    def pass_rate_prompt(self):
+        """Answers the rate prompt the last dump shows with "Later", as a
+        player who would rather play on; whether it was up."""
+        if not self.active(RATE_LATER):
+            return False
+        x, y = self.centre(RATE_LATER)
+        self.send(f"tap {x} {y}")
+        self.send("wait 0.7")
+        self.dump()
+        return True
+
+    def leave_score_dialog(self, button="Next"):
+        """Leaves the score dialog by its `button` ("Next", "Map", "Replay")
+        as a player would: answers the rate prompt "Later" when it asks,
+        closes a one-time bonus dialog that stands in the way and taps again,
+        then passes the interstitial that may follow. Which ad was shown (see
+        pass_ad); last is the dump after it."""
+        self.dump()
+        self.pass_rate_prompt()
+        path = f"HUD/ScoreDialog/Panel/{button}"
+        self.tap(path)
+        if self.close_promotion():
+            self.tap(path)
+        return self.pass_ad()
 
     def pass_story(self, scene, max_seconds=120.0, step=0.25):
         """Taps through the story screen (the middle of the screen, whenever it

@@ -84,6 +84,15 @@ def run_play(exe, device):
     return peak
 
 
+def leave(game, button, scene):
+    """Leaves the score dialog by `button` as a player would (past the rate
+    prompt, a bonus dialog and an ad) and checks that `scene` follows."""
+    game.leave_score_dialog(button)
+    game.send("wait 1")
+    if game.dump()["scene"]["name"] != scene:
+        raise RuntimeError(f"{button} led to {game.last['scene']['name']}, not {scene}")
+
+
 def run_walk(exe, device="phone"):
     first = None
 
@@ -111,20 +120,20 @@ def run_walk(exe, device="phone"):
         game.pass_story("northAmerica")
         game.send("wait 1")
         play_find_scene(game)
-        game.tap("HUD/ScoreDialog/Panel/Map", scene="MainMenu")
+        leave(game, "Map", "MainMenu")
         report("northAmerica played, then the map")
         open_location(map_button(2), "southAmerica")
         for location in ("southAmerica", "arctic", "europeWest", "europeEast"):
             game.pass_story(location)
             play_location(game, location)
             if location != "europeEast":
-                game.tap("HUD/ScoreDialog/Panel/Next", scene="LoadScreen")
-        game.tap("HUD/ScoreDialog/Panel/Map", scene="MainMenu")
+                leave(game, "Next", "LoadScreen")
+        leave(game, "Map", "MainMenu")
         report("the next four locations played, then the map")
         open_location(map_button(1), "northAmerica")
         game.send("wait 1")
         play_find_scene(game)
-        game.tap("HUD/ScoreDialog/Panel/Map", scene="MainMenu")
+        leave(game, "Map", "MainMenu")
         report("northAmerica played again, then the map")
         game.finish()
 

@@ -84,12 +84,9 @@ def main():
                 break
             print(f"{name}: played ({found})", flush=True)
             if i + 1 < len(locations):
-                game.tap("HUD/ScoreDialog/Panel/Next")
-                if game.close_promotion():  # a one-time bonus dialog stood in the way
-                    game.tap("HUD/ScoreDialog/Panel/Next")
-                # An interstitial may stand between the dialog and the story:
-                # the player closes it by its drawn button once it is out.
-                if game.pass_ad():
+                # The rate prompt, a one-time bonus dialog and an
+                # interstitial may stand between the dialog and the story.
+                if game.leave_score_dialog("Next"):
                     ads_shown += 1
                 if ad_open(game):
                     faults.append(f"{name}: the ads manager still holds an ad after its panel closed")
