@@ -104,6 +104,13 @@ class AppController : public eng::Component,
   float savedFixedDeltaTime = 0.05f;
   // True from a focus loss until focus comes back: the game stands still.
   bool IsAway() const { return away_; }
+  // Holds game time (every scene clock, scaled wait, tween and fixed step)
+  // while a panel covers the scene, as the focus loss does; each hold is
+  // given back by its holder with HoldGameTime(false). Game time runs
+  // again once no hold is left and the game has the focus.
+  void HoldGameTime(bool hold);
+  // Holds taken and not yet given back.
+  int GameTimeHolds() const { return timeHolds_; }
 
   int LevelToLoad() const { return levelToLoad; }
 
@@ -295,6 +302,9 @@ class AppController : public eng::Component,
   // error line when the store does not keep it.
   static void TestPreferenceStore();
   bool away_ = false;
+  int timeHolds_ = 0;
+  // Time scale 0 while away or held, else 1.
+  void ApplyTimeScale();
   // Makes or reuses the rate dialog and opens it (CheckRateDialog's open).
   void OpenRatePrompt();
   bool duplicate_ = false;  // a second controller, destroyed at the end of its first frame

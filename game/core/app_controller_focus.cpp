@@ -8,6 +8,9 @@
 // saved, for a phone may end a game it keeps in the background. Coming back
 // restores the frame timing that was in force. A second loss while away
 // changes nothing: it would save the idle timing as the one to restore.
+// A panel that covers the scene (the game gallery) holds game time the same
+// way; the time scale answers to both, so coming back while the panel is
+// still open keeps the scene's clocks where they stand.
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/audio.h"
@@ -38,23 +41,36 @@ void AppController::OnApplicationFocus(bool focusStatus) {
   if (focusStatus) {
     eng::Time::SetTargetFrameRate(savedTragetFrameRate >= kLowestRestoredFrameRate ? savedTragetFrameRate
                                                                                     : kFrameRate);
-    eng::Time::SetTimeScale(1);
     eng::Time::SetFixedDeltaTime(savedFixedDeltaTime);
     if (away_ && audio) audio->ResumeAll();
     away_ = false;
+    ApplyTimeScale();
   } else if (!away_) {
     away_ = true;
     savedTragetFrameRate = eng::Time::targetFrameRate();
     eng::Time::SetTargetFrameRate(kAwayFrameRate);
     savedFixedDeltaTime = eng::Time::fixedDeltaTime();
     eng::Time::SetFixedDeltaTime(savedFixedDeltaTime * kAwayFixedStepFactor);
-    eng::Time::SetTimeScale(0);
+    ApplyTimeScale();
     if (audio) audio->PauseAll();
     eng::Services::prefs().Save();
   }
   eng::LogDebug("LUMO : timeScale = {}", eng::Time::timeScale());
   eng::LogDebug("LUMO : fixedDeltaTime = {}", eng::Time::fixedDeltaTime());
 }
+
+void AppController::HoldGameTime(bool hold) {
+  if (hold) {
+    ++timeHolds_;
+  } else if (timeHolds_ > 0) {
+    --timeHolds_;
+  } else {
+    eng::LogDebug("LUMO AppController : HoldGameTime(false) without a hold; game time runs on");
+  }
+  ApplyTimeScale();
+}
+
+void AppController::ApplyTimeScale() { eng::Time::SetTimeScale(away_ || timeHolds_ > 0 ? 0 : 1); }
 
 void AppController::TestPreferenceStore() {
   eng::PreferenceStore& store = eng::Services::prefs();
@@ -67,6 +83,9 @@ void AppController::TestPreferenceStore() {
                   pref::LumoTestPrefs.key, kStoreTestValue, back, saved ? "" : ", and it cannot be saved");
 }
 
-void AppController::Describe(nlohmann::json& entry) const { entry["away"] = away_; }
+void AppController::Describe(nlohmann::json& entry) const {
+  entry["away"] = away_;
+  entry["timeHolds"] = timeHolds_;
+}
 
 }  // namespace game

@@ -116,7 +116,7 @@ void CoverFlowScroll::Update() {
   if (!target) return;
   const float goal = -static_cast<float>(static_cast<int>(target->rect().anchoredPosition().x));
   const eng::Vec2 at = panel->rect().anchoredPosition();
-  float x = eng::Lerp(at.x, goal, eng::Clamp01(eng::Time::deltaTime() * lerpSpeed));
+  float x = eng::Lerp(at.x, goal, eng::Clamp01(eng::Time::unscaledDeltaTime() * lerpSpeed));
   if (std::fabs(goal - x) < kSnapDistance) x = goal;
   panel->rect().SetAnchoredPosition({x, at.y});
 }

@@ -10,7 +10,8 @@
 // fills the list a frame after the scene starts), places the buttons side by
 // side and puts the panel at the start button. Before the first drag the
 // panel snaps at once; from the first drag on it glides (lerpSpeed 5).
-// Distances are in world units (screen pixels on an overlay canvas).
+// Distances are in world units (screen pixels on an overlay canvas). The
+// glide runs on real time: the game gallery holds game time behind itself.
 //
 // Buttons that join the list after the set-up are placed in their turn; a
 // button destroyed while listed is passed over, and GoToButton with an index

@@ -14,6 +14,7 @@
 #include "game/scenes/hud/game_buttons_panel.h"
 #include "game/scenes/kinds/game_logic_difference.h"
 #include "game/story/cross_promo_manager.h"
+#include "game/ui/panel_fade_animation_script.h"
 
 namespace game {
 
@@ -43,7 +44,7 @@ void NewCrossPromoManager::DeclareOperations(eng::OperationList<NewCrossPromoMan
 
 void NewCrossPromoManager::Describe(nlohmann::json& entry) const { entry["open"] = isOpen(); }
 
-bool NewCrossPromoManager::isOpen() const { return thisPanel && thisPanel->activeSelf(); }
+bool NewCrossPromoManager::isOpen() const { return open_ && thisPanel && thisPanel->activeSelf(); }
 
 void NewCrossPromoManager::Start() {
   const std::string& name = gameObject()->name();
@@ -58,9 +59,21 @@ void NewCrossPromoManager::PressOpenButton() {
     eng::LogDebug("NewCrossPromoManager on '{}': thisPanel is not set; no gallery opens", gameObject()->Path());
     return;
   }
-  if (panel->activeSelf()) return;  // a second tap on the opener adds nothing
+  if (isOpen()) return;  // a second tap on the opener adds nothing
+  if (IsRoutineRunning(hiding_)) {
+    // Opened again while still fading out: it grows back in place.
+    StopRoutine(hiding_);
+    if (auto* fade = panel->GetComponent<PanelFadeAnimationScript>()) fade->Show();
+  }
   panel->SetActive(true);
+  open_ = true;
+  if (auto* own = panel->GetComponent<NewCrossPromoManager>(); own && own != this) own->opener_ = this;
   AppController::IgnoreClicking(true);
+  if (HidesTheGame() && !holdingTime_)
+    if (AppController* app = AppController::Instance()) {
+      app->HoldGameTime(true);
+      holdingTime_ = true;
+    }
   eng::Services::analytics().LogEvent("OpenGallery",
                                       {{eng::kParameterLevelName, world()->scenes().activeSceneName()}});
   PlayClick();
@@ -82,7 +95,58 @@ void NewCrossPromoManager::PressOpenButton() {
 }
 
 void NewCrossPromoManager::PressCloseButton() {
+  if (!thisPanel) {
+    // The gallery's own close: the opener gives back what it took.
+    if (NewCrossPromoManager* opener = opener_.get(); opener && opener->isOpen()) {
+      opener->PressCloseButton();
+      return;
+    }
+    PlayClick();
+    FadeOut(gameObject());
+    return;
+  }
+  if (!open_) return;  // closed already (a second tap while it fades out)
   PlayClick();
+  GiveTheSceneBack();
+  FadeOut(thisPanel.get());
+}
+
+void NewCrossPromoManager::Update() {
+  // Closed by other means than this opener (the panel switched off): the
+  // scene still gets its canvases, taps and time back.
+  if (open_ && !(thisPanel && thisPanel->activeSelf())) GiveTheSceneBack();
+}
+
+void NewCrossPromoManager::OnDestroy() { ReleaseTime(); }
+
+bool NewCrossPromoManager::HidesTheGame() const { return dialogCanvas || guiCanvas || BackCanvas || LevelCanvas; }
+
+void NewCrossPromoManager::ReleaseTime() {
+  if (!holdingTime_) return;
+  holdingTime_ = false;
+  if (AppController* app = AppController::Instance()) app->HoldGameTime(false);
+}
+
+void NewCrossPromoManager::FadeOut(eng::GameObject* panel) {
+  if (!panel) return;
+  auto* fade = panel->GetComponent<PanelFadeAnimationScript>();
+  if (!fade || !panel->activeInHierarchy()) {
+    panel->SetActive(false);
+    return;
+  }
+  fade->Hide();
+  StopRoutine(hiding_);
+  hiding_ = StartRoutine(HideAfterFade(panel));
+}
+
+eng::Routine NewCrossPromoManager::HideAfterFade(eng::Ref<eng::GameObject> panel) {
+  // Real time: a gallery closed while the game stands still still goes.
+  co_await eng::WaitRealSeconds(kFadeOutSeconds);
+  if (eng::GameObject* p = panel.get()) p->SetActive(false);
+}
+
+void NewCrossPromoManager::GiveTheSceneBack() {
+  open_ = false;
   SetCanvases(true);
   if (promoCamera)
     promoCamera->SetActive(false);
@@ -93,7 +157,7 @@ void NewCrossPromoManager::PressCloseButton() {
   if (eng::GameObject* controller = world()->Find("GameController"))
     if (auto* end = controller->GetComponent<EndGame>()) scoreDialogUp = end->dialog && end->dialog->activeSelf();
   if (!scoreDialogUp) AppController::IgnoreClicking(false);
-  if (thisPanel) thisPanel->SetActive(false);
+  ReleaseTime();
 }
 
 void NewCrossPromoManager::PressPromoButton(std::string currentPromoID) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/log.h"
+#include "engine/core/time.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 
@@ -29,7 +30,8 @@ void PanelFadeAnimationScript::DeclareFields(eng::FieldList<PanelFadeAnimationSc
   f.Add("openPanel", &PanelFadeAnimationScript::openPanel)
       .Add("hidePanel", &PanelFadeAnimationScript::hidePanel)
       .Add("resetPanel", &PanelFadeAnimationScript::resetPanel)
-      .Add("openOnEnable", &PanelFadeAnimationScript::openOnEnable);
+      .Add("openOnEnable", &PanelFadeAnimationScript::openOnEnable)
+      .Add("unscaledTime", &PanelFadeAnimationScript::unscaledTime);
 }
 
 void PanelFadeAnimationScript::DeclareOperations(eng::OperationList<PanelFadeAnimationScript>& op) {
@@ -102,7 +104,10 @@ eng::Routine PanelFadeAnimationScript::OpenRoutine() {
   for (int step = 0; step < kOpenSteps; ++step) {
     const float s = static_cast<float>(step) / kOpenSteps;
     if (eng::GameObject* c = content_.get()) c->rect().SetLocalScale({s, s, s});
-    co_await eng::WaitFixedUpdate();
+    if (unscaledTime)
+      co_await eng::WaitRealSeconds(eng::Time::fixedDeltaTime());
+    else
+      co_await eng::WaitFixedUpdate();
   }
   if (eng::GameObject* c = content_.get()) c->rect().SetLocalScale({1, 1, 1});
 }
@@ -117,7 +122,10 @@ eng::Routine PanelFadeAnimationScript::HideRoutine() {
       if (eng::Graphic* image = ref.get()) SetAlpha(*image, image->color.a - d);
     for (const auto& ref : elements.texts)
       if (eng::Graphic* text = ref.get()) SetAlpha(*text, text->color.a - kTextFadeFactor * d);
-    co_await eng::WaitFixedUpdate();
+    if (unscaledTime)
+      co_await eng::WaitRealSeconds(eng::Time::fixedDeltaTime());
+    else
+      co_await eng::WaitFixedUpdate();
   }
   for (const auto& list : {&elements.images, &elements.texts})
     for (const auto& ref : *list)

@@ -7,7 +7,8 @@
 // are every image and text of the root's subtree, inactive included. The
 // animations advance on the fixed-rate step, so they last as many steps
 // whatever the frame rate: ten steps to grow, 51 to fade (images are clear
-// after 11, texts after 7).
+// after 11, texts after 7). A panel shown while game time is held counts
+// its steps in real time instead.
 //
 // The panel's owner asks through the three request flags (or the verbs
 // that set them); the per-frame update consumes them in the order reset,
@@ -40,6 +41,10 @@ class PanelFadeAnimationScript : public eng::Component {
   // When set, the panel asks for reset and open each time it is activated
   // (panels that their owner shows by activating them).
   bool openOnEnable = false;
+  // When set, the steps are real time's (one fixed step's length each),
+  // for panels that stay alive while game time is held (the game gallery
+  // holds it behind itself).
+  bool unscaledTime = false;
 
   // The alphas recorded at creation: images and texts of the subtree, depth first.
   std::vector<float> imagesAlphaValue;

@@ -11,6 +11,8 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/graphic_raycaster.h"
 #include "game/core/app_controller.h"
 #include "game/scenes/find/gui_parameters.h"
 
@@ -207,6 +209,7 @@ void ZoomCanvas::HandleZoomInput() {
     SetScrollEnabled(false);
     const eng::Touch a = eng::Input::GetTouch(0), b = eng::Input::GetTouch(1);
     if (a.phase != eng::TouchPhase::Moved || b.phase != eng::TouchPhase::Moved) return;
+    if (!ReachesPicture(a.position) || !ReachesPicture(b.position)) return;
     const float now = (a.position - b.position).Length();
     const float before = ((a.position - a.deltaPosition) - (b.position - b.deltaPosition)).Length();
     const float dt = std::min(eng::Time::deltaTime(), 1.0f);
@@ -218,10 +221,20 @@ void ZoomCanvas::HandleZoomInput() {
     if (!ScrollIsEnabled && touches == 0) SetScrollEnabled(true);
     const float wheel = eng::Input::mouseScrollDelta().y;
     if (wheel == 0) return;
-    scale = CurrentScale() + wheel / kWheelDivisor;
     focus = eng::Input::mousePosition();
+    if (!ReachesPicture(focus)) return;
+    scale = CurrentScale() + wheel / kWheelDivisor;
   }
   ApplyScale(std::clamp(scale, minScale, MaxScale()), focus);
+}
+
+bool ZoomCanvas::ReachesPicture(eng::Vec2 screenPoint) const {
+  const eng::EventSystem* events = eng::EventSystem::current();
+  if (!events) return true;
+  const std::vector<eng::RaycastResult> hits = events->RaycastAll(screenPoint);
+  if (hits.empty()) return true;
+  const eng::Canvas* own = gameObject()->GetComponent<eng::Canvas>();
+  return own && hits.front().canvas.get() == own;
 }
 
 void ZoomCanvas::ApplyScale(float scale, std::optional<eng::Vec2> focus) {

@@ -22,6 +22,10 @@
 // anchor, and the scroll view leaves content that no longer exceeds the
 // view where it happens to be.
 //
+// A wheel or a pinch reaches the picture only where a tap would: over
+// anything drawn above it that takes taps (an ad, a dialog, the button
+// panel) it zooms nothing, so what blocks a tap blocks the zoom too.
+//
 // The wheel is the zoom's alone: the scroll views under the canvas no
 // longer scroll with it, on a touch profile either. Where the canvas holds
 // several pictures side by side, a zoom about a focus keeps the spot steady
@@ -92,6 +96,9 @@ class ZoomCanvas : public eng::Component, public PictureZoomApi {
   void HandleKeys();
   void MeasureDrag();
   void HandleZoomInput();
+  // Whether the top element under `screenPoint` is on this canvas (or
+  // nothing is there): what a tap there would reach.
+  bool ReachesPicture(eng::Vec2 screenPoint) const;
   // Sets the zoom and keeps the spot under `focus` (screen pixels) in
   // place; without one, the spot under the view's centre (see the banner).
   void ApplyScale(float scale, std::optional<eng::Vec2> focus = std::nullopt);

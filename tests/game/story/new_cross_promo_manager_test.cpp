@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "game/core/app_controller.h"
 #include "game/core/interfaces.h"
 #include "tests/support/screen_list.h"
 
@@ -34,7 +38,9 @@ class GalleryOpenerTest : public testing_support::ScreenListTest {
       <object name="GuiCanvas"/>
       <object name="BackCanvas"/>
       <object name="LevelCanvas"/>
-      <object name="Gallery Panel" active="false"/>
+      <object name="Gallery Panel" active="false"><component type="NewCrossPromoManager"/></object>
+      <object name="Map Gallery" active="false"/>
+      <object name="MapButton"><component type="NewCrossPromoManager" thisPanel="Map Gallery"/></object>
       <object name="CornerButton">
         <component type="NewCrossPromoManager" thisPanel="Gallery Panel" dialogCanvas="DialogCanvas"
                    guiCanvas="GuiCanvas" BackCanvas="BackCanvas" LevelCanvas="LevelCanvas"/>
@@ -55,6 +61,16 @@ class GalleryOpenerTest : public testing_support::ScreenListTest {
     for (const auto& [k, v] : e.params)
       if (k == key) return std::get<std::string>(v);
     return "(none)";
+  }
+  NewCrossPromoManager* GalleryOwn() {
+    return world().FindIncludingInactive("Gallery Panel")->GetComponent<NewCrossPromoManager>();
+  }
+  void PressBack() {
+    for (bool down : {true, false}) {
+      eng::Input::BeginFrame();
+      eng::Input::KeyEvent(eng::Key::Escape, down);
+      Frames(1);
+    }
   }
   const std::vector<std::string> canvases = {"DialogCanvas", "GuiCanvas", "BackCanvas", "LevelCanvas"};
 };
@@ -104,6 +120,66 @@ TEST_F(GalleryOpenerTest, APickOpensTheStorePageThroughTheLinkOpener) {
 
   Opener()->PressPromoButton("");
   EXPECT_EQ(device.openedLinks.size(), 1u) << "no id, no link";
+}
+
+// Every way the gallery closes gives the location its canvases, its taps
+// and its game time back; the time stands still while it is open.
+TEST_F(GalleryOpenerTest, EveryCloseGivesBackTheCanvasesTheTapsAndTheTime) {
+  enum class Close { Opener, GalleryButton, BackKey, SwitchedOff };
+  const std::pair<Close, const char*> cases[] = {
+      {Close::Opener, "the opener's close"},
+      {Close::GalleryButton, "the gallery's own close button"},
+      {Close::BackKey, "the back key"},
+      {Close::SwitchedOff, "the panel switched off by other means"},
+  };
+  OpenLocation(5);
+  for (const auto& [close, how] : cases) {
+    const double before = eng::Time::time();
+    Opener()->PressOpenButton();
+    Seconds(2);
+    EXPECT_DOUBLE_EQ(eng::Time::time(), before) << how << ": game time stands still while the gallery is open";
+    switch (close) {
+      case Close::Opener: Opener()->PressCloseButton(); break;
+      case Close::GalleryButton: GalleryOwn()->PressCloseButton(); break;
+      case Close::BackKey: PressBack(); break;
+      case Close::SwitchedOff:
+        world().FindIncludingInactive("Gallery Panel")->SetActive(false);
+        Frames(1);
+        break;
+    }
+    EXPECT_FALSE(Shows("Gallery Panel")) << how;
+    for (const std::string& canvas : canvases) EXPECT_TRUE(Shows(canvas)) << how << ": " << canvas << " back";
+    EXPECT_FALSE(Ignoring()) << how << ": taps count again";
+    EXPECT_EQ(app()->GameTimeHolds(), 0) << how;
+    Frames(2);
+    EXPECT_GT(eng::Time::time(), before) << how << ": game time runs again";
+    EXPECT_FALSE(Opener()->isOpen()) << how;
+  }
+}
+
+// A focus loss and return while the gallery is open leaves the time held;
+// a gallery over the map, which hides nothing of a game, holds none; and an
+// opener that goes with its scene takes its hold with it.
+TEST_F(GalleryOpenerTest, TheHoldOutlastsAFocusReturnAndEndsWithItsOpener) {
+  OpenLocation(5);
+  Opener()->PressOpenButton();
+  world().SendFocus(false);
+  world().SendFocus(true);
+  EXPECT_EQ(eng::Time::timeScale(), 0) << "back in the game, the gallery is still open";
+  Opener()->PressCloseButton();
+  EXPECT_EQ(eng::Time::timeScale(), 1);
+
+  auto* map = world().Find("MapButton")->GetComponent<NewCrossPromoManager>();
+  map->PressOpenButton();
+  EXPECT_TRUE(map->isOpen());
+  EXPECT_EQ(eng::Time::timeScale(), 1) << "a gallery that hides nothing holds no time";
+  map->PressCloseButton();
+
+  Opener()->PressOpenButton();
+  world().Destroy(world().Find("CornerButton"));
+  Frames(1);
+  EXPECT_EQ(app()->GameTimeHolds(), 0) << "the opener's hold goes with it";
+  EXPECT_EQ(eng::Time::timeScale(), 1);
 }
 
 }  // namespace

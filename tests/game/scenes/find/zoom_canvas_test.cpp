@@ -242,6 +242,43 @@ TEST_F(ZoomCanvasTest, TheWheelZoomsButNoLongerScrollsThePicture) {
   ExpectNear(SpotUnderCentre(), spot, "the wheel's notch only zooms about the centre");
 }
 
+// Whatever takes the taps above the picture (an ad, a dialog's dimmed
+// screen, the button panel) takes the wheel and the pinch as well; where
+// nothing covers the picture, both zoom as before.
+TEST_F(ZoomCanvasTest, NeitherWheelNorPinchZoomsUnderWhatTakesTheTaps) {
+  struct Case {
+    Gesture gesture;
+    bool covered;
+    float expected;
+  };
+  const Case cases[] = {
+      {Gesture::Wheel, true, 1.5f},
+      {Gesture::Fingers, true, 1.5f},
+      {Gesture::Wheel, false, 1.55f},
+      {Gesture::Fingers, false, 1.75f},
+  };
+  Build();
+  GameObject* ad = MakeCanvas("AdCanvas", 100);
+  MakeBox("Ad", ad, {0, 0, 1280, 720});
+  for (const Case& c : cases) {
+    ad->SetActive(c.covered);
+    zoom->SetScaleFactor(1.5f);
+    if (c.gesture == Gesture::Wheel) {
+      Input::SetMousePresent(true);
+      Move({640, 360});
+      Step([] { Input::Wheel(1); });
+    } else {
+      Input::SetMousePresent(false);
+      Fingers(TouchAction::Down, {600, 360}, {680, 360});
+      Fingers(TouchAction::Move, {585, 360}, {695, 360});
+      Fingers(TouchAction::Up, {585, 360}, {695, 360});
+      Step();
+    }
+    EXPECT_NEAR(Zoom(), c.expected, 1e-4f)
+        << GestureName(c.gesture) << (c.covered ? " under the ad" : " with the picture uncovered");
+  }
+}
+
 TEST_F(ZoomCanvasTest, ZoomsOutWithZAndInWithXWhenTheKeyIsReleased) {
   Build();
   struct Case {
