@@ -180,7 +180,8 @@ class MessageDialogApi {
 // a panel wherever it stands that is open on an active object (the map's
 // gallery and animal shelf).
 // Implemented by DialogPanelManager, SuggestDialogManager, RatePanelManager,
-// NewCrossPromoManager and AnimalShelf.
+// HintBonusPanelManager, CrossPromoManager, NewCrossPromoManager and
+// AnimalShelf.
 class BackClosableDialogApi {
  public:
   virtual ~BackClosableDialogApi() = default;

@@ -253,6 +253,7 @@ bool CrossPromoManager::GetPackageID() {
 }
 
 void CrossPromoManager::Show() {
+  shown_ = true;
   const std::string opened = pref::OpenedPromoIDs.Get();
   if (!PromoIdListed(opened, currentPromoID_)) pref::OpenedPromoIDs.Set(opened + currentPromoID_ + ",");
   const GalleryGames games = GalleryGames::FromSettings(eng::Settings::Current());
@@ -279,6 +280,10 @@ void CrossPromoManager::PressCloseButton() {
   if (auto* fade = gameObject()->GetComponent<PanelFadeAnimationScript>()) fade->hidePanel = true;
   StartRoutine(CloseRoutine());
   if (world()->scenes().activeSceneIndex() == 0) LetLaunchScreenGoOn();
+}
+
+bool CrossPromoManager::IsOpenForBack() const {
+  return shown_ && !closing_ && gameObject()->activeInHierarchy();
 }
 
 void CrossPromoManager::PressPromoButton() {

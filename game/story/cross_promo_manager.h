@@ -33,6 +33,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/core/operations.h"
+#include "game/core/interfaces.h"
 
 namespace game {
 
@@ -81,7 +82,7 @@ std::optional<std::string> ChoosePromo(const PromoRemoteValues& values, int sess
                                        std::chrono::system_clock::time_point now,
                                        const std::function<bool(const std::string&)>& installed);
 
-class CrossPromoManager : public eng::Component {
+class CrossPromoManager : public eng::Component, public BackClosableDialogApi {
   HA_COMPONENT(CrossPromoManager)
  public:
   // Scene fields: the game's picture (its parent is the dialog body,
@@ -100,6 +101,10 @@ class CrossPromoManager : public eng::Component {
   void Describe(nlohmann::json& entry) const override;
 
   void PressCloseButton();
+
+  // BackClosableDialogApi: the back key closes it as its "Later" does.
+  void CloseDialog() override { PressCloseButton(); }
+  bool IsOpenForBack() const override;
   // Opens the store page of the game shown, then closes.
   void PressPromoButton();
   // Chooses the game to show (see ChoosePromo); true when there is one.
@@ -119,6 +124,7 @@ class CrossPromoManager : public eng::Component {
   std::string currentPromoID_;
   bool isMainMenu_ = false;
   bool closing_ = false;
+  bool shown_ = false;  // a game was chosen and the dialog is up
 };
 
 }  // namespace game

@@ -20,6 +20,7 @@
 #include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/operations.h"
+#include "game/core/interfaces.h"
 
 namespace eng {
 class Text;
@@ -27,7 +28,7 @@ class Text;
 
 namespace game {
 
-class HintBonusPanelManager : public eng::Component {
+class HintBonusPanelManager : public eng::Component, public BackClosableDialogApi {
   HA_COMPONENT(HintBonusPanelManager)
  public:
   enum class BonusKind { None, InstantHint, PreviewHints };
@@ -54,6 +55,10 @@ class HintBonusPanelManager : public eng::Component {
   // Counts wrong taps again and destroys the dialog; in the last scene it
   // loads the map first.
   void CloseButton();
+
+  // BackClosableDialogApi: the back key closes it as its "No, thanks" does.
+  void CloseDialog() override { CloseButton(); }
+  bool IsOpenForBack() const override { return !ended_ && gameObject()->activeInHierarchy(); }
 
   // The game promoted (its package id), or nothing.
   const std::optional<std::string>& currentPromoID() const { return currentPromoID_; }

@@ -221,6 +221,10 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{"find", "northAmerica", "", "", "MainMenu"},
         ScreenCase{"find_suggest_dialog", "northAmerica", "tap 1204 665\nwait 1\ntap 1204 665\nwait 1\n",
                    "DialogCanvas/Dialog", "northAmerica"},
+        // "Later" in the recharging hint's offer brings the bonus dialog.
+        ScreenCase{"find_hint_bonus_dialog", "northAmerica",
+                   "tap 1204 665\nwait 1\ntap 1204 665\nwait 1\ntap 825 528\nwait 1\n",
+                   "DialogCanvas/InstantHintBonusDialog", "northAmerica"},
         ScreenCase{"find_menu", "northAmerica", "tap 85 665\nwait 1\n", "HUD/ScrollMenuHolder/ScrollMenu/Frame",
                    "northAmerica"},
         ScreenCase{"find_many_presses_while_leaving", "northAmerica", "", "", "MainMenu", 6},

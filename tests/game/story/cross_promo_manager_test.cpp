@@ -295,6 +295,24 @@ TEST_F(PromoDialogTest, TheMapShowsTheNextGameRemembersItAndOpensItsStorePage) {
   EXPECT_FALSE(world().FindIncludingInactive("Promo")->activeSelf()) << "the dialog has gone";
 }
 
+// The back key closes the dialog as "Later" does, but only once it shows:
+// a press while the dialog is still deciding, or while it fades, passes it by.
+TEST_F(PromoDialogTest, TheBackKeyClosesTheShownDialogAsLaterDoes) {
+  store.SetInt("SessionsCount", 4);
+  store.SetInt("SessionsFromLastPromo", 2);
+  Launch();
+  ASSERT_TRUE(world().scenes().LoadSceneNow(1));
+  EXPECT_FALSE(Dialog()->IsOpenForBack()) << "not open before it has chosen a game";
+  Frames(4);
+  ASSERT_TRUE(Dialog()->IsOpenForBack()) << "expected the dialog up on the map";
+  EXPECT_TRUE(app()->closeDialogsIfNeeded()) << "expected the back key to close the promotion";
+  EXPECT_FALSE(Dialog()->IsOpenForBack()) << "a closing dialog is passed by";
+  EXPECT_FALSE(app()->closeDialogsIfNeeded()) << "a second press finds nothing to close";
+  Seconds(1);
+  EXPECT_FALSE(world().FindIncludingInactive("Promo")->activeSelf()) << "the dialog has gone";
+  EXPECT_TRUE(device.openedLinks.empty()) << "the back key opens no store page";
+}
+
 TEST_F(PromoDialogTest, WithEveryGameInstalledTheMapShowsNoDialog) {
   ASSERT_EQ(settings.LoadFromText(R"({"galleryEntries": ["com.maker.alpha"], "galleryNames": ["n_a"],
       "promoApplicationIds": ["com.maker.alpha"], "installedPackageIds": ["com.maker.alpha"]})", "t.json"), "");
