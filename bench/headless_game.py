@@ -59,6 +59,28 @@ class NotOnScreen(RuntimeError):
     """The last dump has no active object at the path asked for."""
 
 
+
+# The preference store's file in a data folder: a SQLite table of keys and
+# values, marked with the game's application id and schema version (a file
+# without them is set aside as corrupt).
+PREFS_APPLICATION_ID = 0x48415046
+PREFS_SCHEMA_VERSION = 1
+
+
+def seed_prefs(data_dir, values):
+    """Writes a preference store holding `values` (key -> int, float or str)
+    into `data_dir`, for a game started there without --fresh."""
+    import sqlite3
+    db = sqlite3.connect(os.path.join(data_dir, "prefs.sqlite"))
+    try:
+        db.executescript("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value);"
+                         f"PRAGMA application_id={PREFS_APPLICATION_ID};"
+                         f"PRAGMA user_version={PREFS_SCHEMA_VERSION};")
+        db.executemany("INSERT OR REPLACE INTO prefs(key, value) VALUES(?, ?)", list(values.items()))
+        db.commit()
+    finally:
+        db.close()
+
 class Game:
     def __init__(self, exe, args, stderr=subprocess.DEVNULL):
         env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")

@@ -159,7 +159,12 @@ class Sweep:
     def open(self, scene, screen):
         device, resize = {**SCREENS, **EXTREMES}[screen]
         data = tempfile.mkdtemp(prefix="sweep-")
-        game = hg.Game(self.exe, ["--device", device, "--fresh", "--data-dir", data,
+        fresh = ["--fresh"]
+        if scene in LOCATIONS:
+            # A player past the third location: the corner button shows.
+            hg.seed_prefs(data, {"MaxPlayedLevel": len(LOCATIONS)})
+            fresh = []
+        game = hg.Game(self.exe, ["--device", device] + fresh + ["--data-dir", data,
                                   "--scene", SCENE_ARG.get(scene, scene)])
         game.deadline = None
         game.send("wait 1.5")

@@ -46,6 +46,12 @@ void NewCrossPromoManager::Describe(nlohmann::json& entry) const { entry["open"]
 
 bool NewCrossPromoManager::isOpen() const { return open_ && thisPanel && thisPanel->activeSelf(); }
 
+bool NewCrossPromoManager::IsOpenForBack() const {
+  if (thisPanel) return isOpen();
+  const NewCrossPromoManager* opener = opener_.get();
+  return opener && opener->isOpen();
+}
+
 void NewCrossPromoManager::Start() {
   const std::string& name = gameObject()->name();
   AppController* app = AppController::Instance();

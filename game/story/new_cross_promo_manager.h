@@ -58,9 +58,10 @@ class NewCrossPromoManager : public eng::Component, public BackClosableDialogApi
   // Whether the gallery panel shows, opened by this opener.
   bool isOpen() const;
   // BackClosableDialogApi: the back key closes the gallery as its close
-  // button does.
+  // button does. The gallery's own copy answers for its opener, which may
+  // lie in a canvas the open has hidden.
   void CloseDialog() override { PressCloseButton(); }
-  bool IsOpenForBack() const override { return isOpen(); }
+  bool IsOpenForBack() const override;
 
  protected:
   void Start() override;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <variant>
@@ -11,7 +12,13 @@
 #include "engine/input/input.h"
 #include "game/core/app_controller.h"
 #include "game/core/interfaces.h"
+#include <nlohmann/json.hpp>
+
+#include "engine/services/prefs.h"
+#include "tests/support/game_driver.h"
+#include "tests/support/run_game.h"
 #include "tests/support/screen_list.h"
+#include "tests/support/temp_dir.h"
 
 namespace game {
 namespace {
@@ -181,6 +188,58 @@ TEST_F(GalleryOpenerTest, TheHoldOutlastsAFocusReturnAndEndsWithItsOpener) {
   EXPECT_EQ(app()->GameTimeHolds(), 0) << "the opener's hold goes with it";
   EXPECT_EQ(eng::Time::timeScale(), 1);
 }
+
+// The corner button in the shipped locations of three kinds: it opens the
+// gallery over a hidden scene whose clock stands still, taps on the
+// gallery count as no wrong taps (six would black the screen out), and the
+// back key gives the scene back with its clock where it stood.
+class CornerButtonInPlay : public ::testing::TestWithParam<const char*> {
+ protected:
+  testing_support::TempDir dir;
+};
+
+TEST_P(CornerButtonInPlay, OpensTheGalleryWithTheClockHeldAndNoWrongTapCounted) {
+  const std::string data = (dir.path() / "data").string();
+  std::filesystem::create_directories(data);
+  {
+    eng::SqlitePreferenceStore store(data + "/prefs.sqlite");
+    store.SetInt("MaxPlayedLevel", 9);
+    store.Save();
+  }
+  eng::testing::GameDriver game(std::string("--device phone --fps 20 --scene ") + GetParam() + " --data-dir " + data);
+  game.Send("wait 2");
+  nlohmann::json d = game.Dump();
+  const auto active = [&](const char* path) {
+    const nlohmann::json* o = eng::testing::FindObject(d, path);
+    return o && (*o)["active"].get<bool>();
+  };
+  ASSERT_TRUE(active("HUD/CornerButton")) << "past the third location the corner button is offered";
+  const nlohmann::json& rect = (*eng::testing::FindObject(d, "HUD/CornerButton"))["rect"];
+  game.Send("tap " + std::to_string(rect[0].get<double>() + rect[2].get<double>() / 2) + " " +
+            std::to_string(rect[1].get<double>() + rect[3].get<double>() / 2));
+  game.Send("wait 0.5");
+  d = game.Dump();
+  ASSERT_TRUE(active("GalleryCanvas/GameGallery")) << "the corner button opens the gallery";
+  EXPECT_FALSE(active("HUD")) << "the button panel is hidden under the gallery";
+  EXPECT_FALSE(active("LevelCanvas")) << "and the picture too";
+  const double heldAt = d["time"].get<double>();
+  for (int i = 0; i < 7; ++i) game.Send("tap 40 " + std::to_string(100 + 80 * i));
+  game.Send("wait 4");
+  d = game.Dump();
+  EXPECT_DOUBLE_EQ(d["time"].get<double>(), heldAt) << "game time stands still while the gallery is open";
+
+  game.Send("key Escape");
+  game.Send("wait 1");
+  d = game.Dump();
+  EXPECT_FALSE(active("GalleryCanvas/GameGallery")) << "the back key closes the gallery";
+  EXPECT_TRUE(active("HUD")) << "and gives the button panel back";
+  EXPECT_TRUE(active("LevelCanvas")) << "and the picture";
+  EXPECT_FALSE(active("HUD/black")) << "the taps on the gallery counted as no wrong taps";
+  EXPECT_NEAR(d["time"].get<double>(), heldAt + 1, 0.2) << "the clock runs on from where it stood";
+  EXPECT_EQ(game.Finish(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locations, CornerButtonInPlay, ::testing::Values("northAmerica", "africa", "japan"));
 
 }  // namespace
 }  // namespace game
